@@ -1,0 +1,49 @@
+#include "formats/character_file.h"
+
+#include <algorithm>
+
+namespace kova {
+
+std::string ProfileBlock::Counted(std::size_t offset, std::size_t max) const {
+    std::size_t length = std::min<std::size_t>(bytes()[offset], max);
+    auto from = bytes().begin() + static_cast<std::ptrdiff_t>(offset + 1);
+    return std::string(from, from + static_cast<std::ptrdiff_t>(length));
+}
+
+void ProfileBlock::SetCounted(std::size_t offset, std::size_t max, std::string_view text) {
+    std::string_view stored = text.substr(0, max);
+    bytes()[offset] = static_cast<std::uint8_t>(stored.size());
+    std::copy(stored.begin(), stored.end(), bytes().begin() + static_cast<std::ptrdiff_t>(offset + 1));
+}
+
+void PrepareProfile(const CharRecord& record, std::string_view dateText, ProfileBlock& profile) {
+    profile.SetCharName(record.Name());
+    profile.SetDate(dateText);
+    profile.SetDope(true);
+    profile.SetReadOnly(false);
+}
+
+FileError WriteCharacterFile(const std::filesystem::path& path, const CharRecord& record,
+                             const ProfileBlock& profile) {
+    LockedFile file;
+    if (FileError error = file.Open(path, OpenMode::CreateOrReadWrite); error != FileError::None) return error;
+    ProfileBlock written = profile;
+    written.SetReadOnly(false);  // always written as 0
+    if (FileError error = file.WriteExact(0, record.span(), true); error != FileError::None) return error;
+    return file.WriteExact(CharRecord::Size, written.span(), true);
+}
+
+FileError ReadCharacterFile(const std::filesystem::path& path, CharRecord& record, ProfileBlock& profile) {
+    LockedFile file;
+    if (FileError error = file.Open(path, OpenMode::Read); error != FileError::None) return error;
+    CharRecord readRecord;
+    ProfileBlock readProfile;
+    if (FileError error = file.ReadExact(0, readRecord.span()); error != FileError::None) return error;
+    if (FileError error = file.ReadExact(CharRecord::Size, readProfile.span()); error != FileError::None) return error;
+    readProfile.SetReadOnly(true);
+    record = readRecord;
+    profile = readProfile;
+    return FileError::None;
+}
+
+}  // namespace kova

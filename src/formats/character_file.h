@@ -1,0 +1,56 @@
+// A ".chr" file: a CharRecord followed by a 360-byte ProfileBlock, 6464 bytes, no header.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "formats/byte_block.h"
+#include "formats/char_record.h"
+#include "formats/file_access.h"
+
+namespace kova {
+
+// Texts are a length byte and the bytes; the rest of a field has no meaning.
+class ProfileBlock : public ByteBlock<360> {
+public:
+    static constexpr std::size_t CharNameOffset = 4, CharNameMax = 32;
+    static constexpr std::size_t AuthorOffset = 37, AuthorMax = 32;
+    static constexpr std::size_t CommentOffset = 70, CommentMax = 255;
+    static constexpr std::size_t DateOffset = 326, DateMax = 32;
+
+    // Only the low bytes count when read.
+    bool ReadOnly() const { return bytes()[0] != 0; }
+    void SetReadOnly(bool v) { SetUInt16At(0, v ? 1 : 0); }
+    bool Dope() const { return bytes()[2] != 0; }
+    void SetDope(bool v) { SetUInt16At(2, v ? 1 : 0); }
+
+    std::string CharName() const { return Counted(CharNameOffset, CharNameMax); }
+    void SetCharName(std::string_view t) { SetCounted(CharNameOffset, CharNameMax, t); }
+    std::string Author() const { return Counted(AuthorOffset, AuthorMax); }
+    void SetAuthor(std::string_view t) { SetCounted(AuthorOffset, AuthorMax, t); }
+    std::string Comment() const { return Counted(CommentOffset, CommentMax); }
+    void SetComment(std::string_view t) { SetCounted(CommentOffset, CommentMax, t); }
+    std::string Date() const { return Counted(DateOffset, DateMax); }
+    void SetDate(std::string_view t) { SetCounted(DateOffset, DateMax, t); }
+
+private:
+    std::string Counted(std::size_t offset, std::size_t max) const;
+    // Cut to `max` bytes as they come (a lead byte may lose its partner); only the length
+    // byte and the text are written.
+    void SetCounted(std::size_t offset, std::size_t max, std::string_view text);
+};
+
+inline constexpr std::size_t CharacterFileSize = CharRecord::Size + ProfileBlock::Size;  // 6464
+
+// Before an export: the name from the record, the date text, Dope on, ReadOnly off.
+void PrepareProfile(const CharRecord& record, std::string_view dateText, ProfileBlock& profile);
+
+// Writes record and profile from the file's first byte; an existing longer file keeps its tail.
+FileError WriteCharacterFile(const std::filesystem::path& path, const CharRecord& record,
+                             const ProfileBlock& profile);
+
+// Reads both and marks the profile read-only. A file shorter than 6464 bytes is refused
+// (TooShort) and changes nothing.
+FileError ReadCharacterFile(const std::filesystem::path& path, CharRecord& record, ProfileBlock& profile);
+
+}  // namespace kova

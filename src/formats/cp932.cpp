@@ -1,0 +1,113 @@
+#include "formats/cp932.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace kova {
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter OpenConverter(const char* name) {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name, &status));
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU converter missing: ") + name);
+    return converter;
+}
+
+// Every byte sequence that is not CP932 shows as U+FFFD (ICU's default is U+001A for some).
+void ReplaceIllegal(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                    UConverterCallbackReason reason, UErrorCode* status) {
+    if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+    static const UChar replacement = 0xFFFD;
+    *status = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
+}
+
+std::u16string ToUtf16(std::string_view cp932) {
+    Converter converter = OpenConverter("windows-31j");
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter.get(), ReplaceIllegal, nullptr, nullptr, nullptr, &status);
+    std::u16string out(cp932.size() + 1, u'\0');
+    int32_t length = ucnv_toUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), cp932.data(),
+                                   static_cast<int32_t>(cp932.size()), &status);
+    if (U_FAILURE(status)) throw std::runtime_error("CP932 decoding failed");
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+}  // namespace
+
+bool IsCp932LeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+std::size_t Cp932CharLength(std::string_view text, std::size_t pos) {
+    if (pos + 1 < text.size() && IsCp932LeadByte(static_cast<unsigned char>(text[pos]))) return 2;
+    return 1;
+}
+
+std::string_view Cp932Prefix(std::string_view text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        std::size_t next = end + Cp932CharLength(text, end);
+        if (next > maxBytes) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+std::size_t Cp932Find(std::string_view haystack, std::string_view needle, std::size_t from) {
+    if (needle.empty()) return std::string_view::npos;
+    std::size_t pos = 0;
+    while (pos < haystack.size()) {
+        if (pos >= from && haystack.compare(pos, needle.size(), needle) == 0) return pos;
+        pos += Cp932CharLength(haystack, pos);
+    }
+    return std::string_view::npos;
+}
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+    std::u16string utf16 = ToUtf16(cp932);
+    UErrorCode status = U_ZERO_ERROR;
+    std::string out(utf16.size() * 3 + 1, '\0');
+    int32_t length = 0;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, utf16.data(),
+                static_cast<int32_t>(utf16.size()), &status);
+    if (U_FAILURE(status)) throw std::runtime_error("UTF-8 encoding failed");
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::u16string utf16(utf8.size() + 1, u'\0');
+    int32_t length = 0;
+    u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &length, utf8.data(),
+                  static_cast<int32_t>(utf8.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;  // not UTF-8
+    Converter converter = OpenConverter("windows-31j");
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    std::string out(static_cast<std::size_t>(length) * 2 + 1, '\0');
+    int32_t written = ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()),
+                                      utf16.data(), length, &status);
+    if (U_FAILURE(status)) return std::nullopt;  // a character CP932 cannot hold
+    out.resize(static_cast<std::size_t>(written));
+    return out;
+}
+
+std::string Cp932(std::string_view utf8) {
+    auto bytes = Utf8ToCp932(utf8);
+    if (!bytes) throw std::logic_error("constant text without a CP932 form");
+    return *bytes;
+}
+
+}  // namespace kova

@@ -1,0 +1,182 @@
+#include "formats/file_access.h"
+
+#include <algorithm>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kova {
+
+const char* FileErrorText(FileError error) {
+    switch (error) {
+        case FileError::None: return "no error";
+        case FileError::NoPath: return "no file given";
+        case FileError::Missing: return "the file does not exist";
+        case FileError::NotAFile: return "not a regular file";
+        case FileError::InUse: return "the file is in use by another program";
+        case FileError::AccessDenied: return "access to the file was denied";
+        case FileError::TooShort: return "the file is too short";
+        case FileError::ReadFailed: return "the file could not be read";
+        case FileError::WriteFailed: return "the file could not be written";
+        case FileError::CreateFailed: return "the file could not be created";
+    }
+    return "unknown error";
+}
+
+LockedFile::~LockedFile() { Close(); }
+
+#ifdef _WIN32
+
+FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
+    Close();
+    if (path.empty()) return FileError::NoPath;
+    DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    DWORD disposition = mode == OpenMode::CreateOrReadWrite ? OPEN_ALWAYS : OPEN_EXISTING;
+    // No sharing: while another program has the file open, this fails.
+    HANDLE h = CreateFileW(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        switch (GetLastError()) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND: return FileError::Missing;
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION: return FileError::InUse;
+            case ERROR_ACCESS_DENIED: return FileError::AccessDenied;
+            default: return mode == OpenMode::CreateOrReadWrite ? FileError::CreateFailed : FileError::ReadFailed;
+        }
+    }
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return FileError::NotAFile;
+    }
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h, &size)) {
+        CloseHandle(h);
+        return FileError::ReadFailed;
+    }
+    handle_ = h;
+    size_ = static_cast<std::uint64_t>(size.QuadPart);
+    return FileError::None;
+}
+
+void LockedFile::Close() {
+    if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+    size_ = 0;
+}
+
+std::size_t LockedFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> data) {
+    std::size_t total = 0;
+    while (total < data.size()) {
+        OVERLAPPED at{};
+        std::uint64_t pos = offset + total;
+        at.Offset = static_cast<DWORD>(pos);
+        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - total, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(static_cast<HANDLE>(handle_), data.data() + total, chunk, &got, &at) || got == 0) break;
+        total += got;
+    }
+    return total;
+}
+
+FileError LockedFile::WriteExact(std::uint64_t offset, std::span<const std::uint8_t> data, bool mayExtend) {
+    if (!mayExtend && offset + data.size() > size_) return FileError::TooShort;
+    std::size_t total = 0;
+    while (total < data.size()) {
+        OVERLAPPED at{};
+        std::uint64_t pos = offset + total;
+        at.Offset = static_cast<DWORD>(pos);
+        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - total, 1u << 30));
+        DWORD put = 0;
+        if (!WriteFile(static_cast<HANDLE>(handle_), data.data() + total, chunk, &put, &at) || put == 0)
+            return FileError::WriteFailed;
+        total += put;
+    }
+    if (offset + total > size_) size_ = offset + total;
+    return FileError::None;
+}
+
+#else
+
+FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
+    Close();
+    if (path.empty()) return FileError::NoPath;
+    int flags = (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    if (mode == OpenMode::CreateOrReadWrite) flags |= O_CREAT;
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        switch (errno) {
+            case ENOENT:
+            case ENOTDIR: return FileError::Missing;
+            case EACCES:
+            case EPERM:
+            case EROFS: return FileError::AccessDenied;
+            case EISDIR: return FileError::NotAFile;
+            default: return mode == OpenMode::CreateOrReadWrite ? FileError::CreateFailed : FileError::ReadFailed;
+        }
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return FileError::NotAFile;
+    }
+    // The unshared open of the game's platform: another holder of the lock makes us fail.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int lockError = errno;
+        ::close(fd);
+        return lockError == EWOULDBLOCK ? FileError::InUse : FileError::ReadFailed;
+    }
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    return FileError::None;
+}
+
+void LockedFile::Close() {
+    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+    fd_ = -1;
+    size_ = 0;
+}
+
+std::size_t LockedFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> data) {
+    std::size_t total = 0;
+    while (total < data.size()) {
+        ssize_t got = ::pread(fd_, data.data() + total, data.size() - total,
+                              static_cast<off_t>(offset + total));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
+    }
+    return total;
+}
+
+FileError LockedFile::WriteExact(std::uint64_t offset, std::span<const std::uint8_t> data, bool mayExtend) {
+    if (!mayExtend && offset + data.size() > size_) return FileError::TooShort;
+    std::size_t total = 0;
+    while (total < data.size()) {
+        ssize_t put = ::pwrite(fd_, data.data() + total, data.size() - total,
+                               static_cast<off_t>(offset + total));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return FileError::WriteFailed;
+        total += static_cast<std::size_t>(put);
+    }
+    if (offset + total > size_) size_ = offset + total;
+    return FileError::None;
+}
+
+#endif
+
+FileError LockedFile::ReadExact(std::uint64_t offset, std::span<std::uint8_t> data) {
+    if (offset + data.size() > size_) return FileError::TooShort;
+    return ReadSome(offset, data) == data.size() ? FileError::None : FileError::ReadFailed;
+}
+
+}  // namespace kova

@@ -1,0 +1,12 @@
+#include "formats/item_record.h"
+
+#include "formats/cp932.h"
+
+namespace kova {
+
+void ItemRecord::SetItemName(std::string_view text) {
+    // The name always keeps its terminator inside the field.
+    SetTextAt(NameOffset, NameSize, Cp932Prefix(text, NameMaxText));
+}
+
+}  // namespace kova

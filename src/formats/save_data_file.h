@@ -1,0 +1,56 @@
+// The two tables of a save-data file the editor knows: 256 character slots and, right
+// behind them, the 11-value formation table. Nothing else in the file is read or written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "formats/char_record.h"
+#include "formats/file_access.h"
+
+namespace kova {
+
+inline constexpr std::uint64_t CharTableOffset = 593925;  // 0x91005
+inline constexpr int SlotCount = 256;
+inline constexpr std::uint64_t FormationOffset = 2156549;  // 0x20E805, where slot 255 ends
+inline constexpr int FormationCount = 11;
+// A file shorter than this cannot hold both tables and is refused by every operation.
+inline constexpr std::uint64_t SaveDataMinSize = FormationOffset + 4 * FormationCount;
+
+constexpr std::uint64_t SlotOffset(int slot) {
+    return CharTableOffset + static_cast<std::uint64_t>(slot) * CharRecord::Size;
+}
+constexpr bool IsSlotNumber(int slot) { return slot >= 0 && slot < SlotCount; }
+
+struct SlotName {
+    int slot;
+    std::string name;  // CP932
+    friend bool operator==(const SlotName&, const SlotName&) = default;
+};
+
+using FormationTable = std::array<std::int32_t, FormationCount>;
+
+// The occupied slots (Status not zero) in slot order. The records pass through `buffer`,
+// which is left holding slot 255's record, as the list reload expects.
+FileError ScanSlots(const std::filesystem::path& path, CharRecord& buffer, std::vector<SlotName>& occupied);
+
+// On failure `record` keeps what it held.
+FileError ReadSlot(const std::filesystem::path& path, int slot, CharRecord& record);
+
+// Writes `record` into the slot. `beforeWrite` runs once the file is open and checked, right
+// before the write (the write-back gathers the pages there); on a failed open it never runs.
+FileError WriteSlot(const std::filesystem::path& path, int slot, CharRecord& record,
+                    const std::function<void()>& beforeWrite = {});
+
+// Exchanges bytes 4 ... 6103 of two slots; each place keeps its first word (SlotNo).
+// `scratch` and `swap` are the work buffers and end holding the records as written to b and a.
+FileError SwapSlots(const std::filesystem::path& path, int a, int b, CharRecord& scratch, CharRecord& swap);
+
+FileError ReadFormation(const std::filesystem::path& path, FormationTable& table);
+FileError WriteFormation(const std::filesystem::path& path, const FormationTable& table);
+
+}  // namespace kova

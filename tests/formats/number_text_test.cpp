@@ -1,0 +1,52 @@
+#include "formats/number_text.h"
+
+#include <gtest/gtest.h>
+
+namespace kova {
+namespace {
+
+struct NumberCase {
+    const char* text;
+    std::int32_t lenient;
+    std::optional<std::int32_t> strict;
+};
+
+class NumberTextTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberTextTest, FollowsTheRule) {
+    const NumberCase& c = GetParam();
+    EXPECT_EQ(TextToInt(c.text), c.lenient) << "text '" << c.text << "'";
+    EXPECT_EQ(StrictTextToInt(c.text), c.strict) << "text '" << c.text << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberTextTest,
+    ::testing::Values(
+        NumberCase{"0", 0, 0}, NumberCase{"42", 42, 42}, NumberCase{"-42", -42, -42},
+        NumberCase{"+42", 42, 42}, NumberCase{"   7", 7, 7}, NumberCase{"  -7", -7, -7},
+        // a bad character ends the number and drops the sign
+        NumberCase{"12x", 12, std::nullopt}, NumberCase{"-12x", 12, std::nullopt},
+        NumberCase{"x", 0, std::nullopt}, NumberCase{"12 ", 12, std::nullopt},
+        NumberCase{"-12 ", 12, std::nullopt}, NumberCase{"1 2", 1, std::nullopt},
+        NumberCase{"\t5", 0, std::nullopt},
+        // nothing after blanks, sign or "$"
+        NumberCase{"", 0, std::nullopt}, NumberCase{"   ", 0, std::nullopt},
+        NumberCase{"-", 0, std::nullopt}, NumberCase{"+", 0, std::nullopt},
+        NumberCase{"$", 0, std::nullopt}, NumberCase{"  $", 0, std::nullopt},
+        // hexadecimal
+        NumberCase{"$1F", 31, 31}, NumberCase{"$1f", 31, 31}, NumberCase{"  $105648", 1070664, 1070664},
+        NumberCase{"$FFFFFFFF", -1, -1}, NumberCase{"$80000000", INT32_MIN, INT32_MIN},
+        NumberCase{"$7FFFFFFF", INT32_MAX, INT32_MAX}, NumberCase{"$123456789", 0x12345678, std::nullopt},
+        NumberCase{"$1G", 1, std::nullopt}, NumberCase{"-$1F", 0, std::nullopt},
+        NumberCase{"+$1F", 0, std::nullopt}, NumberCase{"$-1", 0, std::nullopt},
+        NumberCase{"0x1F", 0, std::nullopt},
+        // the 32-bit limits
+        NumberCase{"2147483647", INT32_MAX, INT32_MAX}, NumberCase{"-2147483648", INT32_MIN, INT32_MIN},
+        NumberCase{"2147483648", INT32_MIN, std::nullopt}, NumberCase{"2147483649", -2147483647, std::nullopt},
+        NumberCase{"-2147483649", 2147483647, std::nullopt},
+        // accumulation stops once the value exceeds 214748364 before the next digit
+        NumberCase{"2147483650", 214748365, std::nullopt}, NumberCase{"9999999999", 999999999, std::nullopt},
+        NumberCase{"-9999999999", 999999999, std::nullopt}, NumberCase{"0000000000012", 12, 12}));
+
+}  // namespace
+}  // namespace kova
