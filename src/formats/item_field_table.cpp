@@ -80,9 +80,14 @@ void ItemFieldFromText(ItemRecord& item, int row, std::string_view text) {
         case ItemFieldKind::Text:
             item.SetItemName(text);
             break;
-        case ItemFieldKind::Coded:
-            item.SetWord(field.word, StrictTextToInt(text).value_or(CodeOfEntry(text)));
+        case ItemFieldKind::Coded: {
+            // Only a whole number beyond what three characters hold is taken whole, so that
+            // such a stored word survives its text form; "0040" or "+100" keep the code rule.
+            std::optional<std::int32_t> whole = StrictTextToInt(text);
+            bool beyondCode = whole && (*whole < -99 || *whole > 999);
+            item.SetWord(field.word, beyondCode ? *whole : CodeOfEntry(text));
             break;
+        }
     }
 }
 

@@ -32,8 +32,8 @@ std::string ItemFieldText(const ItemRecord& item, int row);
 
 // Integer: the text-to-integer rule over the whole text. Name: the text and a zero byte,
 // at most 23 bytes of text. Coded: the code in the first three characters ("040 指輪" is
-// 40); a text that is wholly a number stores that number, so any stored code survives a
-// round trip through its text form.
+// 40, "0040" is 4); a text that is wholly a number outside -99 ... 999 stores that number,
+// so any stored code survives a round trip through its text form.
 void ItemFieldFromText(ItemRecord& item, int row, std::string_view text);
 
 // Entries "code name", CP932.
