@@ -1,0 +1,28 @@
+// The shared state of one run: every window gets a reference to the same instance.
+#pragma once
+
+#include <filesystem>
+
+#include "formats/char_record.h"
+#include "formats/character_file.h"
+#include "formats/item_record.h"
+
+namespace kova {
+
+struct AppState {
+    CharRecord CurrentChar;    // the record being edited
+    ItemRecord CurrentItem;    // what the item and dump dialogs show
+    ItemRecord ItemClipboard;
+    CharRecord ScratchChar;    // work buffers of the exchange and the character file
+    CharRecord SwapChar;
+    ProfileBlock Profile;      // of the last exported or imported character file
+    std::filesystem::path SaveDataPath;
+    std::filesystem::path GameExePath;
+    bool Modified = false;
+    int ListByName = 0;        // 0: the list by slot number, 1: by name
+    int CurrentSlot = 0;       // the slot CurrentChar was last loaded from
+    int ItemGridRow = 0;
+    int ItemGridCol = 0;
+};
+
+}  // namespace kova

@@ -1,0 +1,50 @@
+// kova [save.lde]: the editor. kova --screenshot FILE [save.lde] draws the main window
+// offscreen into a PNG and exits.
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/app_state.h"
+#include "main_window/form1.h"
+#include "qt/qt_desktop.h"
+#include "qt/qt_text.h"
+
+int main(int argc, char** argv) {
+    // The screenshot is taken offscreen, also where there is a display.
+    const char* screenshot = nullptr;
+    if (argc >= 3 && std::strcmp(argv[1], "--screenshot") == 0) {
+        screenshot = argv[2];
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("KOVA 2.0"));
+    app.setFont(kova::qt::JapaneseFont("ＭＳ ゴシック", 12));
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (screenshot) arguments = arguments.mid(2);
+    std::vector<std::filesystem::path> parameters;
+    for (const QString& argument : arguments) parameters.push_back(kova::qt::PathFromQString(argument));
+
+    kova::AppState state;
+    kova::qt::QtDesktop desktop;
+    desktop.SetApplicationTitle("KOVA 2.0", {});
+    kova::TForm1 mainWindow(state, desktop, parameters);
+    desktop.FormCreated(mainWindow);
+    mainWindow.OnClose.Set([](kova::ui::Form&) { QApplication::quit(); });
+    mainWindow.Show();
+
+    if (screenshot) {
+        kova::qt::FormView* view = desktop.ViewOf(mainWindow);
+        QApplication::processEvents();
+        bool saved = view->grab().save(QString::fromLocal8Bit(screenshot), "PNG");
+        if (!saved) std::fprintf(stderr, "kova: cannot write %s\n", screenshot);
+        return saved ? 0 : 1;
+    }
+    return QApplication::exec();
+}

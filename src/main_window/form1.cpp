@@ -1,0 +1,25 @@
+#include "main_window/form1.h"
+
+#include "formats/cp932.h"
+
+namespace kova {
+
+TForm1::TForm1(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters)
+    : ui::Form("TForm1", desktop), state_(state) {
+    clientWidth = 504;
+    clientHeight = 357;
+    borderStyle = ui::BorderStyle::Single;
+    borderIcons = {true, true, false};
+    keyPreview = true;  // FormKeyDown sees every key first
+    showHint = true;
+    BuildShell();
+    BuildPages();
+    BuildMenus();
+    OnKeyDown.Set([this](ui::Form&, int& key, ui::ShiftState shift) { FormKeyDown(key, shift); });
+    OnDropFiles.Set([this](ui::Form&, const std::vector<std::filesystem::path>& paths) { WMDropFiles(paths); });
+    FormCreate(parameters);
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+}  // namespace kova

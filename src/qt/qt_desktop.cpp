@@ -1,0 +1,164 @@
+#include "qt/qt_desktop.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "qt/qt_text.h"
+#include "ui/form.h"
+
+namespace kova::qt {
+namespace {
+
+QMessageBox::StandardButton StandardButtonOf(ui::MessageButton button) {
+    switch (button) {
+        case ui::MessageButton::OK: return QMessageBox::Ok;
+        case ui::MessageButton::Cancel: return QMessageBox::Cancel;
+        case ui::MessageButton::Yes: return QMessageBox::Yes;
+        case ui::MessageButton::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconOf(ui::MessageIcon icon) {
+    switch (icon) {
+        case ui::MessageIcon::Information: return QMessageBox::Information;
+        case ui::MessageIcon::Warning: return QMessageBox::Warning;
+        case ui::MessageIcon::Error: return QMessageBox::Critical;
+        case ui::MessageIcon::Question: return QMessageBox::Question;
+        case ui::MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "description|pattern|description|pattern" as Qt writes it: "description (pattern);;...".
+QString QtFilter(const std::string& filter) {
+    QStringList parts = FromCp932(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QWidget* ActiveParent() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+QtDesktop::QtDesktop() = default;
+QtDesktop::~QtDesktop() {
+    if (hourglass_) QApplication::restoreOverrideCursor();
+}
+
+ui::MessageButton QtDesktop::ShowMessage(const ui::MessageRequest& request) {
+    QMessageBox box(IconOf(request.icon), FromCp932(request.caption), FromCp932(request.text), QMessageBox::NoButton,
+                    ActiveParent());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    std::map<QAbstractButton*, ui::MessageButton> answers;
+    for (ui::MessageButton b : request.buttons) {
+        QPushButton* button = box.addButton(StandardButtonOf(b));
+        answers[button] = b;
+        if (b == request.defaultButton) box.setDefaultButton(button);
+    }
+    if (std::find(request.buttons.begin(), request.buttons.end(), ui::MessageButton::Cancel) != request.buttons.end())
+        box.setEscapeButton(box.button(QMessageBox::Cancel));
+    box.exec();
+    auto it = answers.find(box.clickedButton());
+    if (it != answers.end()) return it->second;
+    // Closed without a button: Cancel where there is one, else the only answer.
+    return request.buttons.size() > 1 ? ui::MessageButton::Cancel : request.buttons.front();
+}
+
+bool QtDesktop::RunFileDialog(ui::FileDialog& dialog, bool save) {
+    QFileDialog box(ActiveParent());
+    box.setObjectName(QString::fromStdString(dialog.name));
+    box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    box.setFileMode(save ? QFileDialog::AnyFile : (dialog.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    box.setNameFilter(QtFilter(dialog.filter));
+    if (!dialog.defaultExt.empty()) box.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
+    if (!dialog.overwritePrompt) box.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!dialog.fileName.empty()) {
+        std::filesystem::path name = dialog.fileName;
+        if (name.has_parent_path()) box.setDirectory(PathToQString(name.parent_path()));
+        box.selectFile(PathToQString(name.filename()));
+    }
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+    dialog.fileName = PathFromQString(box.selectedFiles().front());
+    return true;
+}
+
+bool QtDesktop::RunOpenDialog(ui::FileDialog& dialog) { return RunFileDialog(dialog, false); }
+bool QtDesktop::RunSaveDialog(ui::FileDialog& dialog) { return RunFileDialog(dialog, true); }
+
+ui::MenuItem* QtDesktop::RunPopupMenu(ui::PopupMenu& menu, ui::Control& over, ui::Point at) {
+    FormView* view = ViewOf(over.form());
+    QWidget* area = view ? view->MouseAreaOf(over) : nullptr;
+    QMenu popup(area);
+    popup.setObjectName(QString::fromStdString(menu.name()));
+    if (view) popup.setFont(view->font());
+    std::map<QAction*, ui::MenuItem*> items;
+    for (const auto& item : menu.Items()) {
+        QAction* action = popup.addAction(FromCp932(item->caption()));
+        action->setObjectName(QString::fromStdString(item->name()));
+        action->setEnabled(item->enabled);
+        action->setCheckable(item->checked);
+        action->setChecked(item->checked);
+        action->setVisible(item->visible);
+        items[action] = item.get();
+    }
+    QPoint global = area ? area->mapToGlobal(QPoint(at.x, at.y)) : QPoint(at.x, at.y);
+    QAction* chosen = popup.exec(global);
+    auto it = items.find(chosen);
+    return it == items.end() ? nullptr : it->second;
+}
+
+ui::ModalResult QtDesktop::RunModal(ui::Form& form) {
+    FormCreated(form);
+    FormView* view = ViewOf(form);
+    view->hide();  // modality takes effect at the next showing
+    view->setWindowModality(Qt::ApplicationModal);
+    view->show();
+    view->raise();
+    view->activateWindow();
+    QEventLoop loop;
+    // The loop ends when a button gives the form a result or the form is closed.
+    QObject::connect(view, &FormView::FormChanged, &loop, [&] {
+        if (form.modalResult() != ui::ModalResult::None || !form.visible()) loop.quit();
+    });
+    if (form.modalResult() == ui::ModalResult::None && form.visible()) loop.exec();
+    view->setWindowModality(Qt::NonModal);
+    return form.modalResult();
+}
+
+void QtDesktop::FormCreated(ui::Form& form) {
+    if (views_.count(&form)) return;
+    views_[&form] = std::make_unique<FormView>(form);
+}
+
+FormView* QtDesktop::ViewOf(const ui::Form& form) const {
+    auto it = views_.find(&form);
+    return it == views_.end() ? nullptr : it->second.get();
+}
+
+void QtDesktop::SetCursor(ui::Cursor cursor) {
+    bool busy = cursor == ui::Cursor::HourGlass;
+    if (busy == hourglass_) return;
+    hourglass_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void QtDesktop::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void QtDesktop::SetApplicationTitle(const std::string& text, const std::filesystem::path& path) {
+    title_ = FromCp932(text) + (path.empty() ? QString() : PathToQString(path));
+}
+
+}  // namespace kova::qt

@@ -1,0 +1,40 @@
+// The Desktop for people: QMessageBox, QFileDialog, QMenu, modal loops, the cursor.
+// It also makes the view of every form it is told about.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "qt/form_view.h"
+#include "ui/desktop.h"
+
+namespace kova::qt {
+
+class QtDesktop : public ui::Desktop {
+public:
+    QtDesktop();
+    ~QtDesktop() override;
+
+    ui::MessageButton ShowMessage(const ui::MessageRequest& request) override;
+    bool RunOpenDialog(ui::FileDialog& dialog) override;
+    bool RunSaveDialog(ui::FileDialog& dialog) override;
+    ui::MenuItem* RunPopupMenu(ui::PopupMenu& menu, ui::Control& over, ui::Point at) override;
+    ui::ModalResult RunModal(ui::Form& form) override;
+    void FormCreated(ui::Form& form) override;
+    void FormDestroyed(ui::Form& form) override { views_.erase(&form); }
+    void SetCursor(ui::Cursor cursor) override;
+    void ProcessMessages() override;
+    void SetApplicationTitle(const std::string& text, const std::filesystem::path& path) override;
+
+    FormView* ViewOf(const ui::Form& form) const;
+    const QString& applicationTitle() const { return title_; }
+
+private:
+    bool RunFileDialog(ui::FileDialog& dialog, bool save);
+
+    std::map<const ui::Form*, std::unique_ptr<FormView>> views_;
+    bool hourglass_ = false;
+    QString title_;
+};
+
+}  // namespace kova::qt

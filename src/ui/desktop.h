@@ -1,0 +1,82 @@
+// What only a window system can do: message boxes, file dialogs, pop-up menus, modal
+// loops, the cursor, pending events and the application's title. The Qt backend
+// implements it for people, ScriptedDesktop for tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ui/geometry.h"
+
+namespace kova::ui {
+
+class Control;
+class Form;
+class MenuItem;
+class PopupMenu;
+enum class ModalResult;
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButton { OK, Cancel, Yes, No };
+
+struct MessageRequest {
+    std::string text;     // CP932
+    std::string caption;  // CP932
+    MessageIcon icon = MessageIcon::Information;
+    std::vector<MessageButton> buttons{MessageButton::OK};
+    MessageButton defaultButton = MessageButton::OK;
+};
+
+struct FileDialog {
+    std::string name;                 // e.g. "OpenDialog1"
+    std::filesystem::path fileName;   // kept between runs, as the dialogs do
+    std::string filter;               // "description|pattern" pairs, CP932
+    std::string defaultExt;           // without the dot
+    bool fileMustExist = false;
+    bool pathMustExist = false;
+    bool overwritePrompt = false;
+};
+
+enum class Cursor { Default, HourGlass };
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual MessageButton ShowMessage(const MessageRequest& request) = 0;
+    // True when the user chose a file; it is then in dialog.fileName.
+    virtual bool RunOpenDialog(FileDialog& dialog) = 0;
+    virtual bool RunSaveDialog(FileDialog& dialog) = 0;
+    // Shows the menu at a point of a control; the entry chosen, or nullptr.
+    virtual MenuItem* RunPopupMenu(PopupMenu& menu, Control& over, Point at) = 0;
+    // Runs a nested loop until the form has a modal result.
+    virtual ModalResult RunModal(Form& form) = 0;
+    // A form made while the program runs (the dialogs on first use) gets its view.
+    virtual void FormCreated(Form& form) = 0;
+    // Called by a form as it is destroyed, while its controls still exist.
+    virtual void FormDestroyed(Form& form) = 0;
+    virtual void SetCursor(Cursor cursor) = 0;
+    virtual void ProcessMessages() = 0;
+    // The task bar text: a CP932 text and, when given, a path shown behind it.
+    virtual void SetApplicationTitle(const std::string& text, const std::filesystem::path& path = {}) = 0;
+};
+
+// Shows an OK message or an OK/Cancel question; true on OK.
+void Inform(Desktop& desktop, std::string text, std::string caption,
+            MessageIcon icon = MessageIcon::Information);
+bool AskOkCancel(Desktop& desktop, std::string text, std::string caption, MessageButton defaultButton,
+                 MessageIcon icon = MessageIcon::Information);
+
+// Shows the hourglass for the life of the object.
+class BusyCursor {
+public:
+    explicit BusyCursor(Desktop& desktop) : desktop_(desktop) { desktop_.SetCursor(Cursor::HourGlass); }
+    ~BusyCursor() { desktop_.SetCursor(Cursor::Default); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    Desktop& desktop_;
+};
+
+}  // namespace kova::ui

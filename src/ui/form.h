@@ -1,0 +1,108 @@
+// A window of the model: it owns its controls and menus, holds the focus, previews keys
+// when asked to, and is shown, hidden or run modally through the Desktop.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/desktop.h"
+#include "ui/menu.h"
+
+namespace kova::ui {
+
+enum class BorderStyle { Sizeable, Single, Dialog };
+
+struct BorderIcons {
+    bool systemMenu = true, minimize = true, maximize = true;
+};
+
+class Form {
+public:
+    Form(std::string name, Desktop& desktop) : name_(std::move(name)), desktop_(desktop) {}
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const std::string& name() const { return name_; }
+    Desktop& desktop() const { return desktop_; }
+
+    // The caption is CP932; a path, when set, is shown behind it as the system writes it.
+    const std::string& caption() const { return caption_; }
+    const std::filesystem::path& captionPath() const { return captionPath_; }
+    void SetCaption(std::string caption, std::filesystem::path path = {});
+
+    int clientWidth = 300, clientHeight = 200;
+    BorderStyle borderStyle = BorderStyle::Sizeable;
+    BorderIcons borderIcons;
+    bool keyPreview = false;
+    bool showHint = false;
+    std::string fontName = "ＭＳ ゴシック";  // UTF-8: only the backend reads it
+    int fontPixelSize = 12;
+
+    template <typename T, typename... Args>
+    T& Add(Args&&... args) {
+        auto control = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T& ref = *control;
+        ref.SetTabOrder(static_cast<int>(controls_.size()));
+        controls_.push_back(std::move(control));
+        return ref;
+    }
+    PopupMenu& AddMenu(std::string name);
+    const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+    const std::vector<std::unique_ptr<PopupMenu>>& Menus() const { return menus_; }
+    Control* Find(const std::string& name) const;
+    PopupMenu* FindMenu(const std::string& name) const;
+
+    // Focus. Moving it raises the exit event of the control left, then the enter event of
+    // the new one; an exit handler can keep the focus where it is with AbortFocusChange.
+    Control* activeControl() const { return active_; }
+    bool FocusControl(Control& control);
+    void AbortFocusChange() { focusAborted_ = true; }
+
+    bool visible() const { return visible_; }
+    // Not modal: makes the form visible (OnShow when it was hidden) and brings it to front.
+    void Show();
+    void Hide();
+    // The close box or Close(): OnClose, then hidden.
+    void Close();
+    void userClose() { Close(); }
+    ModalResult ShowModal();
+    ModalResult modalResult() const { return modalResult_; }
+    void SetModalResult(ModalResult r);
+
+    // A key pressed while `target` has the focus: the form sees it first when keyPreview
+    // is on (setting the key to 0 consumes it), then the control. True when consumed.
+    bool userKeyDown(Control* target, int key, ShiftState shift);
+    bool acceptDrops = false;
+    void userDropFiles(const std::vector<std::filesystem::path>& paths);
+
+    Event<Form&> OnShow, OnHide, OnClose;
+    Event<Form&, int&, ShiftState> OnKeyDown;
+    Event<Form&, const std::vector<std::filesystem::path>&> OnDropFiles;
+
+    // Form-level view link (caption, visibility, bring to front, modal result).
+    void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+    int frontRequests() const { return frontRequests_; }
+
+private:
+    void Changed();
+
+    std::string name_;
+    Desktop& desktop_;
+    std::string caption_;
+    std::filesystem::path captionPath_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::unique_ptr<PopupMenu>> menus_;
+    Control* active_ = nullptr;
+    bool focusAborted_ = false;
+    bool visible_ = false;
+    ModalResult modalResult_{};
+    int frontRequests_ = 0;
+    std::function<void()> observer_;
+};
+
+}  // namespace kova::ui
