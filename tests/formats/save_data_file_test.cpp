@@ -1,0 +1,349 @@
+#include "formats/save_data_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "formats/little_endian.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+
+namespace kova {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ForeignLock;
+using test::PatternRecord;
+using test::PutRecord;
+using test::ReadAll;
+using test::RecordAt;
+using test::SaveFixture;
+using test::TempDir;
+using test::WriteAll;
+
+TEST(SaveDataLayoutTest, TablesLieWhereTheGameKeepsThem) {
+    EXPECT_EQ(CharTableOffset, 0x91005u);
+    EXPECT_EQ(SlotOffset(0), 593925u);
+    EXPECT_EQ(SlotOffset(1) - SlotOffset(0), 6104u);
+    EXPECT_EQ(SlotOffset(255) + CharRecord::Size, FormationOffset);
+    EXPECT_EQ(FormationOffset, 0x20E805u);
+    EXPECT_EQ(SaveDataMinSize, 2156549u + 44u);
+}
+
+// Every buffer an operation may touch, filled with something recognisable.
+struct Buffers {
+    CharRecord current = PatternRecord(100), scratch = PatternRecord(101), swap = PatternRecord(102);
+    std::vector<SlotName> occupied = {{99, "sentinel"}};
+    FormationTable formation = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    int beforeWriteCalls = 0;
+
+    friend bool operator==(const Buffers&, const Buffers&) = default;
+};
+
+struct Operation {
+    std::string name;
+    std::function<FileError(const fs::path&, Buffers&)> run;
+};
+
+const std::vector<Operation>& Operations() {
+    static const std::vector<Operation> operations = {
+        {"scan", [](const fs::path& p, Buffers& b) { return ScanSlots(p, b.current, b.occupied); }},
+        {"read slot 3", [](const fs::path& p, Buffers& b) { return ReadSlot(p, 3, b.current); }},
+        {"read slot 255", [](const fs::path& p, Buffers& b) { return ReadSlot(p, 255, b.current); }},
+        {"write slot 3",
+         [](const fs::path& p, Buffers& b) { return WriteSlot(p, 3, b.current, [&] { ++b.beforeWriteCalls; }); }},
+        {"write slot 255",
+         [](const fs::path& p, Buffers& b) { return WriteSlot(p, 255, b.current, [&] { ++b.beforeWriteCalls; }); }},
+        {"swap 3 200", [](const fs::path& p, Buffers& b) { return SwapSlots(p, 3, 200, b.scratch, b.swap); }},
+        {"swap 4 4", [](const fs::path& p, Buffers& b) { return SwapSlots(p, 4, 4, b.scratch, b.swap); }},
+        {"read formation", [](const fs::path& p, Buffers& b) { return ReadFormation(p, b.formation); }},
+        {"write formation", [](const fs::path& p, Buffers& b) { return WriteFormation(p, b.formation); }},
+    };
+    return operations;
+}
+
+class SaveDataFileTest : public ::testing::Test {
+protected:
+    fs::path Save(const std::vector<std::uint8_t>& bytes, const char* name = "save.lde") {
+        fs::path path = dir_ / name;
+        WriteAll(path, bytes);
+        return path;
+    }
+    TempDir dir_;
+};
+
+// ---- failures ----
+
+TEST_F(SaveDataFileTest, MissingEmptyAndFolderPathsFailWithTheirErrors) {
+    fs::create_directory(dir_ / "folder.lde");
+    const struct {
+        fs::path path;
+        FileError error;
+    } cases[] = {{dir_ / "missing.lde", FileError::Missing},
+                 {dir_ / "no-such-folder" / "save.lde", FileError::Missing},
+                 {fs::path(), FileError::NoPath},
+                 {dir_ / "folder.lde", FileError::NotAFile}};
+    for (const auto& c : cases) {
+        for (const Operation& op : Operations()) {
+            SCOPED_TRACE(op.name + " on '" + c.path.string() + "'");
+            Buffers buffers;
+            EXPECT_EQ(op.run(c.path, buffers), c.error);
+            EXPECT_TRUE(buffers == Buffers{});
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "missing.lde"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.lde"));
+}
+
+TEST_F(SaveDataFileTest, AFileHeldByAnotherProgramMakesEveryOperationFail) {
+    const std::vector<std::uint8_t> original = SaveFixture({{3, "A"}, {200, "B"}});
+    const fs::path path = Save(original);
+    {
+        ForeignLock lock(path);
+        for (const Operation& op : Operations()) {
+            SCOPED_TRACE(op.name);
+            Buffers buffers;
+            EXPECT_EQ(op.run(path, buffers), FileError::InUse);
+            EXPECT_TRUE(buffers == Buffers{});
+        }
+        EXPECT_EQ(ReadAll(path), original);
+    }
+    // once the other program lets go, the same operations go through
+    for (const Operation& op : Operations()) {
+        Buffers buffers;
+        EXPECT_EQ(op.run(path, buffers), FileError::None) << op.name;
+    }
+}
+
+TEST_F(SaveDataFileTest, AFileTooShortForBothTablesIsRefusedAndNeverGrows) {
+    const std::vector<std::uint8_t> full = SaveFixture({{0, "A"}, {1, "B"}, {3, "C"}, {255, "Z"}});
+    const std::uint64_t lengths[] = {0, 1, CharTableOffset, SlotOffset(3) + 100, SlotOffset(200),
+                                     FormationOffset - 1, FormationOffset, SaveDataMinSize - 1};
+    for (std::uint64_t length : lengths) {
+        std::vector<std::uint8_t> bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
+        const fs::path path = Save(bytes);
+        for (const Operation& op : Operations()) {
+            SCOPED_TRACE(op.name + ", length " + std::to_string(length));
+            Buffers buffers;
+            EXPECT_EQ(op.run(path, buffers), FileError::TooShort);
+            EXPECT_TRUE(buffers == Buffers{});  // no record reported, nothing called
+            EXPECT_EQ(fs::file_size(path), length);
+            EXPECT_EQ(ReadAll(path), bytes);
+        }
+    }
+}
+
+TEST_F(SaveDataFileTest, AFileOfExactlyTheMinimumSizeWorksAndIsReleasedAfterEachOperation) {
+    std::vector<std::uint8_t> bytes = SaveFixture({{3, "A"}, {255, "Z"}}, 0);
+    ASSERT_EQ(bytes.size(), SaveDataMinSize);
+    const fs::path path = Save(bytes);
+    for (const Operation& op : Operations()) {
+        SCOPED_TRACE(op.name);
+        Buffers buffers;
+        EXPECT_EQ(op.run(path, buffers), FileError::None);
+        EXPECT_EQ(fs::file_size(path), SaveDataMinSize);
+        EXPECT_NO_THROW(ForeignLock lock(path));  // no handle is left open
+    }
+}
+
+// ---- scan ----
+
+TEST_F(SaveDataFileTest, ScanListsOnlySlotsWithANonzeroStatusInSlotOrder) {
+    std::vector<std::uint8_t> bytes = SaveFixture({});
+    const std::string seventeen = "ABCDEFGHIJKLMNOPQ";
+    const std::string invalid = "\x80\xFF\xA0";
+    auto occupy = [&](int slot, std::int32_t status, const std::string& name) {
+        CharRecord r = RecordAt(bytes, slot);
+        r.SetStatus(status);
+        r.SetName(name);
+        PutRecord(bytes, slot, r);
+    };
+    occupy(200, 0x100, "\x83\x8C\x83\x49\x83\x93");  // only a higher byte set
+    occupy(0, 1, "first");
+    occupy(128, INT32_MIN, seventeen);
+    occupy(254, 0x01000000, invalid);
+    occupy(7, 0, "not listed");
+    // a 17-byte name: the title's first byte must not join it
+    CharRecord r128 = RecordAt(bytes, 128);
+    r128.SetNickName("T");
+    PutRecord(bytes, 128, r128);
+    const fs::path path = Save(bytes);
+
+    Buffers buffers;
+    ASSERT_EQ(ScanSlots(path, buffers.current, buffers.occupied), FileError::None);
+    EXPECT_EQ(buffers.occupied, (std::vector<SlotName>{{0, "first"},
+                                                       {128, seventeen},
+                                                       {200, "\x83\x8C\x83\x49\x83\x93"},
+                                                       {254, invalid}}));
+    // slot 255 is free, and still its record is what the scan leaves behind
+    EXPECT_EQ(buffers.current, RecordAt(bytes, 255));
+    EXPECT_EQ(ReadAll(path), bytes);
+}
+
+TEST_F(SaveDataFileTest, ScanLeavesAnOccupiedSlot255InTheBuffer) {
+    const std::vector<std::uint8_t> bytes = SaveFixture({{5, "five"}, {255, "last"}});
+    const fs::path path = Save(bytes);
+    Buffers buffers;
+    ASSERT_EQ(ScanSlots(path, buffers.current, buffers.occupied), FileError::None);
+    EXPECT_EQ(buffers.occupied, (std::vector<SlotName>{{5, "five"}, {255, "last"}}));
+    EXPECT_EQ(buffers.current, RecordAt(bytes, 255));
+}
+
+TEST_F(SaveDataFileTest, ScanOfAFileWithoutCharactersListsNone) {
+    const fs::path path = Save(SaveFixture({}));
+    Buffers buffers;
+    ASSERT_EQ(ScanSlots(path, buffers.current, buffers.occupied), FileError::None);
+    EXPECT_TRUE(buffers.occupied.empty());
+}
+
+// ---- read and write ----
+
+TEST_F(SaveDataFileTest, ReadSlotYieldsTheRecordWhetherOccupiedOrNot) {
+    const std::vector<std::uint8_t> bytes = SaveFixture({{9, "nine"}});
+    const fs::path path = Save(bytes);
+    for (int slot : {0, 8, 9, 10, 255}) {
+        SCOPED_TRACE(slot);
+        CharRecord record = PatternRecord(1);
+        ASSERT_EQ(ReadSlot(path, slot, record), FileError::None);
+        EXPECT_EQ(record, RecordAt(bytes, slot));
+    }
+}
+
+TEST_F(SaveDataFileTest, WriteSlotChangesExactlyTheSlotsBytes) {
+    const std::vector<std::uint8_t> original = SaveFixture({{1, "one"}, {254, "x"}});
+    for (int slot : {0, 1, 128, 254, 255}) {
+        SCOPED_TRACE(slot);
+        const fs::path path = Save(original);
+        CharRecord record = PatternRecord(500 + static_cast<std::uint32_t>(slot));
+        ASSERT_EQ(WriteSlot(path, slot, record), FileError::None);
+        std::vector<std::uint8_t> expected = original;
+        PutRecord(expected, slot, record);
+        EXPECT_EQ(ReadAll(path), expected);
+    }
+}
+
+TEST_F(SaveDataFileTest, WritingSlot255LeavesTheFormationTableUntouched) {
+    const std::vector<std::uint8_t> original = SaveFixture({});
+    const fs::path path = Save(original);
+    CharRecord record;
+    record.bytes().fill(0xAB);
+    ASSERT_EQ(WriteSlot(path, 255, record), FileError::None);
+    const std::vector<std::uint8_t> after = ReadAll(path);
+    EXPECT_EQ(after[FormationOffset - 1], 0xAB);
+    EXPECT_TRUE(std::equal(after.begin() + FormationOffset, after.end(), original.begin() + FormationOffset));
+}
+
+TEST_F(SaveDataFileTest, BeforeWriteRunsOnceWhileTheFileIsOpenAndItsChangesAreWritten) {
+    const std::vector<std::uint8_t> original = SaveFixture({{3, "old"}});
+    const fs::path path = Save(original);
+    CharRecord record = RecordAt(original, 3);
+    int calls = 0;
+    ASSERT_EQ(WriteSlot(path, 3, record,
+                        [&] {
+                            ++calls;
+                            EXPECT_THROW(ForeignLock lock(path), std::runtime_error);  // held by the write
+                            record.SetName("gathered");
+                        }),
+              FileError::None);
+    EXPECT_EQ(calls, 1);
+    CharRecord read;
+    ASSERT_EQ(ReadSlot(path, 3, read), FileError::None);
+    EXPECT_EQ(read.Name(), "gathered");
+    EXPECT_EQ(read, record);
+}
+
+TEST_F(SaveDataFileTest, StatusDecidesWhetherAWrittenRecordIsListed) {
+    const fs::path path = Save(SaveFixture({{3, "three"}}));
+    CharRecord record;
+    ASSERT_EQ(ReadSlot(path, 3, record), FileError::None);
+    record.SetStatus(0);
+    ASSERT_EQ(WriteSlot(path, 3, record), FileError::None);
+    ASSERT_EQ(ReadSlot(path, 10, record), FileError::None);
+    record.SetStatus(0x40);
+    record.SetName("ten");
+    ASSERT_EQ(WriteSlot(path, 10, record), FileError::None);
+
+    Buffers buffers;
+    ASSERT_EQ(ScanSlots(path, buffers.current, buffers.occupied), FileError::None);
+    EXPECT_EQ(buffers.occupied, (std::vector<SlotName>{{10, "ten"}}));
+}
+
+// ---- swap ----
+
+TEST_F(SaveDataFileTest, SwappingASlotWithItselfChangesNothing) {
+    const std::vector<std::uint8_t> original = SaveFixture({{0, "zero"}, {255, "last"}});
+    const fs::path path = Save(original);
+    for (int slot : {0, 77, 255}) {
+        Buffers buffers;
+        ASSERT_EQ(SwapSlots(path, slot, slot, buffers.scratch, buffers.swap), FileError::None);
+        EXPECT_EQ(ReadAll(path), original) << slot;
+    }
+}
+
+TEST_F(SaveDataFileTest, SwapExchangesTheRecordsWhileEachPlaceKeepsItsFirstWord) {
+    std::vector<std::uint8_t> original = SaveFixture({{3, "three"}, {200, "two hundred"}, {255, "last"}});
+    // first words that differ from the slot numbers show which place kept which word
+    for (int slot : {0, 3, 200, 255}) {
+        CharRecord r = RecordAt(original, slot);
+        r.SetSlotNo(1000 + slot);
+        PutRecord(original, slot, r);
+    }
+    const std::pair<int, int> pairs[] = {{3, 200}, {200, 3}, {0, 255}};
+    for (auto [a, b] : pairs) {
+        SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+        const fs::path path = Save(original);
+        Buffers buffers;
+        ASSERT_EQ(SwapSlots(path, a, b, buffers.scratch, buffers.swap), FileError::None);
+
+        CharRecord newA = RecordAt(original, b), newB = RecordAt(original, a);
+        newA.SetSlotNo(1000 + a);
+        newB.SetSlotNo(1000 + b);
+        std::vector<std::uint8_t> expected = original;
+        PutRecord(expected, a, newA);
+        PutRecord(expected, b, newB);
+        EXPECT_EQ(ReadAll(path), expected);
+        EXPECT_EQ(buffers.scratch, newB);
+        EXPECT_EQ(buffers.swap, newA);
+        EXPECT_EQ(buffers.current, Buffers{}.current);
+    }
+}
+
+// ---- formation ----
+
+TEST_F(SaveDataFileTest, FormationIsElevenLittleEndianWordsBehindTheCharacterTable) {
+    std::vector<std::uint8_t> original = SaveFixture({});
+    const std::int32_t values[FormationCount] = {0, 1, -1, 2, -1, 3, INT32_MIN, INT32_MAX, 255, -2, 0};
+    for (int i = 0; i < FormationCount; ++i)
+        StoreLE32(original.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(values[i]));
+    const fs::path path = Save(original);
+
+    FormationTable table{};
+    ASSERT_EQ(ReadFormation(path, table), FileError::None);
+    EXPECT_EQ(table, (FormationTable{0, 1, -1, 2, -1, 3, INT32_MIN, INT32_MAX, 255, -2, 0}));
+}
+
+TEST_F(SaveDataFileTest, WritingTheFormationChangesOnlyIts44Bytes) {
+    const std::vector<std::uint8_t> original = SaveFixture({});
+    const fs::path path = Save(original);
+    const FormationTable table = {-1, 0x01020304, 0, 7, 8, 9, 10, 11, 12, 13, -1};
+    ASSERT_EQ(WriteFormation(path, table), FileError::None);
+
+    std::vector<std::uint8_t> expected = original;
+    const std::uint8_t minusOne[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    const std::uint8_t word1[4] = {0x04, 0x03, 0x02, 0x01};
+    std::copy(minusOne, minusOne + 4, expected.begin() + FormationOffset);
+    std::copy(word1, word1 + 4, expected.begin() + FormationOffset + 4);
+    for (int i = 2; i < 10; ++i)
+        StoreLE32(expected.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(table[static_cast<std::size_t>(i)]));
+    std::copy(minusOne, minusOne + 4, expected.begin() + FormationOffset + 40);
+    EXPECT_EQ(ReadAll(path), expected);
+
+    FormationTable back{};
+    ASSERT_EQ(ReadFormation(path, back), FileError::None);
+    EXPECT_EQ(back, table);
+}
+
+}  // namespace
+}  // namespace kova
