@@ -1,5 +1,5 @@
-// kova [save.lde]: the editor. kova --screenshot FILE [save.lde] draws the main window
-// offscreen into a PNG and exits.
+// kova [save.lde]: the editor. kova --screenshot FILE [--page N] [save.lde] draws the main
+// window (with notebook page N in front) offscreen into a PNG and exits.
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
@@ -27,7 +27,14 @@ int main(int argc, char** argv) {
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (screenshot) arguments = arguments.mid(2);
+    int page = -1;
+    if (screenshot) {
+        arguments = arguments.mid(2);
+        if (arguments.size() >= 2 && arguments.front() == QLatin1String("--page")) {
+            page = arguments.at(1).toInt();
+            arguments = arguments.mid(2);
+        }
+    }
     std::vector<std::filesystem::path> parameters;
     for (const QString& argument : arguments) parameters.push_back(kova::qt::PathFromQString(argument));
 
@@ -40,6 +47,7 @@ int main(int argc, char** argv) {
     mainWindow.Show();
 
     if (screenshot) {
+        if (page >= 0) mainWindow.TabNote->SetPageIndex(page);
         kova::qt::FormView* view = desktop.ViewOf(mainWindow);
         QApplication::processEvents();
         bool saved = view->grab().save(QString::fromLocal8Bit(screenshot), "PNG");

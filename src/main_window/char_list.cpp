@@ -26,6 +26,7 @@ void TForm1::LoadCharList(bool keepKeepList) {
     SetListCaption();
     std::vector<SlotName> occupied;
     if (ScanSlots(state_.SaveDataPath, state_.CurrentChar, occupied) != FileError::None) return;
+    listSource_ = state_.SaveDataPath;
     int previous = SelectedSlot(*LBCharList);  // read in the format the entries were built in
 
     LBCharList->BeginUpdate();

@@ -1,15 +1,18 @@
 // The main window TForm1. Its code is split by area, one unit each: shell.cpp (start-up,
 // file opening, drops, the discard question, quit, page keys), char_list.cpp (the character
-// list, its search and modes), char_pages.cpp (the character pages), keep_list.cpp (the
-// character pop-up menu).
+// list, its search and modes), char_pages.cpp (the pages "能力", "家系", "持ち物" and the
+// write-back), derived_values.cpp (derived values and the page "関係"), keep_list.cpp (the
+// character pop-up menu and the jump from a list entry to its character).
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "formats/file_access.h"
 #include "ui/form.h"
 
 namespace kova {
@@ -46,12 +49,29 @@ public:
     // The slot behind each mate-list entry after "[配偶者なし]", in slot order.
     const std::vector<int>& MateSlots() const { return mateSlots_; }
 
-    // Character pages.
+    // Character pages and write-back.
     void FillPages(int slot);
+    bool GatherPages();
+    void SGPropExit(ui::Control& sender);
+    void BBSaveClick(ui::Control& sender);
+    bool ConfirmWrite(const std::string& name);
+    // Whether SaveDataPath is the file the character list was read from; a record of the
+    // list is written into no other file.
+    bool ListMatchesSaveData() const;
+    // Tells the user that nothing was written, and why.
+    void ReportNotWritten(FileError error);
+
+    // Derived values and relations.
+    void RecomputeDerived();
+    void FillRelations(int slot);
+    void StepRelation(ui::SpinButton& spin, bool down);
+    void SPNLikeUpClick(ui::Control& sender);
+    void SPNLikeDownClick(ui::Control& sender);
 
     // Character pop-up menu.
     void LBCharListMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at);
     bool CanExchange() const;
+    void LBKeepDblClick(ui::Control& sender);
     bool Sealed() const { return !SBSeal->down(); }
 
     // Hooks of the windows still to come: the character import and the dump dialog.
@@ -79,8 +99,61 @@ public:
     ui::TabPage* PageBelongings;
     ui::TabPage* PageRelations;
     ui::TabPage* PageItems;
+    // "能力"
+    ui::Edit* EDNickName;
+    ui::Edit* EDName;
+    ui::Edit* EDStat;
+    ui::Edit* EDAge;
+    ui::ComboBox* CBSex;
+    ui::ComboBox* CBSymbol;
+    ui::ComboBox* CBMark;
+    ui::Edit* EDGold;
+    ui::Edit* EDHealth;
+    ui::Edit* EDMagic;
+    ui::Edit* EDHealthMax;
+    ui::Edit* EDMagicMax;
+    ui::Edit* EDCosmosAtk;
+    ui::Edit* EDCaosAtk;
+    ui::Edit* EDGoodAtk;
+    ui::Edit* EDEvilAtk;
+    ui::Edit* EDCosmosDef;
+    ui::Edit* EDCaosDef;
+    ui::Edit* EDGoodDef;
+    ui::Edit* EDEvilDef;
     ui::StringGrid* SGProp;
+    ui::Edit* EDAttack;
+    ui::Edit* EDDeffence;
+    ui::Edit* EDShirk;
+    // "家系"
+    ui::Edit* EDBirthMon;
+    ui::Edit* EDBirthDay;
+    ui::Edit* EDLife;
+    ui::ComboBox* CBCountry;
+    ui::ComboBox* CBCIty;
+    ui::ComboBox* CBHome;
+    ui::ComboBox* CBHomeLevel;
+    ui::Edit* EDHomeCharCap;
+    ui::Edit* EDHomeItemCap;
     ui::ComboBox* CBMate;
+    ui::Edit* EDFather;
+    ui::Edit* EDFatherCode;
+    ui::Edit* EDMother;
+    ui::Edit* EDMotherCode;
+    ui::ListBox* LBChild;
+    ui::ComboBox* CBStay;
+    // "持ち物"
+    ui::ListBox* LBHold;
+    ui::ComboBox* CBWeapon;
+    ui::ComboBox* CBShield;
+    ui::ComboBox* CBHelmet;
+    ui::ComboBox* CBArmour;
+    ui::ComboBox* CBMisc;
+    // "関係"
+    ui::ListBox* LBParty;
+    ui::ListBox* LBLike;
+    ui::SpinButton* SPNLike;
+    ui::ListBox* LBFame;
+    ui::SpinButton* SPNFame;
 
     ui::PopupMenu* PMItem;
     ui::MenuItem* MItemCopy;
@@ -103,11 +176,19 @@ public:
 private:
     void BuildShell();
     void BuildPages();
+    void BuildAbilityPage();
+    void BuildFamilyPage();
+    void BuildBelongingsPage();
+    void BuildRelationsPage();
+    ui::Label& AddLabel(ui::Control* page, const char* utf8Caption, int left, int top);
+    // The five equipment lists, weapon to other.
+    std::array<ui::ComboBox*, 5> EquipLists() const { return {CBWeapon, CBShield, CBHelmet, CBArmour, CBMisc}; }
     void BuildMenus();
     void SetListCaption();
 
     AppState& state_;
     bool entriesByName_ = false;  // the format the list entries were built in
+    std::filesystem::path listSource_;  // the file the character list was read from
     std::vector<int> mateSlots_;
 };
 

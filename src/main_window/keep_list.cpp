@@ -1,4 +1,5 @@
-// The character pop-up menu that both character lists open with the right button.
+// The character pop-up menu that both character lists open with the right button, and the
+// jump from an entry of the keep list or the relations lists to its character.
 #include "main_window/form1.h"
 
 namespace kova {
@@ -20,6 +21,14 @@ bool TForm1::CanExchange() const {
     if (state_.ListByName != 0) return false;
     if (LBCharList->itemIndex() < 0 || LBKeep->itemIndex() < 0) return false;
     return SelectedSlot(*LBCharList) != SelectedSlot(*LBKeep);
+}
+
+void TForm1::LBKeepDblClick(ui::Control& sender) {
+    if (!ConfirmDiscard()) return;
+    int slot = SelectedSlot(static_cast<ui::ListBox&>(sender));
+    SelectSlot(*LBCharList, slot);
+    if (slot >= 0) LoadSlot(slot);
+    RefreshDumpDialog();
 }
 
 }  // namespace kova
