@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./run.sh [save.lde]                    build and start the editor (the demo save by default)
-# ./run.sh --screenshot FILE [save.lde]  draw the main window offscreen into a PNG and exit
+# ./run.sh --screenshot FILE [--page N] [save.lde]
+#                                        draw the main window offscreen into a PNG and exit
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -11,9 +12,14 @@ cmake --build build/release >&2
 
 screenshot=()
 if [ "${1:-}" = "--screenshot" ]; then
-  [ -n "${2:-}" ] || { echo "usage: ./run.sh --screenshot FILE [save.lde]" >&2; exit 2; }
+  [ -n "${2:-}" ] || { echo "usage: ./run.sh --screenshot FILE [--page N] [save.lde]" >&2; exit 2; }
   screenshot=(--screenshot "$(realpath -m "$2")")
   shift 2
+  if [ "${1:-}" = "--page" ]; then
+    [ -n "${2:-}" ] || { echo "usage: ./run.sh --screenshot FILE [--page N] [save.lde]" >&2; exit 2; }
+    screenshot+=(--page "$2")
+    shift 2
+  fi
 fi
 
 save="${1:-}"
