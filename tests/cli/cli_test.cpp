@@ -1,0 +1,419 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo_data.h"
+#include "formats/cp932.h"
+#include "formats/little_endian.h"
+#include "formats/save_data_file.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+
+namespace kova {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using test::ForeignLock;
+using test::PatternRecord;
+using test::PutRecord;
+using test::ReadAll;
+using test::RecordAt;
+using test::SaveFixture;
+using test::TempDir;
+using test::WriteAll;
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result Cli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int code = RunCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    std::string Save(const std::vector<std::uint8_t>& bytes, const char* name = "save.lde") {
+        fs::path path = dir_ / name;
+        WriteAll(path, bytes);
+        return path.string();
+    }
+    TempDir dir_;
+};
+
+// ---- list ----
+
+TEST_F(CliTest, ListShowsEveryOccupiedSlotOfTheDemoSave) {
+    const std::string save = Save(demo::BuildSave());
+    Result r = Cli({"list", save});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "000 レオン\n"
+              "001 ミレーユ\n"
+              "002 カイ\n"
+              "003 ソフィア\n"
+              "005 ガルド\n"
+              "007 アリス\n"
+              "010 アリサ\n"
+              "042 ユキ\n"
+              "100 ハヤテ\n"
+              "128 アレクサンドリアX\n"
+              "200 ジン\n"
+              "255 ローザ\n");
+}
+
+TEST_F(CliTest, ListPrintsThreeDigitsABlankAndTheNameInUtf8) {
+    const std::string save = Save(SaveFixture({{0, ""},
+                                               {7, "\xB1\xB2\xC3\xD1"},  // ｱｲﾃﾑ
+                                               {99, "ABCDEFGHIJKLMNOPQ"},
+                                               {255, "\x80" "x"}}));
+    Result r = Cli({"list", save});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "000 \n007 ｱｲﾃﾑ\n099 ABCDEFGHIJKLMNOPQ\n255 \xEF\xBF\xBDx\n");
+
+    Result none = Cli({"list", Save(SaveFixture({}), "empty.lde")});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "");
+}
+
+// ---- show ----
+
+const std::vector<std::string> kCharKeys = {
+    "SlotNo", "Status", "Name", "NickName", "Sex", "Age", "Life", "BirthMon", "BirthDay", "CosmosAtk",
+    "CaosAtk", "GoodAtk", "EvilAtk", "Country", "City", "Mate", "Father", "FatherCode", "Mother",
+    "MotherCode", "Fame", "Gold", "Mark", "Symbol", "Health", "Magic", "HealthMax", "MagicMax", "Ability",
+    "Attack", "Deffence", "CosmosDef", "CaosDef", "GoodDef", "EvilDef", "Held", "Equip", "Like", "Party",
+    "Stay", "Home", "HomeLevel", "HomeItemCap", "HomeCharCap"};
+
+const std::vector<std::string> kItemKeys = {
+    "ItemNumber", "ItemName", "ItemWeight", "ItemType1", "ItemType2", "ItemPrice", "ItemRange",
+    "ItemHitRate", "ItemAttackTime", "ItemCritical", "ItemAttack", "ItemDefence", "ItemEnhance",
+    "ItemEnhanceMax", "ItemCosmosEnhance", "ItemCaosEnhance", "ItemGoodEnhance", "ItemEvilEnhance",
+    "ItemCosmosEnhanceMax", "ItemCaosEnhanceMax", "ItemGoodEnhanceMax", "ItemEvilEnhanceMax",
+    "ItemStrengthMod", "ItemIntellectMod", "ItemAgilityMod", "ItemCharmMod", "ItemMagicNeeded",
+    "ItemBattleEffect", "ItemDungeonEffect", "ItemNormalEffect", "ItemEffect4", "ItemUseRate",
+    "ItemNotForSale"};
+
+std::vector<std::string> Keys(const Json& object) {
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+// A record whose fields hold values that are easy to tell apart; the rest stays varied.
+CharRecord ShowFixtureRecord() {
+    CharRecord r = PatternRecord(42);
+    r.SetSlotNo(42);
+    r.SetStatus(0x1234);
+    r.SetName(Cp932("ミレーユ"));
+    r.SetNickName("\x80");  // not CP932: shown with the replacement mark
+    r.SetSex(1);
+    r.SetAge(19);
+    r.SetLife(60);
+    r.SetBirthMon(2);
+    r.SetBirthDay(8);
+    r.SetCosmosAtk(25);
+    r.SetCaosAtk(75);
+    r.SetGoodAtk(-83);
+    r.SetEvilAtk(17);
+    r.SetCountry(3);
+    r.SetCity(16);
+    r.SetMate(-1);
+    r.SetFather(Cp932("アルベルト"));
+    r.SetFatherCode(1001);
+    r.SetMother(Cp932("ｾｼﾙ"));
+    r.SetMotherCode(-1);
+    for (int city = 0; city < 17; ++city) r.SetInt32At(156 + 4 * static_cast<std::size_t>(city), 100 + city);
+    r.SetGold(123456);
+    r.SetMark(22);
+    r.SetSymbol(7);
+    r.SetHealth(45);
+    r.SetMagic(13);
+    r.SetHealthMax(50);
+    r.SetMagicMax(20);
+    // the grid by its documented offsets: column c, row r at 252 + 16(c-1) + 4(r-1)
+    for (int c = 1; c <= 6; ++c)
+        for (int row = 1; row <= 4; ++row)
+            r.SetInt32At(252 + 16 * static_cast<std::size_t>(c - 1) + 4 * static_cast<std::size_t>(row - 1), 10 * c + row);
+    r.SetAttack(11);
+    r.SetDeffence(9);
+    r.SetCosmosDef(1);
+    r.SetCaosDef(-1);
+    r.SetGoodDef(2);
+    r.SetEvilDef(3);
+    for (int k = 1; k <= 16; ++k) {
+        ItemRecord item = r.Held(k);
+        item.SetItemNumber(k % 2 == 1 ? 10 * k : -1);
+        if (k == 1) {
+            item.SetItemName(Cp932("ダガー"));
+            item.SetWord(10, 7);
+            item.SetWord(13, -1);
+            item.SetWord(53, 1);
+        }
+        r.SetHeld(k, item);
+    }
+    const std::int32_t equip[5] = {0, -1, 2, -1, 4};
+    for (int place = 0; place < 5; ++place) r.SetEquip(place, equip[place]);
+    for (int slot = 0; slot < 256; ++slot) {
+        r.SetLike(slot, slot % 3 == 0 ? slot : -1);
+        r.SetParty(slot, slot % 5 == 0 ? 1 : 255);
+    }
+    r.SetStay(5);
+    r.SetHome(-1);
+    r.SetHomeLevel(-1);
+    r.SetHomeItemCap(0);
+    r.SetHomeCharCap(3);
+    return r;
+}
+
+TEST_F(CliTest, ShowPrintsOneJsonObjectWithEveryFieldInRecordOrder) {
+    std::vector<std::uint8_t> bytes = SaveFixture({});
+    const CharRecord record = ShowFixtureRecord();
+    PutRecord(bytes, 42, record);
+    const std::string save = Save(bytes);
+
+    Result r = Cli({"show", save, "42"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    Json j = Json::parse(r.out);  // throws unless the output is one JSON value
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(Keys(j), kCharKeys);
+
+    EXPECT_EQ(j["SlotNo"], 42);
+    EXPECT_EQ(j["Status"], 0x1234);
+    EXPECT_EQ(j["Name"], "ミレーユ");
+    EXPECT_EQ(j["NickName"], "\xEF\xBF\xBD");
+    EXPECT_EQ(j["Sex"], 1);
+    EXPECT_EQ(j["Age"], 19);
+    EXPECT_EQ(j["Life"], 60);
+    EXPECT_EQ(j["BirthMon"], 2);
+    EXPECT_EQ(j["BirthDay"], 8);
+    EXPECT_EQ(j["CosmosAtk"], 25);
+    EXPECT_EQ(j["CaosAtk"], 75);
+    EXPECT_EQ(j["GoodAtk"], -83);
+    EXPECT_EQ(j["EvilAtk"], 17);
+    EXPECT_EQ(j["Country"], 3);
+    EXPECT_EQ(j["City"], 16);
+    EXPECT_EQ(j["Mate"], -1);
+    EXPECT_EQ(j["Father"], "アルベルト");
+    EXPECT_EQ(j["FatherCode"], 1001);
+    EXPECT_EQ(j["Mother"], "ｾｼﾙ");
+    EXPECT_EQ(j["MotherCode"], -1);
+    ASSERT_EQ(j["Fame"].size(), 17u);
+    for (int city = 0; city < 17; ++city) EXPECT_EQ(j["Fame"][static_cast<std::size_t>(city)], 100 + city);
+    EXPECT_EQ(j["Gold"], 123456);
+    EXPECT_EQ(j["Mark"], 22);
+    EXPECT_EQ(j["Symbol"], 7);
+    EXPECT_EQ(j["Health"], 45);
+    EXPECT_EQ(j["Magic"], 13);
+    EXPECT_EQ(j["HealthMax"], 50);
+    EXPECT_EQ(j["MagicMax"], 20);
+    // six columns, "値" first, of four rows each
+    EXPECT_EQ(j["Ability"], Json::parse("[[11,12,13,14],[21,22,23,24],[31,32,33,34],"
+                                        "[41,42,43,44],[51,52,53,54],[61,62,63,64]]"));
+    EXPECT_EQ(j["Attack"], 11);
+    EXPECT_EQ(j["Deffence"], 9);
+    EXPECT_EQ(j["CosmosDef"], 1);
+    EXPECT_EQ(j["CaosDef"], -1);
+    EXPECT_EQ(j["GoodDef"], 2);
+    EXPECT_EQ(j["EvilDef"], 3);
+    EXPECT_EQ(j["Equip"], Json::parse("[0,-1,2,-1,4]"));
+    ASSERT_EQ(j["Like"].size(), 256u);
+    ASSERT_EQ(j["Party"].size(), 256u);
+    for (int slot = 0; slot < 256; ++slot) {
+        EXPECT_EQ(j["Like"][static_cast<std::size_t>(slot)], slot % 3 == 0 ? slot : -1);
+        EXPECT_EQ(j["Party"][static_cast<std::size_t>(slot)], slot % 5 == 0 ? 1 : 255);
+    }
+    EXPECT_EQ(j["Stay"], 5);
+    EXPECT_EQ(j["Home"], -1);
+    EXPECT_EQ(j["HomeLevel"], -1);
+    EXPECT_EQ(j["HomeItemCap"], 0);
+    EXPECT_EQ(j["HomeCharCap"], 3);
+
+    ASSERT_EQ(j["Held"].size(), 16u);
+    for (int k = 1; k <= 16; ++k) {
+        SCOPED_TRACE(k);
+        const Json& item = j["Held"][static_cast<std::size_t>(k - 1)];
+        EXPECT_EQ(Keys(item), kItemKeys);
+        EXPECT_EQ(item["ItemNumber"], k % 2 == 1 ? 10 * k : -1);
+        // the untouched words come from the record's own bytes
+        EXPECT_EQ(item["ItemPrice"], record.Held(k).Word(15));
+        EXPECT_EQ(item["ItemNotForSale"], record.Held(k).Word(53));
+    }
+    const Json& dagger = j["Held"][0];
+    EXPECT_EQ(dagger["ItemName"], "ダガー");
+    EXPECT_EQ(dagger["ItemWeight"], 7);
+    EXPECT_EQ(dagger["ItemType2"], -1);
+    EXPECT_EQ(dagger["ItemNotForSale"], 1);
+}
+
+TEST_F(CliTest, ShowWorksForEverySlotOfTheDemoSave) {
+    const std::string save = Save(demo::BuildSave());
+    for (int slot : {0, 4, 128, 255}) {
+        Result r = Cli({"show", save, std::to_string(slot)});
+        ASSERT_EQ(r.code, 0) << slot;
+        Json j = Json::parse(r.out);
+        EXPECT_EQ(j["SlotNo"], slot);
+        EXPECT_EQ(Keys(j), kCharKeys);
+    }
+    EXPECT_EQ(Json::parse(Cli({"show", save, "0"}).out)["Name"], "レオン");
+    EXPECT_EQ(Json::parse(Cli({"show", save, "4"}).out)["Status"], 0);
+}
+
+// ---- swap and formation ----
+
+TEST_F(CliTest, SwapExchangesTwoRecordsAndNothingElse) {
+    std::vector<std::uint8_t> original = SaveFixture({{3, "three"}, {200, "two hundred"}});
+    const std::string save = Save(original);
+    Result r = Cli({"swap", save, "3", "200"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+
+    CharRecord at3 = RecordAt(original, 200), at200 = RecordAt(original, 3);
+    at3.SetSlotNo(3);
+    at200.SetSlotNo(200);
+    std::vector<std::uint8_t> expected = original;
+    PutRecord(expected, 3, at3);
+    PutRecord(expected, 200, at200);
+    EXPECT_EQ(ReadAll(save), expected);
+    EXPECT_EQ(Cli({"list", save}).out, "003 two hundred\n200 three\n");
+}
+
+TEST_F(CliTest, FormationPrintsTheElevenValuesOnePerLine) {
+    std::vector<std::uint8_t> bytes = SaveFixture({});
+    const std::int32_t values[11] = {0, 1, -1, 2, -1, 3, INT32_MIN, INT32_MAX, -1, 255, 0};
+    for (std::size_t i = 0; i < 11; ++i) StoreLE32(bytes.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(values[i]));
+    const std::string save = Save(bytes);
+    Result r = Cli({"formation", save});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "0\n1\n-1\n2\n-1\n3\n-2147483648\n2147483647\n-1\n255\n0\n");
+    EXPECT_EQ(ReadAll(save), bytes);
+}
+
+TEST_F(CliTest, FormationWithValuesWritesOnlyTheTablesBytesByTheNumberRule) {
+    const std::vector<std::uint8_t> original = SaveFixture({});
+    const std::string save = Save(original);
+    Result r = Cli({"formation", save, "-1", "12x", "-5x", "", "$1F", "7", "  8", "+9", "x", "2147483647", "-2"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    std::vector<std::uint8_t> expected = original;
+    const std::int32_t stored[11] = {-1, 12, 5, 0, 31, 7, 8, 9, 0, INT32_MAX, -2};
+    for (std::size_t i = 0; i < 11; ++i)
+        StoreLE32(expected.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(stored[i]));
+    const std::vector<std::uint8_t> after = ReadAll(save);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + FormationOffset, after.begin() + FormationOffset + 4),
+              (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Cli({"formation", save}).out, "-1\n12\n5\n0\n31\n7\n8\n9\n0\n2147483647\n-2\n");
+}
+
+// ---- failures and wrong calls ----
+
+std::vector<std::vector<std::string>> CommandsOn(const std::string& save) {
+    std::vector<std::string> write = {"formation", save};
+    for (int i = 0; i < 11; ++i) write.push_back(std::to_string(i));
+    return {{"list", save}, {"show", save, "3"}, {"swap", save, "3", "200"}, {"formation", save}, write};
+}
+
+void ExpectOneFailureLine(const Result& r, const std::string& save) {
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(save), std::string::npos) << r.err;
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(CliTest, AMissingFileFailsWithOneLineNamingIt) {
+    const std::string save = (dir_ / "missing.lde").string();
+    for (const auto& args : CommandsOn(save)) {
+        SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
+        ExpectOneFailureLine(Cli(args), save);
+    }
+    EXPECT_FALSE(fs::exists(save));
+}
+
+TEST_F(CliTest, ALockedFileFailsAndStaysUnchanged) {
+    const std::vector<std::uint8_t> bytes = SaveFixture({{3, "three"}});
+    const std::string save = Save(bytes);
+    ForeignLock lock(save);
+    for (const auto& args : CommandsOn(save)) {
+        SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
+        ExpectOneFailureLine(Cli(args), save);
+    }
+    EXPECT_EQ(ReadAll(save), bytes);
+}
+
+TEST_F(CliTest, AShortFileFailsAndNeverGrows) {
+    std::vector<std::uint8_t> bytes = SaveFixture({{3, "three"}});
+    bytes.resize(SaveDataMinSize - 1);
+    const std::string save = Save(bytes);
+    for (const auto& args : CommandsOn(save)) {
+        SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
+        ExpectOneFailureLine(Cli(args), save);
+    }
+    EXPECT_EQ(ReadAll(save), bytes);
+}
+
+TEST_F(CliTest, WrongCallsPrintTheUsageAndExitWith2) {
+    const std::vector<std::uint8_t> bytes = SaveFixture({{3, "three"}, {4, "four"}});
+    const std::string save = Save(bytes);
+    std::vector<std::string> tenValues = {"formation", save}, twelveValues = {"formation", save};
+    for (int i = 0; i < 10; ++i) tenValues.push_back("1");
+    for (int i = 0; i < 12; ++i) twelveValues.push_back("1");
+    const std::vector<std::vector<std::string>> calls = {
+        {},
+        {"frobnicate", save},
+        {"list"},
+        {"list", save, "extra"},
+        {"show", save},
+        {"show", save, "3", "4"},
+        {"show", save, "256"},
+        {"show", save, "-1"},
+        {"show", save, "x"},
+        {"show", save, "3x"},
+        {"show", save, ""},
+        {"swap", save, "3"},
+        {"swap", save, "3", "256"},
+        {"swap", save, "x", "4"},
+        {"swap", save, "3", "4", "5"},
+        {"formation", save, "1"},
+        tenValues,
+        twelveValues,
+        {"formation"},
+    };
+    for (const auto& args : calls) {
+        std::string shown;
+        for (const std::string& a : args) shown += "'" + a + "' ";
+        SCOPED_TRACE(shown);
+        Result r = Cli(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: kova-cli"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadAll(save), bytes);
+}
+
+TEST_F(CliTest, HelpPrintsTheUsageToStandardOutput) {
+    Result r = Cli({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("usage: kova-cli"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+}  // namespace kova
