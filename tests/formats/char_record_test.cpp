@@ -178,6 +178,8 @@ struct TextField {
     void (CharRecord::*set)(std::string_view);
 };
 
+void PrintTo(const TextField& f, std::ostream* os) { *os << f.name; }
+
 class CharTextFieldTest : public ::testing::TestWithParam<TextField> {
 protected:
     std::string Get(const CharRecord& r) const { return (r.*GetParam().get)(); }

@@ -65,6 +65,8 @@ struct CountedCase {
     void (ProfileBlock::*set)(std::string_view);
 };
 
+void PrintTo(const CountedCase& c, std::ostream* os) { *os << c.field; }
+
 class ProfileTextTest : public ::testing::TestWithParam<CountedCase> {};
 
 TEST_P(ProfileTextTest, StoresALengthByteAndCutsAtTheFieldsCapacity) {

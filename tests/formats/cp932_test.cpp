@@ -17,6 +17,8 @@ struct CodecCase {
     const char* cp932;
 };
 
+void PrintTo(const CodecCase& c, std::ostream* os) { *os << "'" << c.utf8 << "'"; }
+
 class Cp932CodecTest : public ::testing::TestWithParam<CodecCase> {};
 
 TEST_P(Cp932CodecTest, EncodesAndDecodesBothWays) {
@@ -44,6 +46,8 @@ struct InvalidCase {
     std::string cp932;
     std::string utf8;
 };
+
+void PrintTo(const InvalidCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.cp932); }
 
 class Cp932InvalidBytesTest : public ::testing::TestWithParam<InvalidCase> {};
 
@@ -93,6 +97,10 @@ struct FindCase {
     std::size_t expected;
 };
 
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.haystack) << " / " << ::testing::PrintToString(c.needle) << " from " << c.from;
+}
+
 class Cp932FindTest : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(Cp932FindTest, MatchesOnlyAtCharacterStarts) {
@@ -123,6 +131,8 @@ struct PrefixCase {
     std::size_t maxBytes;
     std::string expected;
 };
+
+void PrintTo(const PrefixCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text) << " in " << c.maxBytes; }
 
 class Cp932PrefixTest : public ::testing::TestWithParam<PrefixCase> {};
 

@@ -25,6 +25,8 @@ std::string Apply(const char* format, const std::vector<FormatArg>& a) {
     throw std::logic_error("add a case for more arguments");
 }
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << "'" << c.format << "'"; }
+
 class FormatTextTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatTextTest, PrintsAsDocumented) {

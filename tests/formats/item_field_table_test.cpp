@@ -215,6 +215,8 @@ struct CodedCase {
     std::int32_t stored;
 };
 
+void PrintTo(const CodedCase& c, std::ostream* os) { *os << "row " << c.row << " " << ::testing::PrintToString(c.text); }
+
 class ItemCodedStoreTest : public ::testing::TestWithParam<CodedCase> {};
 
 TEST_P(ItemCodedStoreTest, StoresTheValueOfTheFirstThreeCharacters) {

@@ -26,6 +26,8 @@ struct NameCase {
     const char* utf8;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.tableName << " " << c.index; }
+
 class ValueTableNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ValueTableNameTest, IndexGivesTheGamesName) {
