@@ -62,9 +62,14 @@ bool Control::Showing() const {
 
 bool Control::userFocus() { return form_.FocusControl(*this); }
 
-void Control::userMouseUp(MouseButton button, Point at) { OnMouseUp.Raise(*this, button, at); }
+// A control that is not showing gets no input from the window system.
+void Control::userMouseUp(MouseButton button, Point at) {
+    if (Showing()) OnMouseUp.Raise(*this, button, at);
+}
 
-void Control::userDoubleClick() { OnDblClick.Raise(*this); }
+void Control::userDoubleClick() {
+    if (Showing()) OnDblClick.Raise(*this);
+}
 
 void Control::EndUpdate() {
     if (updateDepth_ > 0 && --updateDepth_ == 0 && changedDuringUpdate_) {

@@ -154,8 +154,12 @@ private:
 class SpinButton : public Control {
 public:
     SpinButton(Form& f, std::string name, Control* parent, Rect r);
-    void userUp() { OnUpClick.Raise(*this); }
-    void userDown() { OnDownClick.Raise(*this); }
+    void userUp() {
+        if (Showing()) OnUpClick.Raise(*this);
+    }
+    void userDown() {
+        if (Showing()) OnDownClick.Raise(*this);
+    }
     Event<Control&> OnUpClick, OnDownClick;
 };
 
@@ -251,7 +255,9 @@ public:
     TabPage& Page(int index) const { return *pages_.at(static_cast<std::size_t>(index)); }
     int pageIndex() const { return pageIndex_; }
     void SetPageIndex(int index);  // raises OnChange when it changes
-    void userSelectPage(int index) { SetPageIndex(index); }
+    void userSelectPage(int index) {
+        if (Showing()) SetPageIndex(index);
+    }
     Event<Control&> OnChange;
 
 private:
