@@ -31,14 +31,15 @@ bool ScriptedDesktop::Next(T& out, const std::string& what) {
 MessageButton ScriptedDesktop::ShowMessage(const MessageRequest& request) {
     Question q{Question::Kind::Message, request, {}, {}, {}, {}};
     questions_.push_back(q);
+    // Without a usable answer the question is cancelled where it can be, so that a wrong
+    // script never goes on with what the question guards.
+    bool hasCancel = std::find(request.buttons.begin(), request.buttons.end(), MessageButton::Cancel) != request.buttons.end();
+    MessageButton fallback = hasCancel ? MessageButton::Cancel : request.buttons.front();
     MessageButton answer = MessageButton::Cancel;
-    if (!Next(answer, "message box: " + request.text)) {
-        bool hasCancel = std::find(request.buttons.begin(), request.buttons.end(), MessageButton::Cancel) != request.buttons.end();
-        return hasCancel ? MessageButton::Cancel : request.buttons.front();
-    }
+    if (!Next(answer, "message box: " + request.text)) return fallback;
     if (std::find(request.buttons.begin(), request.buttons.end(), answer) == request.buttons.end()) {
         unexpected_.push_back("answer not among the buttons of: " + request.text);
-        return request.buttons.front();
+        return fallback;
     }
     return answer;
 }
