@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"$1F", 31, 31}, NumberCase{"$1f", 31, 31}, NumberCase{"  $105648", 1070664, 1070664},
         NumberCase{"$FFFFFFFF", -1, -1}, NumberCase{"$80000000", INT32_MIN, INT32_MIN},
         NumberCase{"$7FFFFFFF", INT32_MAX, INT32_MAX}, NumberCase{"$123456789", 0x12345678, std::nullopt},
+        // leading zeros count as digits of the eight
+        NumberCase{"$000000001F", 0, std::nullopt},
         NumberCase{"$1G", 1, std::nullopt}, NumberCase{"-$1F", 0, std::nullopt},
         NumberCase{"+$1F", 0, std::nullopt}, NumberCase{"$-1", 0, std::nullopt},
         NumberCase{"0x1F", 0, std::nullopt},
