@@ -1,0 +1,306 @@
+// Start-up with and without a save-data file, and opening one with "ﾌｧｲル指定".
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo_data.h"
+#include "formats/cp932.h"
+#include "formats/save_data_file.h"
+#include "harness.h"
+#include "support/fixtures.h"
+
+namespace kova::test {
+namespace {
+
+using kova::test::PrintTo;
+using ::testing::AllOf;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::SizeIs;
+
+std::vector<std::string> Cp932All(const std::vector<std::string>& utf8) {
+    std::vector<std::string> texts;
+    for (const std::string& t : utf8) texts.push_back(Cp932(t));
+    return texts;
+}
+
+// Changes the working folder for the life of the object.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& to) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(to);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+using StartupTest = MainWindowTest;
+
+TEST_F(StartupTest, WithAFileTheListIsFilledAndSlot0Loaded) {
+    std::filesystem::path path = WriteFile("demo.lde", demo::BuildSave());
+    Start({path});
+    EXPECT_EQ(form().caption(), "KOVA - ");
+    EXPECT_EQ(form().captionPath(), path);
+    EXPECT_EQ(desktop.title(), "KOVA - ");
+    EXPECT_EQ(desktop.titlePath(), path);
+    EXPECT_EQ(state.SaveDataPath, path);
+
+    ASSERT_THAT(Entries(), SizeIs(demo::OccupiedSlots.size()));
+    EXPECT_EQ(Entries().front(), Cp932(" 000: レオン"));
+    EXPECT_EQ(Entries().back(), Cp932(" 255: ローザ"));
+    for (std::size_t i = 0; i < Entries().size(); ++i)
+        EXPECT_EQ(form().SlotOfEntry(Entries()[i]), demo::OccupiedSlots[i]) << "entry " << i;
+    EXPECT_EQ(SelectedEntry(), 0);
+    EXPECT_TRUE(Loaded(0));
+    EXPECT_FALSE(state.Modified);
+
+    EXPECT_EQ(form().TabNote->pageIndex(), 2);
+    EXPECT_EQ(state.ListByName, 0);
+    EXPECT_FALSE(form().MSort->checked);
+    EXPECT_EQ(state.ItemClipboard.ItemNumber(), -1);
+    EXPECT_EQ(form().SGProp->Cell(1, 0), Cp932("値"));
+    EXPECT_EQ(form().SGProp->Cell(6, 0), Cp932("修正"));
+    EXPECT_EQ(form().SGProp->Cell(0, 4), Cp932("魅力"));
+    EXPECT_EQ(form().SGProp->Cell(0, 0), "");
+    EXPECT_EQ(form().OpenDialog1.fileName, path);
+    EXPECT_THAT(Asked(), IsEmpty());
+}
+
+TEST_F(StartupTest, TheListAndTheMateListFollowTheSlots) {
+    StartWith(NamesSave());
+    EXPECT_THAT(Entries(), ElementsAreArray(Cp932All({" 000: アリス", " 001: ボブ", " 002: アリサ",
+                                                      " 003: ガブリエルローズ", " 004: Alan", " 006: ユキ",
+                                                      " 007: ケン", " 012: ケン"})));
+    // The mate list is not sorted: slot order.
+    EXPECT_THAT(form().CBMate->Entries(),
+                ElementsAreArray(Cp932All({"[配偶者なし]", "アリス", "ボブ", "アリサ", "ガブリエルローズ", "Alan",
+                                           "ユキ", "ケン", "ケン"})));
+    EXPECT_THAT(form().MateSlots(), ElementsAre(0, 1, 2, 3, 4, 6, 7, 12));
+}
+
+TEST_F(StartupTest, FurtherParametersAreIgnored) {
+    std::filesystem::path first = WriteFile("first.lde", NamesSave());
+    std::filesystem::path second = WriteFile("second.lde", demo::BuildSave());
+    Start({first, second});
+    EXPECT_EQ(state.SaveDataPath, first);
+    EXPECT_THAT(Entries(), SizeIs(NamesFixture().size()));
+}
+
+struct RelativeCase {
+    const char* name;
+    std::filesystem::path given;
+};
+
+class RelativeStartTest : public MainWindowTest, public ::testing::WithParamInterface<RelativeCase> {};
+
+TEST_P(RelativeStartTest, ARelativePathIsExpandedAgainstTheWorkingFolder) {
+    WriteFile("save.lde", NamesSave());
+    WorkingFolder in(dir.path());
+    std::filesystem::path expected = std::filesystem::current_path() / "save.lde";
+    Start({GetParam().given});
+    EXPECT_EQ(state.SaveDataPath, expected);
+    EXPECT_EQ(form().captionPath(), expected);
+    EXPECT_THAT(Entries(), SizeIs(NamesFixture().size()));
+    EXPECT_EQ(form().OpenDialog1.fileName, GetParam().given);  // the dialog keeps the name as given
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RelativeStartTest,
+                         ::testing::Values(RelativeCase{"Plain", "save.lde"},
+                                           RelativeCase{"WithDots", "./sub/../save.lde"}),
+                         CaseName());
+
+// A file that cannot be read: where it comes from, and the lock that may hold it.
+struct BadFileCase {
+    const char* name;
+    std::function<std::filesystem::path(const TempDir&, std::unique_ptr<ForeignLock>&)> make;
+};
+
+std::filesystem::path MissingFile(const TempDir& dir, std::unique_ptr<ForeignLock>&) {
+    return dir / "missing.lde";
+}
+std::filesystem::path ShortFile(const TempDir& dir, std::unique_ptr<ForeignLock>&) {
+    std::filesystem::path path = dir / "short.lde";
+    std::vector<std::uint8_t> bytes = NamesSave();
+    bytes.resize(SaveDataMinSize - 1);  // one byte short of the formation table's end
+    WriteAll(path, bytes);
+    return path;
+}
+std::filesystem::path HeldFile(const TempDir& dir, std::unique_ptr<ForeignLock>& lock) {
+    std::filesystem::path path = dir / "locked.lde";
+    WriteAll(path, NamesSave());
+    lock = std::make_unique<ForeignLock>(path);
+    return path;
+}
+
+const auto kBadFiles = ::testing::Values(BadFileCase{"Missing", MissingFile}, BadFileCase{"TooShort", ShortFile},
+                                         BadFileCase{"HeldByAnotherProgram", HeldFile});
+
+class BadFileTest : public MainWindowTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFileTest, AtStartTheListStaysEmptyWithoutAMessage) {
+    std::unique_ptr<ForeignLock> lock;
+    std::filesystem::path path = GetParam().make(dir, lock);
+    Start({path});
+    EXPECT_EQ(form().captionPath(), path);
+    EXPECT_EQ(desktop.titlePath(), path);
+    EXPECT_THAT(Entries(), IsEmpty());
+    EXPECT_THAT(form().CBMate->Entries(), IsEmpty());
+    EXPECT_EQ(SelectedEntry(), -1);
+    EXPECT_EQ(state.CurrentChar.bytes(), CharRecord().bytes());
+    EXPECT_EQ(form().TabNote->pageIndex(), 2);
+    EXPECT_THAT(Asked(), IsEmpty());
+}
+
+TEST_P(BadFileTest, OpenedLaterItLeavesTheListAndTheCharacterAsTheyWere) {
+    StartWith(NamesSave());
+    form().LBCharList->userSelect(EntryIndexOf(7));
+    std::vector<std::string> entries = Entries();
+    std::vector<std::string> mates = form().CBMate->Entries();
+    CharRecord before = state.CurrentChar;
+
+    std::unique_ptr<ForeignLock> lock;
+    std::filesystem::path path = GetParam().make(dir, lock);
+    desktop.ChooseFile(path);
+    form().BBFile->userClick();
+    EXPECT_EQ(form().captionPath(), path);  // the caption already shows the new path
+    EXPECT_EQ(desktop.titlePath(), path);
+    EXPECT_EQ(state.SaveDataPath, path);
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(form().CBMate->Entries(), mates);
+    EXPECT_EQ(SelectedEntry(), EntryIndexOf(7));
+    EXPECT_EQ(state.CurrentSlot, 7);
+    EXPECT_EQ(state.CurrentChar.bytes(), before.bytes());
+
+    // A click then loads nothing either.
+    form().LBCharList->userSelect(0);
+    EXPECT_EQ(state.CurrentSlot, 7);
+    EXPECT_EQ(state.CurrentChar.bytes(), before.bytes());
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_EQ(asked[0].kind, ui::Question::Kind::OpenDialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadFileTest, kBadFiles, CaseName());
+
+TEST_F(StartupTest, WithoutAParameterTheWindowComesUpEmpty) {
+    Start();
+    EXPECT_EQ(form().caption(), "KOVA - ");
+    EXPECT_TRUE(form().captionPath().empty());
+    EXPECT_EQ(desktop.title(), "KOVA - ");
+    EXPECT_TRUE(state.SaveDataPath.empty());
+    EXPECT_THAT(Entries(), IsEmpty());
+    EXPECT_THAT(form().CBMate->Entries(), IsEmpty());
+    EXPECT_EQ(form().TabNote->pageIndex(), 2);
+    EXPECT_EQ(state.CurrentSlot, 0);
+    EXPECT_EQ(state.ItemClipboard.ItemNumber(), -1);
+    EXPECT_THAT(Asked(), IsEmpty());
+}
+
+using OpenTest = MainWindowTest;
+
+TEST_F(OpenTest, TheDialogStartsWithTheLastNameAndTheChosenFileOpens) {
+    std::filesystem::path names = WriteFile("names.lde", NamesSave());
+    std::filesystem::path demoPath = WriteFile("demo.lde", demo::BuildSave());
+    Start({names});
+    form().LBCharList->userSelect(EntryIndexOf(7));
+
+    desktop.ChooseFile(demoPath);
+    form().BBFile->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_EQ(asked[0].kind, ui::Question::Kind::OpenDialog);
+    EXPECT_EQ(asked[0].name, "OpenDialog1");
+    EXPECT_EQ(asked[0].dialog.fileName, names);
+    EXPECT_EQ(asked[0].dialog.filter, "Lunatic dawn 3 data file(*.lde)|*.lde");
+    EXPECT_TRUE(asked[0].dialog.fileMustExist);
+    EXPECT_TRUE(asked[0].dialog.pathMustExist);
+
+    EXPECT_EQ(form().captionPath(), demoPath);
+    EXPECT_THAT(Entries(), SizeIs(demo::OccupiedSlots.size()));
+    // The slot selected before is selected and loaded in the new file.
+    EXPECT_EQ(SelectedEntry(), EntryIndexOf(7));
+    EXPECT_EQ(Entries()[static_cast<std::size_t>(SelectedEntry())], Cp932(" 007: アリス"));
+    EXPECT_TRUE(Loaded(7));
+
+    // The next dialog starts with the file chosen; cancelling it changes nothing.
+    desktop.CancelFileDialog();
+    form().BBFile->userClick();
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_EQ(asked[0].dialog.fileName, demoPath);
+    EXPECT_EQ(state.SaveDataPath, demoPath);
+    EXPECT_TRUE(Loaded(7));
+}
+
+// Both lists are filled inside one update: the view is never told of a half-filled list
+// (later notifications, for the selection, see it whole).
+TEST_F(OpenTest, AReloadShowsTheListsOnlyWhenFilled) {
+    StartWith(NamesSave());
+    std::filesystem::path other = WriteFile("other.lde", demo::BuildSave());
+    std::vector<int> listCounts, mateCounts;
+    form().LBCharList->SetObserver([&] { listCounts.push_back(form().LBCharList->Count()); });
+    form().CBMate->SetObserver([&] { mateCounts.push_back(form().CBMate->Count()); });
+    desktop.ChooseFile(other);
+    form().BBFile->userClick();
+    const int entries = static_cast<int>(demo::OccupiedSlots.size());
+    ASSERT_THAT(Entries(), SizeIs(entries));
+    EXPECT_THAT(listCounts, AllOf(Not(IsEmpty()), Each(entries)));
+    EXPECT_THAT(mateCounts, AllOf(Not(IsEmpty()), Each(entries + 1)));
+    EXPECT_LE(listCounts.size(), 2u);  // the fill, then the selection
+    EXPECT_THAT(Asked(), SizeIs(1));
+}
+
+TEST_F(OpenTest, AReloadAfterTheSelectedSlotWasFreedSelectsNothingAndStillLoadsIt) {
+    std::filesystem::path path = WriteFile("save.lde", NamesSave());
+    Start({path});
+    form().LBCharList->userSelect(EntryIndexOf(6));
+    std::vector<std::uint8_t> file = ReadAll(path);
+    CharRecord freed = RecordAt(file, 6);
+    freed.SetStatus(0);
+    PutRecord(file, 6, freed);
+    WriteAll(path, file);
+
+    desktop.ChooseFile(path);
+    form().BBFile->userClick();
+    EXPECT_EQ(EntryIndexOf(6), -1);
+    EXPECT_THAT(Entries(), SizeIs(NamesFixture().size() - 1));
+    EXPECT_EQ(SelectedEntry(), -1);
+    EXPECT_TRUE(Loaded(6));
+    EXPECT_THAT(Asked(), SizeIs(1));
+}
+
+TEST_F(StartupTest, AFileWithNoOccupiedSlotGivesAnEmptyListAndLoadsSlot0) {
+    StartWith(SaveFixture({}));
+    EXPECT_THAT(Entries(), IsEmpty());
+    EXPECT_THAT(form().CBMate->Entries(), ElementsAre(Cp932("[配偶者なし]")));
+    EXPECT_THAT(form().MateSlots(), IsEmpty());
+    EXPECT_EQ(SelectedEntry(), -1);
+    EXPECT_TRUE(Loaded(0));
+    EXPECT_FALSE(state.Modified);
+}
+
+TEST_F(OpenTest, AFileWithNoOccupiedSlotOpenedLaterLoadsTheSlotSelectedBefore) {
+    std::filesystem::path path = WriteFile("empty.lde", SaveFixture({}));
+    StartWith(NamesSave());
+    form().LBCharList->userSelect(EntryIndexOf(12));
+    desktop.ChooseFile(path);
+    form().BBFile->userClick();
+    EXPECT_THAT(Entries(), IsEmpty());
+    EXPECT_EQ(SelectedEntry(), -1);
+    EXPECT_TRUE(Loaded(12));
+    EXPECT_THAT(Asked(), SizeIs(1));
+}
+
+}  // namespace
+}  // namespace kova::test
