@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ struct CaseName {
         return p.param.name;
     }
 };
+
+// Table cases print as their names.
+template <typename Case>
+    requires requires(const Case& c) { std::string(c.name); }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FocusTest : public ::testing::Test {
 protected:
