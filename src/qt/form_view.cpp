@@ -26,6 +26,8 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "qt/qt_text.h"
 
 namespace kova::qt {
@@ -83,24 +85,38 @@ class Cp932Validator : public QValidator {
 public:
     Cp932Validator(std::size_t maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
     void setMaxBytes(std::size_t maxBytes) { maxBytes_ = maxBytes; }
+    // The text the field holds before the next change (the model's, when it sets one).
+    void setShown(const QString& text) { shown_ = text; }
     State validate(QString& input, int& pos) const override {
-        if (!ToCp932(input)) {
+        std::optional<std::string> bytes = ToCp932(input);
+        if (!bytes) {
             if (auto* widget = qobject_cast<QWidget*>(parent()))
                 QToolTip::showText(widget->mapToGlobal(QPoint(0, widget->height())), NotStorableMessage(), widget);
             return Invalid;
         }
-        if (maxBytes_ > 0) {
-            QString kept = Cp932Truncated(input, maxBytes_);
-            if (kept.size() != input.size()) {
-                input = kept;
-                pos = std::min(pos, static_cast<int>(input.size()));
-            }
-        }
+        if (maxBytes_ > 0 && bytes->size() > maxBytes_) KeepWithinLimit(input, pos, bytes->size());
+        shown_ = input;
         return Acceptable;
     }
 
 private:
+    // Only what the change inserted is cut, at a character border: the text already in the
+    // field stays, as typing into a full field is refused rather than pushing its end out.
+    void KeepWithinLimit(QString& input, int& pos, std::size_t bytes) const {
+        const qsizetype common = std::min(shown_.size(), input.size());
+        qsizetype start = 0;
+        while (start < common && shown_[start] == input[start]) ++start;
+        qsizetype end = 0;
+        while (end < common - start && shown_[shown_.size() - 1 - end] == input[input.size() - 1 - end]) ++end;
+        const QString inserted = input.mid(start, input.size() - start - end);
+        const std::size_t around = bytes - ToCp932(inserted).value_or(std::string()).size();
+        const QString fits = around < maxBytes_ ? Cp932Truncated(inserted, maxBytes_ - around) : QString();
+        input = input.left(start) + fits + input.right(end);
+        pos = static_cast<int>(start + fits.size());
+    }
+
     std::size_t maxBytes_;
+    mutable QString shown_;
 };
 
 }  // namespace
@@ -171,7 +187,7 @@ public:
         button->setAutoDefault(false);
         Attach(button, parent);
         QObject::connect(button, &QPushButton::clicked, button, [this, &c] {
-            if (!view_.TakeDroppedClick(c)) c.userClick();
+            c.userClick();
         });
     }
     void SyncKind() override { static_cast<QPushButton*>(widget_)->setText(FromCp932(control_.caption())); }
@@ -230,10 +246,11 @@ public:
         validator_->setMaxBytes(edit_.maxLength);
         line->setReadOnly(edit_.readOnly);
         QString text = FromCp932(edit_.text());
-        // Typed text round-trips unchanged; only what the model changed is put back.
-        std::optional<std::string> shown = ToCp932(line->text());
-        if (!shown || *shown != edit_.text() || line->text() != text) {
-            if (line->text() != text) line->setText(text);
+        // Typed text round-trips unchanged; only what the model changed is put back, whole
+        // even when it is longer than the user may type.
+        if (line->text() != text) {
+            validator_->setShown(text);
+            line->setText(text);
         }
     }
 
@@ -345,7 +362,8 @@ public:
     void SyncKind() override {
         auto* widget = static_cast<QListWidget*>(widget_);
         SyncEntries(widget, shown_, list_, list_.itemHeight);
-        if (widget->currentRow() != list_.itemIndex()) {
+        bool selectionMoved = widget->currentRow() != list_.itemIndex();
+        if (selectionMoved) {
             if (list_.itemIndex() < 0) {
                 widget->setCurrentRow(-1);
                 widget->clearSelection();
@@ -353,12 +371,21 @@ public:
                 widget->setCurrentRow(list_.itemIndex());
             }
         }
-        if (list_.itemIndex() >= 0) widget->scrollToItem(widget->item(list_.itemIndex()));
+        QScrollBar* bar = widget->verticalScrollBar();
+        if (list_.topIndex() != shownTop_) {  // code set the top entry
+            widget->doItemsLayout();           // the scroll range of entries just added
+            bar->setValue(list_.topIndex());
+        }
+        if (selectionMoved && list_.itemIndex() >= 0) widget->scrollToItem(widget->item(list_.itemIndex()));
+        // The model counts mouse points from the entry on top, so it hears where that is.
+        shownTop_ = bar->value();
+        if (list_.topIndex() != shownTop_) list_.SetTopIndex(shownTop_);
     }
 
 private:
     ui::ListBox& list_;
     std::vector<std::string> shown_;
+    int shownTop_ = -1;
 };
 
 class ComboBoxBinding : public ControlBinding {
@@ -392,7 +419,7 @@ public:
         Attach(widget, parent);
         QObject::connect(widget, &QCheckBox::clicked, widget, [this] {
             if (syncing()) return;
-            if (!view_.TakeDroppedClick(check_)) check_.userClick();
+            check_.userClick();
             Sync();
         });
     }
@@ -473,6 +500,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        editor->setValidator(new Cp932Validator(0, editor));
         int col = index.column() + grid_.fixedCols, row = index.row() + grid_.fixedRows;
         QObject::connect(editor, &QLineEdit::textEdited, editor, [this, col, row](const QString& text) {
             if (std::optional<std::string> bytes = ToCp932(text)) grid_.userEditCell(col, row, *bytes);
@@ -665,7 +693,7 @@ void FormView::Build() {
             case ui::ControlKind::TabNotebook:
                 binding = std::make_unique<NotebookBinding>(*this, static_cast<ui::TabNotebook&>(c), parent);
                 break;
-            case ui::ControlKind::TabPage: binding = std::make_unique<PageBinding>(*this, c, parent); break;
+            case ui::ControlKind::TabPage: binding = std::make_unique<PageBinding>(*this, c, ContainerFor(&c)); break;
         }
         Watch(binding->widget());
         controlOfWidget_[binding->widget()] = &c;
@@ -727,12 +755,6 @@ ui::Control* FormView::ControlOf(QObject* object) const {
     return nullptr;
 }
 
-bool FormView::TakeDroppedClick(const ui::Control& control) {
-    if (droppedClick_ != &control) return false;
-    droppedClick_ = nullptr;
-    return true;
-}
-
 bool FormView::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ChildAdded: {
@@ -755,8 +777,9 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             if (!control || syncingFocus_ || !control->CanFocus()) break;
             ui::Control* previous = form_.activeControl();
             if (!form_.FocusControl(*control) && previous) {
-                // An exit handler kept the focus: put it back and drop the press that moved it.
-                droppedClick_ = control;
+                // An exit handler kept the focus: put it back. A press moved it when the
+                // reason is the mouse; the press itself is delivered right after this.
+                if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) droppedClick_ = control;
                 Guard guard(syncingFocus_);
                 if (QWidget* w = WidgetOf(*previous)) w->setFocus(Qt::OtherFocusReason);
             }
@@ -766,6 +789,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             ui::Control* control = ControlOf(watched);
+            // The press whose focus change was refused is no press of a button or check box.
+            if (const ui::Control* dropped = std::exchange(droppedClick_, nullptr); dropped && dropped == control &&
+                (control->kind() == ui::ControlKind::Button || control->kind() == ui::ControlKind::CheckBox))
+                return true;
             // The right button never changes a list's selection.
             if (mouse->button() == Qt::RightButton && control && control->kind() == ui::ControlKind::ListBox) return true;
             break;

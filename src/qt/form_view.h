@@ -28,9 +28,6 @@ public:
     // The widget in whose coordinates a control's mouse points are given.
     QWidget* MouseAreaOf(const ui::Control& control) const;
 
-    // A press whose focus change an exit handler refused is not a click.
-    bool TakeDroppedClick(const ui::Control& control);
-
 signals:
     // After every change of the form's own state (caption, visibility, modal result).
     void FormChanged();
@@ -50,6 +47,7 @@ private:
     ui::Form& form_;
     std::map<const ui::Control*, std::unique_ptr<ControlBinding>> bindings_;
     std::map<QObject*, ui::Control*> controlOfWidget_;
+    // The control whose focus an exit handler refused to a press, until that press arrives.
     const ui::Control* droppedClick_ = nullptr;
     int shownFrontRequests_ = 0;
     bool syncingFocus_ = false;
