@@ -1,0 +1,215 @@
+// The real main window over the demo save, drawn by the Qt desktop: its frame, the character
+// list as a person sees it, the notebook's tabs, and the list's clicks, keys and menu.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <string>
+#include <vector>
+
+#include "demo_data.h"
+#include "formats/cp932.h"
+#include "main_window/form1.h"
+#include "qt/qt_desktop.h"
+#include "qt/qt_text.h"
+#include "qt_test_support.h"
+#include "support/temp_dir.h"
+
+namespace kova {
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::filesystem::path WriteDemoSave(const test::TempDir& dir) {
+    std::filesystem::path path = dir / "demo.lde";
+    test::WriteAll(path, demo::BuildSave());
+    return path;
+}
+
+// The demo's characters in slot order, and the same sorted by their names' CP932 bytes.
+const std::vector<std::pair<int, const char*>> kBySlot = {
+    {0, "レオン"}, {1, "ミレーユ"}, {2, "カイ"},   {3, "ソフィア"}, {5, "ガルド"},            {7, "アリス"},
+    {10, "アリサ"}, {42, "ユキ"},   {100, "ハヤテ"}, {128, "アレクサンドリアX"}, {200, "ジン"}, {255, "ローザ"},
+};
+const std::vector<std::pair<int, const char*>> kByName = {
+    {10, "アリサ"}, {7, "アリス"}, {128, "アレクサンドリアX"}, {2, "カイ"},    {5, "ガルド"}, {200, "ジン"},
+    {3, "ソフィア"}, {100, "ハヤテ"}, {1, "ミレーユ"},          {42, "ユキ"}, {0, "レオン"}, {255, "ローザ"},
+};
+
+QString Slot3(int slot) { return QString::number(slot).rightJustified(3, QLatin1Char('0')); }
+
+// " 007: アリス"
+std::vector<QString> SlotEntries() {
+    std::vector<QString> entries;
+    for (const auto& [slot, name] : kBySlot) entries.push_back(U(" ") + Slot3(slot) + U(": ") + U(name));
+    return entries;
+}
+
+// " アリス" padded with spaces to 48 bytes, then "=007"
+std::vector<QString> NameEntries() {
+    std::vector<QString> entries;
+    for (const auto& [slot, name] : kByName) {
+        std::size_t bytes = 1 + Cp932(name).size();
+        entries.push_back(U(" ") + U(name) + QString(static_cast<qsizetype>(48 - bytes), QLatin1Char(' ')) + U("=") + Slot3(slot));
+    }
+    return entries;
+}
+
+class MainWindowView : public ::testing::Test {
+protected:
+    MainWindowView() {
+        desktop.FormCreated(window);
+        view = desktop.ViewOf(window);
+        window.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+        list = view->findChild<QListWidget*>("LBCharList");
+        tabs = view->findChild<QTabWidget*>("TabNote");
+    }
+
+    std::vector<QString> ListTexts() const {
+        std::vector<QString> texts;
+        for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text());
+        return texts;
+    }
+    QPoint RowCenter(int row) const { return list->visualItemRect(list->item(row)).center(); }
+
+    test::TempDir dir;
+    std::filesystem::path savePath = WriteDemoSave(dir);
+    AppState state;
+    qt::QtDesktop desktop;
+    TForm1 window{state, desktop, {savePath}};
+    qt::FormView* view = nullptr;
+    QListWidget* list = nullptr;
+    QTabWidget* tabs = nullptr;
+};
+
+TEST_F(MainWindowView, FrameShowsTheFullPathAndCannotBeResized) {
+    EXPECT_EQ(view->windowTitle(), U("KOVA - ") + qt::PathToQString(std::filesystem::absolute(savePath)));
+    EXPECT_TRUE(view->windowTitle().endsWith(U("/demo.lde")));
+    EXPECT_EQ(view->size(), QSize(504, 357));
+    EXPECT_EQ(view->minimumSize(), QSize(504, 357));
+    EXPECT_EQ(view->maximumSize(), QSize(504, 357));
+    Qt::WindowFlags flags = view->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "only the buttons asked for";
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(MainWindowView, CharacterListShowsTheDecodedEntries) {
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ListTexts(), SlotEntries());
+    EXPECT_EQ(list->item(0)->text(), U(" 000: レオン"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->geometry(), QRect(8, 28, 153, 253));
+}
+
+TEST_F(MainWindowView, AllFiveTabsFitInOneRowOfTheNotebook) {
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->width(), 245);
+    ASSERT_EQ(tabs->count(), 5);
+    const char* const captions[] = {"能力", "家系", "持ち物", "関係", "ｱｲﾃﾑ"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(tabs->tabText(i), U(captions[i]));
+    QTabBar* bar = tabs->tabBar();
+    EXPECT_LE(bar->sizeHint().width(), 245);
+    EXPECT_LE(bar->tabRect(4).right(), bar->width());
+    EXPECT_EQ(bar->tabRect(0).top(), bar->tabRect(4).top()) << "one row";
+    for (QToolButton* scroll : bar->findChildren<QToolButton*>()) EXPECT_FALSE(scroll->isVisible());
+    EXPECT_EQ(tabs->currentIndex(), 2);
+}
+
+TEST_F(MainWindowView, CtrlTabInTheListTurnsThePage) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 3},
+        {Qt::Key_Tab, Qt::ControlModifier, 4},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 4},
+    };
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(0));
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        QTest::keyClick(list, c.key, c.modifiers);
+        EXPECT_EQ(window.TabNote->pageIndex(), c.page);
+        EXPECT_EQ(tabs->currentIndex(), c.page);
+        EXPECT_EQ(QApplication::focusWidget(), list) << "the key was the window's, not a focus move";
+    }
+}
+
+TEST_F(MainWindowView, ClickOnARowLoadsThatSlot) {
+    ASSERT_EQ(state.CurrentChar.SlotNo(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(7));
+    EXPECT_EQ(window.LBCharList->itemIndex(), 7);
+    EXPECT_EQ(state.CurrentChar.SlotNo(), 42);
+    EXPECT_EQ(state.CurrentChar.Name(), Cp932("ユキ"));
+    EXPECT_EQ(state.CurrentSlot, 42);
+}
+
+TEST_F(MainWindowView, RightClickOnTheListOpensTheCharacterMenu) {
+    QPoint at = RowCenter(3);
+    test::ShownMenu shown = test::ChooseFromMenu(U("名前順"), [&] {
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
+    });
+    ASSERT_TRUE(shown.shown);
+    EXPECT_EQ(shown.objectName, U("PMChar"));
+    EXPECT_EQ(shown.position, list->viewport()->mapToGlobal(at)) << "opens where the button was let go";
+    struct Entry {
+        const char* text;
+        bool enabled;
+    };
+    // Sealed, with nothing kept: no exchange and no import.
+    const Entry expected[] = {{"一時保持", true},      {"削除", false},         {"ｷｬﾗ交換", false},
+                              {"ｷｬﾗ読み込み", false}, {"ｷｬﾗ書き出し", true}, {"名前順", true}};
+    ASSERT_EQ(shown.entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < shown.entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown.entries[i].text, U(expected[i].text));
+        EXPECT_EQ(shown.entries[i].enabled, expected[i].enabled);
+        EXPECT_FALSE(shown.entries[i].checked);
+        EXPECT_TRUE(shown.entries[i].visible);
+    }
+    EXPECT_EQ(state.ListByName, 1);
+    EXPECT_EQ(ListTexts(), NameEntries());
+    EXPECT_EQ(state.CurrentSlot, 0) << "the right button selected nothing";
+
+    // Open again: the order now chosen is ticked; Escape chooses nothing.
+    shown = test::ChooseFromMenu(QString(), [&] { QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at); });
+    ASSERT_TRUE(shown.shown);
+    ASSERT_EQ(shown.entries.size(), 6u);
+    EXPECT_TRUE(shown.entries[5].checkable);
+    EXPECT_TRUE(shown.entries[5].checked);
+    EXPECT_EQ(ListTexts(), NameEntries());
+}
+
+TEST_F(MainWindowView, DroppingAFileOfUnknownKindSaysItCannotBeRead) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(qt::PathToQString(dir / "notes.txt"))});
+    QDragEnterEvent enter(QPoint(250, 150), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(250, 150), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    test::ShownMessage shown = test::AnswerMessageBox(QMessageBox::Ok, [&] { QApplication::sendEvent(view, &drop); });
+    ASSERT_TRUE(shown.shown);
+    EXPECT_EQ(shown.text, U("このファイルは読めません"));
+    EXPECT_EQ(shown.title, U("Information"));
+    EXPECT_EQ(shown.icon, QMessageBox::Information);
+    EXPECT_EQ(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(ListTexts(), SlotEntries()) << "nothing else changed";
+}
+
+}  // namespace
+}  // namespace kova

@@ -1,0 +1,66 @@
+// QtDesktop's message boxes: a real QMessageBox shows the decoded text and caption, the icon
+// and the buttons asked for, starts on the default button, and hands back the one clicked.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+
+#include <string>
+#include <vector>
+
+#include "formats/cp932.h"
+#include "qt/qt_desktop.h"
+#include "qt_test_support.h"
+
+namespace kova::qt {
+namespace {
+
+using ui::MessageButton;
+using ui::MessageIcon;
+
+struct MessageCase {
+    const char* text;     // UTF-8 here, CP932 in the request
+    const char* caption;
+    MessageIcon icon;
+    std::vector<MessageButton> buttons;
+    MessageButton defaultButton;
+    QMessageBox::StandardButton click;  // NoButton: Escape
+    QMessageBox::Icon shownIcon;
+    QMessageBox::StandardButtons shownButtons;
+    QMessageBox::StandardButton shownDefault;
+    MessageButton answer;
+};
+
+TEST(QtDesktopMessage, ShowsTheDecodedQuestionAndReturnsTheButtonClicked) {
+    const char* const discard = "データが変更されています。破棄しますか？";
+    const MessageCase cases[] = {
+        {"このファイルは読めません", "Information", MessageIcon::Information, {MessageButton::OK}, MessageButton::OK,
+         QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, MessageButton::OK},
+        {discard, "確認", MessageIcon::Warning, {MessageButton::OK, MessageButton::Cancel}, MessageButton::Cancel,
+         QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, MessageButton::OK},
+        {discard, "Information", MessageIcon::Question, {MessageButton::OK, MessageButton::Cancel}, MessageButton::OK,
+         QMessageBox::Cancel, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+         MessageButton::Cancel},
+        {discard, "Information", MessageIcon::Error, {MessageButton::OK, MessageButton::Cancel}, MessageButton::OK,
+         QMessageBox::NoButton, QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+         MessageButton::Cancel},
+        {"上書きしますか？", "", MessageIcon::None, {MessageButton::Yes, MessageButton::No}, MessageButton::No,
+         QMessageBox::No, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageButton::No},
+    };
+    QtDesktop desktop;
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " / " + std::to_string(static_cast<int>(c.click)));
+        const ui::MessageRequest request{Cp932(c.text), Cp932(c.caption), c.icon, c.buttons, c.defaultButton};
+        MessageButton answer{};
+        test::ShownMessage shown = test::AnswerMessageBox(c.click, [&] { answer = desktop.ShowMessage(request); });
+        ASSERT_TRUE(shown.shown);
+        EXPECT_EQ(shown.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(shown.title, QString::fromUtf8(c.caption));
+        EXPECT_EQ(shown.icon, c.shownIcon);
+        EXPECT_EQ(shown.buttons, c.shownButtons);
+        EXPECT_EQ(shown.defaultButton, c.shownDefault);
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+}  // namespace
+}  // namespace kova::qt
