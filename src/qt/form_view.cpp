@@ -28,6 +28,8 @@
 
 #include <utility>
 
+#include <functional>
+
 #include "qt/qt_text.h"
 
 namespace kova::qt {
@@ -700,19 +702,23 @@ void FormView::Build() {
         bindings_[&c] = std::move(binding);
     }
     // Tab order as the model numbers it, within each parent.
-    std::vector<ui::Control*> ordered;
-    for (const auto& owned : form_.Controls())
-        if (owned->CanFocus() && owned->tabStop()) ordered.push_back(owned.get());
-    std::stable_sort(ordered.begin(), ordered.end(), [](const ui::Control* a, const ui::Control* b) {
-        if (a->parent() != b->parent()) return false;
-        return a->tabOrder() < b->tabOrder();
-    });
-    std::map<const ui::Control*, std::vector<ui::Control*>> byParent;
-    for (ui::Control* c : ordered) byParent[c->parent()].push_back(c);
-    for (auto& [parent, controls] : byParent) {
-        std::stable_sort(controls.begin(), controls.end(), [](auto* a, auto* b) { return a->tabOrder() < b->tabOrder(); });
-        for (std::size_t i = 1; i < controls.size(); ++i) setTabOrder(WidgetOf(*controls[i - 1]), WidgetOf(*controls[i]));
-    }
+    // One chain through the form: each parent's controls by tab order, a container's own
+    // controls right after it (a notebook's pages in page order).
+    std::map<const ui::Control*, std::vector<ui::Control*>> children;
+    for (const auto& owned : form_.Controls()) children[owned->parent()].push_back(owned.get());
+    for (auto& [parent, list] : children)
+        std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->tabOrder() < b->tabOrder(); });
+    std::vector<ui::Control*> chain;
+    std::function<void(const ui::Control*)> walk = [&](const ui::Control* parent) {
+        auto it = children.find(parent);
+        if (it == children.end()) return;
+        for (ui::Control* c : it->second) {
+            if (c->CanFocus() && c->tabStop()) chain.push_back(c);
+            walk(c);
+        }
+    };
+    walk(nullptr);
+    for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(WidgetOf(*chain[i - 1]), WidgetOf(*chain[i]));
     for (const auto& owned : form_.Controls()) {
         QWidget* w = WidgetOf(*owned);
         if (!owned->CanFocus() || !owned->tabStop())
