@@ -135,6 +135,21 @@ public:
     void Attach(QWidget* widget, QWidget* parent) {
         widget_ = widget;
         widget_->setObjectName(QString::fromStdString(control_.name()));
+        // Fields and lists carry no text of their own: assistive tools and scripts that
+        // drive the window find them by the control's name.
+        switch (control_.kind()) {
+            case ui::ControlKind::Edit:
+            case ui::ControlKind::Memo:
+            case ui::ControlKind::ListBox:
+            case ui::ControlKind::ComboBox:
+            case ui::ControlKind::StringGrid:
+            case ui::ControlKind::SpinButton:
+            case ui::ControlKind::TabNotebook:
+                widget_->setAccessibleName(QString::fromStdString(control_.name()));
+                break;
+            default:
+                break;
+        }
         if (parent && widget_->parentWidget() != parent) widget_->setParent(parent);
         control_.SetObserver([this] { Sync(); });
     }
