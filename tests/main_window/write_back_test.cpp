@@ -1,0 +1,294 @@
+// The write-back button: its question, the one slot it writes, and what it tells the user
+// when it cannot write, also when the named file is not the one the list was read from.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/cp932.h"
+#include "formats/save_data_file.h"
+#include "pages_fixture.h"
+#include "support/fixtures.h"
+
+namespace kova::test {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using kova::test::PrintTo;
+using ui::MessageButton;
+
+::testing::AssertionResult IsWriteQuestion(const ui::Question& q, const std::string& utf8Name) {
+    return IsMessageBox(q, Cp932("「" + utf8Name + "」のデータを書き込んでよろしいですか？"), "Information",
+                        ui::MessageIcon::Information, {MessageButton::OK, MessageButton::Cancel}, MessageButton::OK);
+}
+
+class WriteBackTest : public PagesTest {
+protected:
+    void SetUp() override {
+        StartWith(SaveOf({PlainRecord(0, Cp932("アリス")), PlainRecord(6, Cp932("ユキ")), PlainRecord(12, Cp932("ケン"))}));
+        original = ReadAll(state.SaveDataPath);
+        Select(6);
+        form().LBKeep->Add(*form().EntryOfSlot(12));  // the keep command belongs to the keep list's own unit
+    }
+    // The file as it was, with slot 6 changed as `change` says.
+    std::vector<std::uint8_t> WithSlot6(const std::function<void(CharRecord&)>& change) const {
+        std::vector<std::uint8_t> file = original;
+        CharRecord record = RecordAt(file, 6);
+        change(record);
+        PutRecord(file, 6, record);
+        return file;
+    }
+    bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.SaveDataPath) == bytes; }
+
+    std::vector<std::uint8_t> original;
+};
+
+TEST_F(WriteBackTest, WritesTheSlotAloneAndAsksByTheNameJustTyped) {
+    form().EDName->userFocus();
+    form().EDName->userType(Cp932("ミナ"));
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();  // the focus moves to the button: the exit runs first
+
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
+    EXPECT_TRUE(FileIs(WithSlot6([](CharRecord& r) { r.SetName(Cp932("ミナ")); })));
+    EXPECT_FALSE(state.Modified);
+    EXPECT_THAT(Entries(), ElementsAreArray({Cp932(" 000: アリス"), Cp932(" 006: ミナ"), Cp932(" 012: ケン")}));
+    EXPECT_EQ(SelectedEntry(), EntryIndexOf(6));
+    EXPECT_THAT(form().LBKeep->Entries(), IsEmpty());
+    EXPECT_TRUE(Loaded(6));
+    EXPECT_EQ(form().EDName->text(), Cp932("ミナ"));
+    EXPECT_EQ(form().CBMate->Entry(2), Cp932("ミナ"));
+}
+
+TEST_F(WriteBackTest, ASteppedLikeValueReachesTheFile) {
+    CharRecord inFile = FileRecord(state.SaveDataPath, 6);
+    inFile.SetLike(12, 40);
+    std::vector<std::uint8_t> file = original;
+    PutRecord(file, 6, inFile);
+    WriteAll(state.SaveDataPath, file);
+    original = file;
+    Select(6);
+    ASSERT_EQ(form().LBLike->Count(), 1);
+
+    form().LBLike->userSelect(0);
+    form().SPNLike->userUp();
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    EXPECT_THAT(Asked(), SizeIs(1));
+    EXPECT_TRUE(FileIs(WithSlot6([](CharRecord& r) { r.SetLike(12, 41); })));
+    EXPECT_FALSE(state.Modified);
+}
+
+TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    const CharRecord edited = state.CurrentChar;
+    desktop.AnswerMessage(MessageButton::Cancel);
+    form().BBSave->userClick();
+
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
+    EXPECT_TRUE(FileIs(original));
+    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
+    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(Entries()[1], Cp932(" 006: ユキ")) << "the list is not rebuilt";
+    EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1));
+}
+
+// The file breaks between the list load and the write-back.
+struct FailureCase {
+    const char* name;
+    const char* reason;  // UTF-8, behind the first line of the message
+};
+
+const FailureCase kFailures[] = {
+    {"InUse", "ファイルが他のプログラムで使用中です。"},
+    {"Missing", "ファイルが見つかりません。"},
+    {"TooShort", "ファイルが短すぎます。セーブデータではないようです。"},
+};
+
+class WriteFailureTest : public WriteBackTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WriteFailureTest, AWriteThatCannotOpenTellsWhyAndChangesNothing) {
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    const CharRecord edited = state.CurrentChar;
+    const std::string kind = GetParam().name;
+    std::optional<ForeignLock> lock;
+    std::optional<std::vector<std::uint8_t>> left;  // what the file holds before the click
+    if (kind == "InUse") {
+        lock.emplace(state.SaveDataPath);
+        left = original;
+    } else if (kind == "Missing") {
+        std::filesystem::remove(state.SaveDataPath);
+    } else {
+        std::filesystem::resize_file(state.SaveDataPath, SaveDataMinSize - 1);
+        left = ReadAll(state.SaveDataPath);
+    }
+
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    lock.reset();
+
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
+    EXPECT_TRUE(IsInformation(asked[1], std::string("データを書き込めませんでした。\r\n") + GetParam().reason));
+    if (left) {
+        EXPECT_TRUE(FileIs(*left));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(state.SaveDataPath));
+    }
+    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
+    EXPECT_TRUE(state.Modified);
+    EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1)) << "the list is not rebuilt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WriteFailureTest, ::testing::ValuesIn(kFailures), CaseName());
+
+// Lets this process write no byte at or past `limit` of any file for its lifetime: a write
+// that reaches it comes back short, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+struct ShortWriteCase {
+    const char* name;
+    std::uint64_t written;  // bytes of the record the system lets through
+};
+
+class ShortWriteTest : public WriteBackTest, public ::testing::WithParamInterface<ShortWriteCase> {};
+
+TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReported) {
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    const CharRecord edited = state.CurrentChar;
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::OK);
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(SlotOffset(6) + GetParam().written));
+        form().BBSave->userClick();
+    }
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
+    EXPECT_TRUE(IsInformation(asked[1], "データを書き込めませんでした。\r\n書き込みに失敗しました。"));
+    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
+    EXPECT_TRUE(state.Modified);
+    EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1)) << "the list is not rebuilt";
+    // Whatever got through, it is inside the slot.
+    std::vector<std::uint8_t> now = ReadAll(state.SaveDataPath);
+    ASSERT_EQ(now.size(), original.size());
+    std::size_t slot = static_cast<std::size_t>(SlotOffset(6));
+    EXPECT_TRUE(std::equal(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(slot), original.begin()));
+    EXPECT_TRUE(std::equal(now.begin() + static_cast<std::ptrdiff_t>(slot + CharRecord::Size), now.end(),
+                           original.begin() + static_cast<std::ptrdiff_t>(slot + CharRecord::Size)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ShortWriteTest,
+                         ::testing::Values(ShortWriteCase{"NothingWritten", 0}, ShortWriteCase{"PartWritten", 1000}),
+                         CaseName());
+
+// Another file is opened but cannot be read: the caption names it, the old list stays, and
+// the write-back writes into neither file, even once the new one could be written.
+struct OtherFileCase {
+    const char* name;
+};
+
+class OtherFileTest : public WriteBackTest, public ::testing::WithParamInterface<OtherFileCase> {};
+
+TEST_P(OtherFileTest, AfterAFailedListLoadTheWriteBackWritesNothing) {
+    const std::string kind = GetParam().name;
+    const std::filesystem::path other = dir / "other.lde";
+    const std::vector<std::uint8_t> good = SaveOf({PlainRecord(6, Cp932("ジン")), PlainRecord(9, "Nine")});
+    std::optional<ForeignLock> lock;
+    if (kind == "InUse") {
+        WriteAll(other, good);
+        lock.emplace(other);
+    } else if (kind == "TooShort") {
+        WriteAll(other, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(SaveDataMinSize - 1)));
+    }
+    const std::filesystem::path first = state.SaveDataPath;
+    const CharRecord shown = state.CurrentChar;
+    const std::vector<std::string> entries = Entries();
+
+    desktop.ChooseFile(other);
+    form().BBFile->userClick();
+    lock.reset();
+    ASSERT_THAT(Asked(), SizeIs(1));  // the open dialog
+    EXPECT_EQ(state.SaveDataPath, other);
+    EXPECT_EQ(form().captionPath(), other);
+    EXPECT_EQ(desktop.titlePath(), other);
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes());
+    EXPECT_EQ(form().EDName->text(), Cp932("ユキ"));
+
+    WriteAll(other, good);  // now a save-data file that could be written
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsInformation(asked[0], "キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
+                                        "ファイルを開き直してください。"));
+    EXPECT_TRUE(ReadAll(first) == original);
+    EXPECT_TRUE(ReadAll(other) == good);
+    EXPECT_TRUE(state.Modified);
+    EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OtherFileTest,
+                         ::testing::Values(OtherFileCase{"Missing"}, OtherFileCase{"InUse"}, OtherFileCase{"TooShort"}),
+                         CaseName());
+
+TEST_F(WriteBackTest, AfterOpeningAGoodFileTheWriteBackGoesThere) {
+    const std::filesystem::path other = dir / "other.lde";
+    const std::vector<std::uint8_t> good = SaveOf({PlainRecord(6, Cp932("ジン"))});
+    WriteAll(other, good);
+    desktop.ChooseFile(other);
+    form().BBFile->userClick();
+    ASSERT_EQ(form().EDName->text(), Cp932("ジン"));
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsWriteQuestion(asked[1], "ミナ"));
+    std::vector<std::uint8_t> expected = good;
+    CharRecord record = RecordAt(expected, 6);
+    record.SetName(Cp932("ミナ"));
+    PutRecord(expected, 6, record);
+    EXPECT_TRUE(ReadAll(other) == expected);
+    EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
+}
+
+}  // namespace
+}  // namespace kova::test
