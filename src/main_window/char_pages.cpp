@@ -387,6 +387,14 @@ void TForm1::BBSaveClick(ui::Control&) {
                    kInformation);
         return;
     }
+    if (slot != state_.CurrentSlot) {
+        // A failed load moved the selection but left the record of another slot.
+        ui::Inform(desktop(),
+                   Cp932("キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
+                         "キャラクタを選び直してください。"),
+                   kInformation);
+        return;
+    }
     if (!ConfirmWrite(Label28->caption())) return;
     FileError error = WriteSlot(state_.SaveDataPath, slot, state_.CurrentChar, [this] { GatherPages(); });
     if (error != FileError::None) {

@@ -269,6 +269,32 @@ INSTANTIATE_TEST_SUITE_P(Files, OtherFileTest,
                          ::testing::Values(OtherFileCase{"Missing"}, OtherFileCase{"InUse"}, OtherFileCase{"TooShort"}),
                          CaseName());
 
+// A click on another entry whose load fails moves the selection but not the record: the
+// record shown must not be written over the character selected.
+TEST_F(WriteBackTest, AfterAFailedLoadTheRecordIsNotWrittenIntoTheSelectedSlot) {
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    const CharRecord edited = state.CurrentChar;
+    desktop.AnswerMessage(MessageButton::OK);  // discard the edit
+    {
+        ForeignLock lock(state.SaveDataPath);
+        form().LBCharList->userSelect(EntryIndexOf(12));
+    }
+    ASSERT_EQ(form().SelectedSlot(*form().LBCharList), 12);
+    ASSERT_EQ(state.CurrentSlot, 6) << "the load failed";
+    ASSERT_EQ(state.CurrentChar.bytes(), edited.bytes());
+
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsDiscardQuestion(asked[0]));
+    EXPECT_TRUE(IsInformation(asked[1], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
+                                        "キャラクタを選び直してください。"));
+    EXPECT_TRUE(FileIs(original));
+    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
+    EXPECT_TRUE(state.Modified);
+}
+
 TEST_F(WriteBackTest, AfterOpeningAGoodFileTheWriteBackGoesThere) {
     const std::filesystem::path other = dir / "other.lde";
     const std::vector<std::uint8_t> good = SaveOf({PlainRecord(6, Cp932("ジン"))});
