@@ -315,12 +315,6 @@ private:
     ui::Memo& memo_;
 };
 
-// A one-line memo is drawn as a line edit: no line breaks, no wrapping.
-class SingleLineMemoBinding : public EditBinding {
-public:
-    using EditBinding::EditBinding;
-};
-
 // Keeps the entries of a list or drop-down list in step, decoding only what changed.
 template <typename Widget>
 void SyncEntries(Widget* widget, std::vector<std::string>& shown, const ui::EntryList& list, int itemHeight) {
@@ -695,7 +689,7 @@ void FormView::Build() {
             case ui::ControlKind::Memo: {
                 auto& memo = static_cast<ui::Memo&>(c);
                 if (memo.SingleLine())
-                    binding = std::make_unique<SingleLineMemoBinding>(*this, memo, parent);
+                    binding = std::make_unique<EditBinding>(*this, memo, parent);  // no breaks, no wrap
                 else
                     binding = std::make_unique<MemoBinding>(*this, memo, parent);
                 break;

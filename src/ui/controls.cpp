@@ -79,6 +79,7 @@ void EntryList::Clear() {
     if (entries_.empty() && itemIndex_ == -1) return;
     entries_.clear();
     itemIndex_ = -1;
+    EntriesCleared();
     Changed();
 }
 

@@ -107,6 +107,7 @@ public:
 protected:
     using Control::Control;
     bool SelectFromUser(int index);  // false when out of range
+    virtual void EntriesCleared() {}
 
 private:
     std::vector<std::string> entries_;
@@ -125,6 +126,9 @@ public:
     // The user selects an entry (mouse or keys): then OnClick.
     void userSelect(int index);
     Event<Control&> OnClick;
+
+protected:
+    void EntriesCleared() override { topIndex_ = 0; }
 
 private:
     int topIndex_ = 0;

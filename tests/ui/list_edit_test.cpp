@@ -323,5 +323,17 @@ TEST(ListBoxTest, ItemAtPosCountsFromTheTopEntryShown) {
     EXPECT_EQ(list.ItemAtPos({100, 0}), -1);  // right of the list
 }
 
+TEST(ListBoxTest, EmptyingTheListShowsItsTopAgain) {
+    ScriptedDesktop desktop;
+    Form form{"F", desktop};
+    auto& list = form.Add<ListBox>("LB", nullptr, Rect{0, 0, 100, 36});
+    for (const char* e : {"a", "b", "c", "d", "e"}) list.Add(e);
+    list.SetTopIndex(3);
+    list.Clear();
+    list.Add("x");
+    EXPECT_EQ(list.topIndex(), 0);
+    EXPECT_EQ(list.ItemAtPos({5, 0}), 0);
+}
+
 }  // namespace
 }  // namespace kova::ui
