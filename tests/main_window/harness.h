@@ -16,6 +16,7 @@
 #include "app/app_state.h"
 #include "formats/char_record.h"
 #include "main_window/form1.h"
+#include "support/table_cases.h"
 #include "support/temp_dir.h"
 #include "ui/scripted_desktop.h"
 
@@ -32,21 +33,6 @@ std::vector<std::uint8_t> NamesSave();
 ::testing::AssertionResult IsDiscardQuestion(const ui::Question& question);
 // A message box with only OK, caption "Information", the information icon and this text.
 ::testing::AssertionResult IsInformation(const ui::Question& question, const std::string& utf8Text);
-
-// Names the cases of a table after their `name` member.
-struct CaseName {
-    template <typename P>
-    std::string operator()(const ::testing::TestParamInfo<P>& p) const {
-        return p.param.name;
-    }
-};
-
-// Table cases print as their names (found where a test file says `using kova::test::PrintTo`).
-template <typename Case>
-    requires requires(const Case& c) { std::string(c.name); }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/table_cases.h"
 #include "ui/form.h"
 #include "ui/scripted_desktop.h"
 
@@ -17,20 +18,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// Names the cases of a table after their `name` member.
-struct CaseName {
-    template <typename P>
-    std::string operator()(const ::testing::TestParamInfo<P>& p) const {
-        return p.param.name;
-    }
-};
-
-// Table cases print as their names.
-template <typename Case>
-    requires requires(const Case& c) { std::string(c.name); }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using test::CaseName;
+using test::PrintTo;
 
 class FocusTest : public ::testing::Test {
 protected:
