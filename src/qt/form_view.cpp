@@ -150,6 +150,8 @@ public:
             default:
                 break;
         }
+        // Files dropped anywhere on a window go to the window, not into a field or list.
+        widget_->setAcceptDrops(false);
         if (parent && widget_->parentWidget() != parent) widget_->setParent(parent);
         control_.SetObserver([this] { Sync(); });
     }

@@ -712,6 +712,20 @@ TEST_F(SmallForm, DroppedFilesReachOnDropFiles) {
     EXPECT_EQ(drops.size(), 1u);
 }
 
+// A real drag goes to the innermost widget under the pointer that takes drops, looking
+// outwards from there; files dropped on a field or list must reach the window, not be typed
+// into the field as text.
+TEST_F(SmallForm, FilesDroppedOverAFieldOrListGoToTheWindow) {
+    for (const ui::Control* control : std::initializer_list<const ui::Control*>{&edit, &memo, &list, &combo, &grid}) {
+        QWidget* widget = view->WidgetOf(*control);
+        QPoint over = widget->mapTo(view, widget->rect().center());
+        QWidget* target = view->childAt(over);
+        ASSERT_NE(target, nullptr) << control->name();
+        while (target && !target->acceptDrops()) target = target->parentWidget();
+        EXPECT_EQ(target, view) << control->name();
+    }
+}
+
 TEST_F(SmallForm, FormThatTakesNoDropsRefusesTheDrag) {
     form.acceptDrops = false;
     int drops = 0;
