@@ -358,6 +358,7 @@ public:
         widget->setUniformItemSizes(true);
         widget->setSelectionMode(QAbstractItemView::SingleSelection);
         widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        widget->setTextElideMode(Qt::ElideNone);  // long entries are cut at the edge, as the lists always were
         Attach(widget, parent);
         QObject::connect(widget, &QListWidget::currentRowChanged, widget, [this](int row) {
             if (syncing() || row < 0) return;
