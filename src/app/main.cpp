@@ -1,9 +1,6 @@
 // kova [save.lde]: the editor. kova --screenshot FILE [--page N] [save.lde] draws the main
 // window (with notebook page N in front) offscreen into a PNG and exits.
 #include <QApplication>
-#include <QDir>
-#include <QScreen>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>

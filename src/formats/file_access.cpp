@@ -35,6 +35,20 @@ LockedFile::~LockedFile() { Close(); }
 
 #ifdef _WIN32
 
+namespace {
+
+// A transfer at an absolute position, in pieces a single call can take.
+OVERLAPPED PositionAt(std::uint64_t position) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(position);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    return at;
+}
+
+DWORD Chunk(std::size_t remaining) { return static_cast<DWORD>(std::min<std::size_t>(remaining, 1u << 30)); }
+
+}  // namespace
+
 FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
     Close();
     if (path.empty()) return FileError::NoPath;
@@ -75,13 +89,10 @@ void LockedFile::Close() {
 std::size_t LockedFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> data) {
     std::size_t total = 0;
     while (total < data.size()) {
-        OVERLAPPED at{};
-        std::uint64_t pos = offset + total;
-        at.Offset = static_cast<DWORD>(pos);
-        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - total, 1u << 30));
+        OVERLAPPED at = PositionAt(offset + total);
         DWORD got = 0;
-        if (!ReadFile(static_cast<HANDLE>(handle_), data.data() + total, chunk, &got, &at) || got == 0) break;
+        if (!ReadFile(static_cast<HANDLE>(handle_), data.data() + total, Chunk(data.size() - total), &got, &at) || got == 0)
+            break;
         total += got;
     }
     return total;
@@ -91,13 +102,9 @@ FileError LockedFile::WriteExact(std::uint64_t offset, std::span<const std::uint
     if (!mayExtend && offset + data.size() > size_) return FileError::TooShort;
     std::size_t total = 0;
     while (total < data.size()) {
-        OVERLAPPED at{};
-        std::uint64_t pos = offset + total;
-        at.Offset = static_cast<DWORD>(pos);
-        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - total, 1u << 30));
+        OVERLAPPED at = PositionAt(offset + total);
         DWORD put = 0;
-        if (!WriteFile(static_cast<HANDLE>(handle_), data.data() + total, chunk, &put, &at) || put == 0)
+        if (!WriteFile(static_cast<HANDLE>(handle_), data.data() + total, Chunk(data.size() - total), &put, &at) || put == 0)
             return FileError::WriteFailed;
         total += put;
     }

@@ -12,8 +12,6 @@
 namespace kova {
 namespace {
 
-const char* const kInformation = "Information";
-
 std::string Decimal(std::int32_t value) { return FormatText("%d", {value}); }
 
 void FillList(ui::ComboBox& list, const std::vector<std::string>& entries) {

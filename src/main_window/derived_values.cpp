@@ -98,7 +98,7 @@ void TForm1::StepRelation(ui::SpinButton& spin, bool down) {
     int selected = list.itemIndex();
     if (selected < 0) {
         ui::Inform(desktop(), Cp932(like ? "好感度リストから一人選んでください" : "知名度リストからひとつ選んでください"),
-                   "Information");
+                   kInformation);
         return;
     }
     CharRecord& r = state_.CurrentChar;

@@ -17,6 +17,9 @@
 
 namespace kova {
 
+// The caption of the windows' messages and questions.
+inline constexpr const char* kInformation = "Information";
+
 class TForm1 : public ui::Form {
 public:
     // `parameters`: the command line after the program name.

@@ -10,8 +10,6 @@
 namespace kova {
 namespace {
 
-const char* const kInformation = "Information";
-
 // The extension of a dropped path, lower case: from its last "." unless a separator follows.
 std::string DroppedExtension(const std::filesystem::path& path) {
     std::string text = path.string();
