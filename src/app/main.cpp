@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_state.h"
+#include "main_window/app_state.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"

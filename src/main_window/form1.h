@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "main_window/app_state.h"
 #include "formats/file_access.h"
 #include "ui/form.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
+#include "main_window/app_state.h"
 #include "formats/char_record.h"
 #include "main_window/form1.h"
 #include "support/table_cases.h"
