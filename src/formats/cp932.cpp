@@ -16,13 +16,6 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-Converter OpenConverter(const char* name) {
-    UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(name, &status));
-    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU converter missing: ") + name);
-    return converter;
-}
-
 // Every byte sequence that is not CP932 shows as U+FFFD (ICU's default is U+001A for some).
 void ReplaceIllegal(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
                     UConverterCallbackReason reason, UErrorCode* status) {
@@ -32,12 +25,30 @@ void ReplaceIllegal(const void*, UConverterToUnicodeArgs* args, const char*, int
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
 }
 
-std::u16string ToUtf16(std::string_view cp932) {
-    Converter converter = OpenConverter("windows-31j");
+Converter OpenConverter() {
     UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open("windows-31j", &status));
+    if (U_FAILURE(status)) throw std::runtime_error("ICU converter missing: windows-31j");
     ucnv_setToUCallBack(converter.get(), ReplaceIllegal, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) throw std::runtime_error("ICU converter setup failed: windows-31j");
+    return converter;
+}
+
+// Opening a converter costs more than converting a name, and a list converts hundreds:
+// each thread keeps one (converters are not shared between threads), reset before each use
+// so nothing of an earlier text carries over.
+UConverter* Cp932Converter() {
+    thread_local const Converter converter = OpenConverter();
+    ucnv_reset(converter.get());
+    return converter.get();
+}
+
+std::u16string ToUtf16(std::string_view cp932) {
+    UConverter* converter = Cp932Converter();
+    UErrorCode status = U_ZERO_ERROR;
     std::u16string out(cp932.size() + 1, u'\0');
-    int32_t length = ucnv_toUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), cp932.data(),
+    int32_t length = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), cp932.data(),
                                    static_cast<int32_t>(cp932.size()), &status);
     if (U_FAILURE(status)) throw std::runtime_error("CP932 decoding failed");
     out.resize(static_cast<std::size_t>(length));
@@ -94,10 +105,9 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
     u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &length, utf8.data(),
                   static_cast<int32_t>(utf8.size()), &status);
     if (U_FAILURE(status)) return std::nullopt;  // not UTF-8
-    Converter converter = OpenConverter("windows-31j");
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    UConverter* converter = Cp932Converter();
     std::string out(static_cast<std::size_t>(length) * 2 + 1, '\0');
-    int32_t written = ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()),
+    int32_t written = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
                                       utf16.data(), length, &status);
     if (U_FAILURE(status)) return std::nullopt;  // a character CP932 cannot hold
     out.resize(static_cast<std::size_t>(written));
@@ -108,6 +118,13 @@ std::string Cp932(std::string_view utf8) {
     auto bytes = Utf8ToCp932(utf8);
     if (!bytes) throw std::logic_error("constant text without a CP932 form");
     return *bytes;
+}
+
+std::vector<std::string> Cp932Table(std::initializer_list<std::string_view> utf8) {
+    std::vector<std::string> table;
+    table.reserve(utf8.size());
+    for (std::string_view text : utf8) table.push_back(Cp932(text));
+    return table;
 }
 
 }  // namespace kova

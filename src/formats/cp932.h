@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kova {
 
@@ -31,5 +33,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
 // For constant texts written in UTF-8 in the source: they are all CP932-representable.
 std::string Cp932(std::string_view utf8);
+// A table of such texts, in order.
+std::vector<std::string> Cp932Table(std::initializer_list<std::string_view> utf8);
 
 }  // namespace kova
