@@ -8,6 +8,8 @@
 
 #include "formats/cp932.h"
 #include "formats/format_text.h"
+#include "formats/char_field_table.h"
+#include "formats/char_rules.h"
 #include "formats/item_field_table.h"
 #include "formats/number_text.h"
 #include "formats/save_data_file.h"
@@ -22,9 +24,18 @@ constexpr const char* kUsage =
     "       kova-cli show SAVE SLOT\n"
     "       kova-cli swap SAVE SLOT_A SLOT_B\n"
     "       kova-cli formation SAVE [V0 ... V10]\n"
-    "SLOT is 0 to 255. Formation values are read like typed numbers (12, -3, $1F).\n";
+    "       kova-cli set SAVE SLOT [--recompute] FIELD=VALUE ...\n"
+    "SLOT is 0 to 255. Formation values are read like typed numbers (12, -3, $1F).\n"
+    "set: FIELD is a name that show prints, with [i] for an element of a list (Fame[3],\n"
+    "Ability[column][row], from 0); numbers are decimal or $ and up to eight hexadecimal\n"
+    "digits, texts UTF-8. --recompute recomputes the derived values as the editor does.\n";
 
 struct UsageError {
+    std::string message;
+};
+
+// A wrong call told in one line, without the usage.
+struct CallError {
     std::string message;
 };
 
@@ -60,69 +71,37 @@ Json ItemJson(const ItemRecord& item) {
     return object;
 }
 
+Json FieldJson(const CharRecord& r, const CharField& field, int index) {
+    switch (field.kind) {
+        case CharFieldKind::Text: return Cp932ToUtf8(field.Text(r));
+        case CharFieldKind::Item: return ItemJson(r.Held(index + 1));
+        case CharFieldKind::Number:
+        case CharFieldKind::ListValue:
+        case CharFieldKind::Byte: break;
+    }
+    return field.Number(r, index);
+}
+
+// Every field in record order; an array as a list, a grid as a list of its columns.
 Json CharJson(const CharRecord& r) {
     Json j = Json::object();
-    j["SlotNo"] = r.SlotNo();
-    j["Status"] = r.Status();
-    j["Name"] = Cp932ToUtf8(r.Name());
-    j["NickName"] = Cp932ToUtf8(r.NickName());
-    j["Sex"] = r.Sex();
-    j["Age"] = r.Age();
-    j["Life"] = r.Life();
-    j["BirthMon"] = r.BirthMon();
-    j["BirthDay"] = r.BirthDay();
-    j["CosmosAtk"] = r.CosmosAtk();
-    j["CaosAtk"] = r.CaosAtk();
-    j["GoodAtk"] = r.GoodAtk();
-    j["EvilAtk"] = r.EvilAtk();
-    j["Country"] = r.Country();
-    j["City"] = r.City();
-    j["Mate"] = r.Mate();
-    j["Father"] = Cp932ToUtf8(r.Father());
-    j["FatherCode"] = r.FatherCode();
-    j["Mother"] = Cp932ToUtf8(r.Mother());
-    j["MotherCode"] = r.MotherCode();
-    Json fame = Json::array();
-    for (int city = 0; city < CharRecord::FameCount; ++city) fame.push_back(r.Fame(city));
-    j["Fame"] = fame;
-    j["Gold"] = r.Gold();
-    j["Mark"] = r.Mark();
-    j["Symbol"] = r.Symbol();
-    j["Health"] = r.Health();
-    j["Magic"] = r.Magic();
-    j["HealthMax"] = r.HealthMax();
-    j["MagicMax"] = r.MagicMax();
-    Json ability = Json::array();
-    for (int column = 1; column <= CharRecord::AbilityColumns; ++column) {
-        Json rows = Json::array();
-        for (int row = 1; row <= CharRecord::AbilityRows; ++row) rows.push_back(r.Ability(column, row));
-        ability.push_back(rows);
+    for (const CharField* field : CharFieldTable()) {
+        if (!field->IsArray()) {
+            j[std::string(field->name)] = FieldJson(r, *field, 0);
+            continue;
+        }
+        const int rows = field->count / field->columns;
+        Json elements = Json::array();
+        for (int column = 0; column < field->columns; ++column) {
+            Json cells = Json::array();
+            for (int row = 0; row < rows; ++row) cells.push_back(FieldJson(r, *field, column * rows + row));
+            if (field->columns == 1)
+                elements = std::move(cells);
+            else
+                elements.push_back(std::move(cells));
+        }
+        j[std::string(field->name)] = std::move(elements);
     }
-    j["Ability"] = ability;
-    j["Attack"] = r.Attack();
-    j["Deffence"] = r.Deffence();
-    j["CosmosDef"] = r.CosmosDef();
-    j["CaosDef"] = r.CaosDef();
-    j["GoodDef"] = r.GoodDef();
-    j["EvilDef"] = r.EvilDef();
-    Json held = Json::array();
-    for (int k = 1; k <= CharRecord::HeldCount; ++k) held.push_back(ItemJson(r.Held(k)));
-    j["Held"] = held;
-    Json equip = Json::array();
-    for (int place = 0; place < CharRecord::EquipCount; ++place) equip.push_back(r.Equip(place));
-    j["Equip"] = equip;
-    Json like = Json::array(), party = Json::array();
-    for (int slot = 0; slot < CharRecord::SlotCount; ++slot) {
-        like.push_back(r.Like(slot));
-        party.push_back(r.Party(slot));
-    }
-    j["Like"] = like;
-    j["Party"] = party;
-    j["Stay"] = r.Stay();
-    j["Home"] = r.Home();
-    j["HomeLevel"] = r.HomeLevel();
-    j["HomeItemCap"] = r.HomeItemCap();
-    j["HomeCharCap"] = r.HomeCharCap();
     return j;
 }
 
@@ -164,6 +143,106 @@ int Formation(const std::filesystem::path& save, const std::vector<std::string>&
     return 0;
 }
 
+// One FIELD=VALUE of set, checked against the field table before the file is opened.
+struct Assignment {
+    const CharField* field;
+    int index = 0;
+    std::int32_t number = 0;
+    std::string text;  // CP932
+};
+
+// "Name", "Fame[3]", "Ability[2][1]": the field and its element.
+std::pair<const CharField*, int> ParseDesignator(const std::string& designator) {
+    std::size_t bracket = designator.find('[');
+    const std::string name = designator.substr(0, bracket);
+    const CharField* field = FindCharField(name);
+    if (!field) throw CallError{"set: no field '" + name + "' (kova-cli show prints the names)"};
+    if (field->kind == CharFieldKind::Item) throw CallError{"set: the held items in '" + name + "' are not set here"};
+    std::vector<int> indices;
+    while (bracket != std::string::npos) {
+        std::size_t close = designator.find(']', bracket);
+        std::string digits = close == std::string::npos ? "" : designator.substr(bracket + 1, close - bracket - 1);
+        bool decimal = !digits.empty() && digits.size() <= 3 &&
+                       digits.find_first_not_of("0123456789") == std::string::npos;
+        if (!decimal) throw CallError{"set: '" + designator + "' is not a field name with [index]"};
+        indices.push_back(std::stoi(digits));
+        bracket = close + 1 == designator.size() ? std::string::npos : close + 1;
+        if (bracket != std::string::npos && designator[bracket] != '[')
+            throw CallError{"set: '" + designator + "' is not a field name with [index]"};
+    }
+    const int rows = field->count / field->columns;
+    const std::size_t wanted = !field->IsArray() ? 0 : field->columns > 1 ? 2 : 1;
+    if (indices.size() != wanted) {
+        std::string form = wanted == 0 ? name : wanted == 1 ? name + "[i]" : name + "[column][row]";
+        throw CallError{"set: '" + designator + "' must be written " + form};
+    }
+    if (wanted == 0) return {field, 0};
+    if (wanted == 1) {
+        if (indices[0] >= field->count)
+            throw CallError{FormatText("set: '%s': %s has elements 0 to %d", {designator, name, field->count - 1})};
+        return {field, indices[0]};
+    }
+    if (indices[0] >= field->columns || indices[1] >= rows)
+        throw CallError{FormatText("set: '%s': %s has columns 0 to %d and rows 0 to %d",
+                                   {designator, name, field->columns - 1, rows - 1})};
+    return {field, indices[0] * rows + indices[1]};
+}
+
+Assignment ParseAssignment(const std::string& argument) {
+    std::size_t equals = argument.find('=');
+    if (equals == std::string::npos) throw CallError{"set: '" + argument + "' is not FIELD=VALUE"};
+    auto [field, index] = ParseDesignator(argument.substr(0, equals));
+    const std::string value = argument.substr(equals + 1);
+    Assignment assignment{.field = field, .index = index, .number = 0, .text = {}};
+    const std::string name(field->name);
+    if (field->kind == CharFieldKind::Text) {
+        std::optional<std::string> bytes = Utf8ToCp932(value);
+        if (!bytes) throw CallError{"set: " + name + ": '" + value + "' has a character Shift-JIS cannot hold"};
+        if (bytes->size() > field->size)
+            throw CallError{FormatText("set: %s: '%s' takes %d bytes; the field holds %d",
+                                       {name, value, static_cast<int>(bytes->size()), static_cast<int>(field->size)})};
+        assignment.text = *bytes;
+        return assignment;
+    }
+    std::optional<std::int32_t> number = StrictTextToInt(value);
+    if (!number)
+        throw CallError{"set: " + name + ": '" + value +
+                        "' is not a number (decimal within 32 bits, or $ and up to eight hexadecimal digits)"};
+    if (field->kind == CharFieldKind::Byte && (*number < 0 || *number > 255))
+        throw CallError{"set: " + name + ": '" + value + "' is not a byte (0 to 255)"};
+    assignment.number = *number;
+    return assignment;
+}
+
+int Set(const std::filesystem::path& save, int slot, const std::vector<std::string>& arguments, std::ostream& err) {
+    bool recompute = false;
+    std::vector<Assignment> assignments;
+    for (const std::string& argument : arguments) {
+        if (argument == "--recompute")
+            recompute = true;
+        else
+            assignments.push_back(ParseAssignment(argument));
+    }
+    if (assignments.empty()) throw UsageError{"set needs at least one FIELD=VALUE"};
+
+    const std::string where = FormatText(", slot %d", {slot});
+    CharRecord record;
+    if (FileError e = ReadSlot(save, slot, record); e != FileError::None) return Failure(err, "set", save, e, where);
+    if (!record.IsOccupied()) {
+        err << "kova-cli: set: " << save.string() << where << ": the slot is empty\n";
+        return 1;
+    }
+    for (const Assignment& a : assignments) {
+        if (a.field->kind == CharFieldKind::Text)
+            a.field->SetText(record, a.text);
+        else
+            a.field->SetNumber(record, a.number, a.index);
+    }
+    if (recompute) RecomputeDerived(record);
+    if (FileError e = WriteSlot(save, slot, record); e != FileError::None) return Failure(err, "set", save, e, where);
+    return 0;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -190,6 +269,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 throw UsageError{"formation takes the file alone, or the file and 11 values"};
             return Formation(args[1], std::vector<std::string>(args.begin() + 2, args.end()), out, err);
         }
+        if (command == "set") {
+            if (args.size() < 4) throw UsageError{"set takes the file, the slot and at least one FIELD=VALUE"};
+            return Set(args[1], ParseSlot(args[2]), std::vector<std::string>(args.begin() + 3, args.end()), err);
+        }
         if (command == "--help" || command == "-h" || command == "help") {
             out << kUsage;
             return 0;
@@ -197,6 +280,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         throw UsageError{"unknown command '" + command + "'"};
     } catch (const UsageError& e) {
         return Usage(err, e.message);
+    } catch (const CallError& e) {
+        err << "kova-cli: " << e.message << "\n";
+        return 2;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "formats/item_field_table.h"
 
-#include <initializer_list>
 #include <stdexcept>
 
 #include "formats/cp932.h"
@@ -53,12 +52,6 @@ const ItemField& FieldAt(int row) {
     return kFields[static_cast<std::size_t>(row)];
 }
 
-std::vector<std::string> Encoded(std::initializer_list<std::string_view> utf8) {
-    std::vector<std::string> table;
-    for (std::string_view entry : utf8) table.push_back(Cp932(entry));
-    return table;
-}
-
 }  // namespace
 
 const std::array<ItemField, ItemFieldCount>& ItemFieldTable() { return kFields; }
@@ -94,7 +87,7 @@ void ItemFieldFromText(ItemRecord& item, int row, std::string_view text) {
 std::int32_t CodeOfEntry(std::string_view entry) { return TextToInt(entry.substr(0, 3)); }
 
 const std::vector<std::string>& TypeTable1() {
-    static const std::vector<std::string> table = Encoded(
+    static const std::vector<std::string> table = Cp932Table(
         {"000 小型武器", "001 大型武器", "002 長柄武器", "003 射撃武器", "010 盾",
          "020 兜", "030 鎧", "040 指輪", "041 護符", "042 靴", "043 首飾り", "044 篭手",
          "045 衣類", "046 ベルト", "050 魔法媒体", "060 特殊な品", "070 特別な品",
@@ -105,7 +98,7 @@ const std::vector<std::string>& TypeTable1() {
 }
 
 const std::vector<std::string>& TypeTable2() {
-    static const std::vector<std::string> table = Encoded(
+    static const std::vector<std::string> table = Cp932Table(
         {"001 片手武器", "002 両手武器", "010 盾", "020 兜", "030 鎧", "040 特殊", "-01 －"});
     return table;
 }

@@ -15,7 +15,6 @@
 namespace kova {
 
 inline constexpr std::uint64_t CharTableOffset = 593925;  // 0x91005
-inline constexpr int SlotCount = 256;
 inline constexpr std::uint64_t FormationOffset = 2156549;  // 0x20E805, where slot 255 ends
 inline constexpr int FormationCount = 11;
 // A file shorter than this cannot hold both tables and is refused by every operation.
@@ -24,7 +23,6 @@ inline constexpr std::uint64_t SaveDataMinSize = FormationOffset + 4 * Formation
 constexpr std::uint64_t SlotOffset(int slot) {
     return CharTableOffset + static_cast<std::uint64_t>(slot) * CharRecord::Size;
 }
-constexpr bool IsSlotNumber(int slot) { return slot >= 0 && slot < SlotCount; }
 
 struct SlotName {
     int slot;

@@ -1,33 +1,21 @@
 #include "formats/value_tables.h"
 
-#include <initializer_list>
-#include <string_view>
-
 #include "formats/cp932.h"
 
 namespace kova {
-namespace {
-
-NameTable Encoded(std::initializer_list<std::string_view> utf8) {
-    NameTable table;
-    for (std::string_view name : utf8) table.push_back(Cp932(name));
-    return table;
-}
-
-}  // namespace
 
 const NameTable& SexTable() {
-    static const NameTable table = Encoded({"男", "女"});
+    static const NameTable table = Cp932Table({"男", "女"});
     return table;
 }
 
 const NameTable& CountryTable() {
-    static const NameTable table = Encoded({"ロマール", "シャラバ", "中津", "日出"});
+    static const NameTable table = Cp932Table({"ロマール", "シャラバ", "中津", "日出"});
     return table;
 }
 
 const NameTable& CityTable() {
-    static const NameTable table = Encoded(
+    static const NameTable table = Cp932Table(
         {"水裂都市", "河の村", "湖畔の町", "峡谷の町", "断崖都市", "孤島の町", "砂丘の港町",
          "砂の村", "湾岸都市", "草原の町", "頂きの町", "深緑の町", "鉱山都市", "海風の町",
          "岬の町", "滝音の村", "ロシュフォーン"});
@@ -35,8 +23,8 @@ const NameTable& CityTable() {
 }
 
 std::string SymbolName(int index) {
-    static const NameTable regions = Encoded({"ロ", "シ", "中", "日"});
-    static const NameTable classes = Encoded({"戦", "盗", "魔", "僧"});
+    static const NameTable regions = Cp932Table({"ロ", "シ", "中", "日"});
+    static const NameTable classes = Cp932Table({"戦", "盗", "魔", "僧"});
     const std::string dot = "\xA5";  // half-width middle dot
     int region = (index / 8) % 4, sex = (index / 4) % 2, klass = index % 4;
     return regions[region] + dot + SexTable()[sex] + dot + classes[klass];
@@ -52,7 +40,7 @@ const NameTable& SymbolTable() {
 }
 
 const NameTable& FeatureTable() {
-    static const NameTable table = Encoded(
+    static const NameTable table = Cp932Table(
         {"なし",     "背が高い", "背が低い", "ねこ背",   "撫で肩",   "痩せ",     "肥満",
          "色白",     "色黒",     "もち肌",   "細い目",   "円らな瞳", "鋭い目",   "一重目蓋",
          "二重目蓋", "片目",     "高い鼻",   "低い鼻",   "うすい唇", "あつい唇", "八重歯",
@@ -64,8 +52,17 @@ const NameTable& FeatureTable() {
     return table;
 }
 
+const NameTable& HomeTable() {
+    static const NameTable table = [] {
+        NameTable homes{Cp932("[家なし]")};
+        homes.insert(homes.end(), CityTable().begin(), CityTable().end());
+        return homes;
+    }();
+    return table;
+}
+
 const NameTable& HomeGradeTable() {
-    static const NameTable table = Encoded({"[なし]", "貧租", "一般", "豪華"});
+    static const NameTable table = Cp932Table({"[なし]", "貧租", "一般", "豪華"});
     return table;
 }
 

@@ -13,6 +13,7 @@ const NameTable& CountryTable();    // 4 countries
 const NameTable& CityTable();       // 17 cities, also the order of Fame
 const NameTable& SymbolTable();     // 32 names: index = 8 x region + 4 x sex + class
 const NameTable& FeatureTable();    // 52 features (Mark)
+const NameTable& HomeTable();       // Home + 1: "[家なし]", then the cities
 const NameTable& HomeGradeTable();  // HomeLevel + 1: "[なし]", "貧租", "一般", "豪華"
 
 // The name the symbol rule gives an index 0 ... 31 (region･sex･class, half-width dots).

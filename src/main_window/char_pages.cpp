@@ -1,12 +1,9 @@
-// The notebook and the pages "能力", "家系" and "持ち物": their controls, the fill from
-// CurrentChar, the gather back into it, the exit cycle and the write-back into the slot.
-#include <cstring>
-
+// The notebook and the pages "能力", "家系" and "持ち物": their controls, each bound to its
+// field of the record, the fill from CurrentChar, the gather back into it and the exit cycle.
+#include "formats/char_rules.h"
 #include "formats/cp932.h"
 #include "formats/format_text.h"
 #include "formats/number_text.h"
-#include "formats/save_data_file.h"
-#include "formats/value_tables.h"
 #include "main_window/form1.h"
 
 namespace kova {
@@ -54,7 +51,43 @@ void TForm1::BuildPages() {
     BuildBelongingsPage();
     BuildRelationsPage();
 
-    // Every field of "能力" and "家系" and the equipment lists: a change marks the record
+    BindPageFields();
+    WirePages();
+}
+
+void TForm1::BindPageFields() {
+    namespace f = char_field;
+    // In the order of the pages' tables, which is the order of the fill.
+    fieldControls_ = {
+        {EDNickName, &f::NickName},   {EDName, &f::Name},           {EDStat, &f::Status},
+        {EDAge, &f::Age},             {CBSex, &f::Sex},             {CBSymbol, &f::Symbol},
+        {CBMark, &f::Mark},           {EDGold, &f::Gold},           {EDHealth, &f::Health},
+        {EDMagic, &f::Magic},         {EDHealthMax, &f::HealthMax}, {EDMagicMax, &f::MagicMax},
+        {EDCosmosAtk, &f::CosmosAtk}, {EDCaosAtk, &f::CaosAtk},     {EDGoodAtk, &f::GoodAtk},
+        {EDEvilAtk, &f::EvilAtk},     {EDCosmosDef, &f::CosmosDef}, {EDCaosDef, &f::CaosDef},
+        {EDGoodDef, &f::GoodDef},     {EDEvilDef, &f::EvilDef},     {SGProp, &f::Ability},
+        {EDAttack, &f::Attack},       {EDDeffence, &f::Deffence},
+
+        {EDBirthMon, &f::BirthMon},   {EDBirthDay, &f::BirthDay},   {EDLife, &f::Life},
+        {CBCountry, &f::Country},     {CBCIty, &f::City},           {CBHome, &f::Home},
+        {CBHomeLevel, &f::HomeLevel}, {EDHomeCharCap, &f::HomeCharCap}, {EDHomeItemCap, &f::HomeItemCap},
+        {CBMate, &f::Mate},           {EDFather, &f::Father},       {EDFatherCode, &f::FatherCode},
+        {EDMother, &f::Mother},       {EDMotherCode, &f::MotherCode}, {CBStay, &f::Stay},
+    };
+    for (int place = 0; place < CharRecord::EquipCount; ++place)
+        fieldControls_.push_back({EquipLists()[static_cast<std::size_t>(place)], &f::Equip, place});
+
+    // A text field takes no more bytes than its field holds; a list of fixed names shows them.
+    for (const FieldControl& bound : fieldControls_) {
+        if (auto* edit = dynamic_cast<ui::Edit*>(bound.control); edit && bound.field->kind == CharFieldKind::Text)
+            edit->maxLength = bound.field->size;
+        if (auto* list = dynamic_cast<ui::ComboBox*>(bound.control))
+            if (const NameTable* entries = FixedEntries(bound.field->list)) FillList(*list, *entries);
+    }
+}
+
+void TForm1::WirePages() {
+    // Every control of "能力" and "家系" and the equipment lists: a change marks the record
     // modified, leaving one gathers.
     auto changed = [this](ui::Control& sender) { EDNickNameChange(sender); };
     auto left = [this](ui::Control& sender) { SGPropExit(sender); };
@@ -77,17 +110,12 @@ void TForm1::BuildAbilityPage() {
     ui::Control* page = PageAbility;
     auto edit = [&](const char* name, ui::Rect r) -> ui::Edit& { return Add<ui::Edit>(name, page, r); };
     EDNickName = &edit("EDNickName", {36, 16, 125, 20});
-    EDNickName->maxLength = CharRecord::NickNameSize;
     EDName = &edit("EDName", {36, 40, 125, 20});
-    EDName->maxLength = CharRecord::NameSize;
     EDStat = &edit("EDStat", {196, 16, 33, 20});
     EDAge = &edit("EDAge", {196, 40, 33, 20});
     CBSex = &Add<ui::ComboBox>("CBSex", page, ui::Rect{36, 64, 41, 20});
-    FillList(*CBSex, SexTable());
     CBSymbol = &Add<ui::ComboBox>("CBSymbol", page, ui::Rect{152, 64, 77, 20});
-    FillList(*CBSymbol, SymbolTable());
     CBMark = &Add<ui::ComboBox>("CBMark", page, ui::Rect{36, 88, 77, 20});
-    FillList(*CBMark, FeatureTable());
     EDGold = &edit("EDGold", {36, 112, 77, 20});
     EDHealth = &edit("EDHealth", {36, 136, 37, 20});
     EDMagic = &edit("EDMagic", {36, 160, 37, 20});
@@ -144,28 +172,19 @@ void TForm1::BuildFamilyPage() {
     EDBirthDay = &edit("EDBirthDay", {104, 16, 25, 20});
     EDLife = &edit("EDLife", {176, 16, 33, 20});
     CBCountry = &list("CBCountry", {60, 40, 149, 20});
-    FillList(*CBCountry, CountryTable());
     CBCIty = &list("CBCIty", {60, 64, 149, 20});
-    FillList(*CBCIty, CityTable());
     CBHome = &list("CBHome", {60, 112, 89, 20});
-    std::vector<std::string> homes{Cp932("[家なし]")};
-    homes.insert(homes.end(), CityTable().begin(), CityTable().end());
-    FillList(*CBHome, homes);
     CBHomeLevel = &list("CBHomeLevel", {152, 112, 57, 20});
-    FillList(*CBHomeLevel, HomeGradeTable());
     EDHomeCharCap = &edit("EDHomeCharCap", {60, 136, 53, 20});
     EDHomeItemCap = &edit("EDHomeItemCap", {136, 136, 53, 20});
     CBMate = &list("CBMate", {60, 208, 149, 20});
     EDFather = &edit("EDFather", {60, 160, 105, 20});
-    EDFather->maxLength = CharRecord::FatherSize;
     EDFatherCode = &edit("EDFatherCode", {168, 160, 41, 20});
     EDMother = &edit("EDMother", {60, 184, 105, 20});
-    EDMother->maxLength = CharRecord::MotherSize;
     EDMotherCode = &edit("EDMotherCode", {168, 184, 41, 20});
     LBChild = &Add<ui::ListBox>("LBChild", page, ui::Rect{60, 232, 149, 61});
     LBChild->Add("???");
     CBStay = &list("CBStay", {60, 88, 149, 20});
-    FillList(*CBStay, CityTable());
 
     AddLabel(page, "誕生日", 16, 20);
     AddLabel(page, "月", 84, 20);
@@ -204,54 +223,17 @@ void TForm1::BuildBelongingsPage() {
 
 void TForm1::FillPages(int slot) {
     const CharRecord& r = state_.CurrentChar;
-    // 1. Fields, the grid and the lists that do not depend on the held items.
     Label28->SetCaption(r.Name());
-    EDNickName->SetText(r.NickName());
-    EDName->SetText(r.Name());
-    EDStat->SetText(FormatText("$%x", {r.Status()}));
-    EDAge->SetText(Decimal(r.Age()));
-    EDGold->SetText(Decimal(r.Gold()));
-    EDHealth->SetText(Decimal(r.Health()));
-    EDMagic->SetText(Decimal(r.Magic()));
-    EDHealthMax->SetText(Decimal(r.HealthMax()));
-    EDMagicMax->SetText(Decimal(r.MagicMax()));
-    EDCosmosAtk->SetText(Decimal(r.CosmosAtk()));
-    EDCaosAtk->SetText(Decimal(r.CaosAtk()));
-    EDGoodAtk->SetText(Decimal(r.GoodAtk()));
-    EDEvilAtk->SetText(Decimal(r.EvilAtk()));
-    EDCosmosDef->SetText(Decimal(r.CosmosDef()));
-    EDCaosDef->SetText(Decimal(r.CaosDef()));
-    EDGoodDef->SetText(Decimal(r.GoodDef()));
-    EDEvilDef->SetText(Decimal(r.EvilDef()));
-    EDAttack->SetText(Decimal(r.Attack()));
-    EDDeffence->SetText(Decimal(r.Deffence()));
-    EDShirk->SetText(Decimal(static_cast<std::int32_t>(static_cast<std::uint32_t>(r.StatsWord(26)) +
-                                                       static_cast<std::uint32_t>(r.StatsWord(46)))));
-    SGProp->BeginUpdate();
-    for (int c = 1; c <= CharRecord::AbilityColumns; ++c)
-        for (int row = 1; row <= CharRecord::AbilityRows; ++row) SGProp->SetCell(c, row, Decimal(r.Ability(c, row)));
-    SGProp->EndUpdate();
-    EDBirthMon->SetText(Decimal(r.BirthMon()));
-    EDBirthDay->SetText(Decimal(r.BirthDay()));
-    EDLife->SetText(Decimal(r.Life()));
-    EDHomeCharCap->SetText(Decimal(r.HomeCharCap()));
-    EDHomeItemCap->SetText(Decimal(r.HomeItemCap()));
-    EDFather->SetText(r.Father());
-    EDFatherCode->SetText(Decimal(r.FatherCode()));
-    EDMother->SetText(r.Mother());
-    EDMotherCode->SetText(Decimal(r.MotherCode()));
-    SelectValue(*CBCountry, r.Country(), 0);
-    SelectValue(*CBCIty, r.City(), 0);
-    SelectValue(*CBStay, r.Stay(), 0);
-    SelectValue(*CBHome, r.Home(), 1);
-    SelectValue(*CBHomeLevel, r.HomeLevel(), 1);
-    int mateEntry = r.Mate() == -1 ? 0 : -1;
-    for (std::size_t k = 0; k < mateSlots_.size(); ++k)
-        if (mateSlots_[k] == r.Mate()) mateEntry = static_cast<int>(k) + 1;
-    CBMate->SetItemIndex(mateEntry < CBMate->Count() ? mateEntry : -1);
-    SelectValue(*CBSymbol, r.Symbol(), 0);
+    // The held items first: the equipment lists are built from them, and a list's selection
+    // must refer to its new entries.
+    FillHeldList();
+    for (const FieldControl& bound : fieldControls_) FillField(bound);
+    EDShirk->SetText(Decimal(Evasion(r)));
+    FillRelations(slot);
+}
 
-    // 2-4. The held items, and the equipment lists built from them.
+void TForm1::FillHeldList() {
+    const CharRecord& r = state_.CurrentChar;
     int heldLine = LBHold->itemIndex();
     LBHold->BeginUpdate();
     LBHold->Clear();
@@ -268,144 +250,104 @@ void TForm1::FillPages(int slot) {
     }
     LBHold->SetItemIndex(heldLine);
     LBHold->EndUpdate();
+    for (ui::ComboBox* list : EquipLists()) list->EndUpdate();
+}
 
-    // 5. The relations page.
-    FillRelations(slot);
-
-    // 6. Lists whose entries were just rebuilt, then the rest.
-    for (int place = 0; place < CharRecord::EquipCount; ++place) {
-        ui::ComboBox* list = EquipLists()[static_cast<std::size_t>(place)];
-        SelectValue(*list, r.Equip(place), 1);
-        list->EndUpdate();
+void TForm1::FillField(const FieldControl& bound) {
+    const CharRecord& r = state_.CurrentChar;
+    const CharField& field = *bound.field;
+    if (auto* edit = dynamic_cast<ui::Edit*>(bound.control)) {
+        if (field.kind == CharFieldKind::Text)
+            edit->SetText(field.Text(r));
+        else
+            edit->SetText(field.hex ? FormatText("$%x", {field.Number(r)}) : Decimal(field.Number(r, bound.index)));
+    } else if (auto* list = dynamic_cast<ui::ComboBox*>(bound.control)) {
+        std::int32_t value = field.Number(r, bound.index);
+        if (field.list == ValueList::OccupiedSlots) {
+            int entry = value == -1 ? 0 : -1;
+            for (std::size_t k = 0; k < mateSlots_.size(); ++k)
+                if (mateSlots_[k] == value) entry = static_cast<int>(k) + 1;
+            list->SetItemIndex(entry < list->Count() ? entry : -1);
+        } else {
+            SelectValue(*list, value, field.listOffset);
+        }
+    } else if (auto* grid = dynamic_cast<ui::StringGrid*>(bound.control)) {
+        // Column c, row r of the grid is element (c - 1) x rows + (r - 1) of the field.
+        const int rows = field.count / field.columns;
+        grid->BeginUpdate();
+        for (int c = 1; c <= field.columns; ++c)
+            for (int row = 1; row <= rows; ++row)
+                grid->SetCell(c, row, Decimal(field.Number(r, (c - 1) * rows + row - 1)));
+        grid->EndUpdate();
     }
-    SelectValue(*CBMark, r.Mark(), 0);
-    SelectValue(*CBSex, r.Sex(), 0);
+}
+
+void TForm1::GatherField(const FieldControl& bound) {
+    CharRecord& r = state_.CurrentChar;
+    const CharField& field = *bound.field;
+    if (auto* edit = dynamic_cast<ui::Edit*>(bound.control)) {
+        if (field.kind == CharFieldKind::Text)
+            field.SetText(r, edit->text());
+        else
+            field.SetNumber(r, TextToInt(edit->text()), bound.index);
+    } else if (auto* list = dynamic_cast<ui::ComboBox*>(bound.control)) {
+        int entry = list->itemIndex();
+        if (field.list == ValueList::OccupiedSlots) {
+            if (entry == 0)
+                field.SetNumber(r, -1);
+            else if (entry > 0 && entry <= static_cast<int>(mateSlots_.size()))
+                field.SetNumber(r, mateSlots_[static_cast<std::size_t>(entry - 1)]);
+        } else {
+            field.SetNumber(r, ChosenValue(*list, field.listOffset, field.Number(r, bound.index)), bound.index);
+        }
+    } else if (auto* grid = dynamic_cast<ui::StringGrid*>(bound.control)) {
+        const int rows = field.count / field.columns;
+        for (int c = 1; c <= field.columns; ++c)
+            for (int row = 1; row <= rows; ++row)
+                field.SetNumber(r, TextToInt(grid->Cell(c, row)), (c - 1) * rows + row - 1);
+    }
 }
 
 bool TForm1::GatherPages() {
     const CharRecord before = state_.CurrentChar;
-    CharRecord& r = state_.CurrentChar;
-    r.SetNickName(EDNickName->text());
-    r.SetName(EDName->text());
-    r.SetStatus(TextToInt(EDStat->text()));
-    r.SetAge(TextToInt(EDAge->text()));
-    r.SetSex(ChosenValue(*CBSex, 0, r.Sex()));
-    r.SetSymbol(ChosenValue(*CBSymbol, 0, r.Symbol()));
-    r.SetMark(ChosenValue(*CBMark, 0, r.Mark()));
-    r.SetGold(TextToInt(EDGold->text()));
-    r.SetHealth(TextToInt(EDHealth->text()));
-    r.SetMagic(TextToInt(EDMagic->text()));
-    r.SetHealthMax(TextToInt(EDHealthMax->text()));
-    r.SetMagicMax(TextToInt(EDMagicMax->text()));
-    r.SetCosmosAtk(TextToInt(EDCosmosAtk->text()));
-    r.SetCaosAtk(TextToInt(EDCaosAtk->text()));
-    r.SetGoodAtk(TextToInt(EDGoodAtk->text()));
-    r.SetEvilAtk(TextToInt(EDEvilAtk->text()));
-    r.SetCosmosDef(TextToInt(EDCosmosDef->text()));
-    r.SetCaosDef(TextToInt(EDCaosDef->text()));
-    r.SetGoodDef(TextToInt(EDGoodDef->text()));
-    r.SetEvilDef(TextToInt(EDEvilDef->text()));
-    for (int c = 1; c <= CharRecord::AbilityColumns; ++c)
-        for (int row = 1; row <= CharRecord::AbilityRows; ++row) r.SetAbility(c, row, TextToInt(SGProp->Cell(c, row)));
-    r.SetAttack(TextToInt(EDAttack->text()));
-    r.SetDeffence(TextToInt(EDDeffence->text()));
+    for (const FieldControl& bound : fieldControls_) GatherField(bound);
+    return state_.CurrentChar != before;
+}
 
-    r.SetBirthMon(TextToInt(EDBirthMon->text()));
-    r.SetBirthDay(TextToInt(EDBirthDay->text()));
-    r.SetLife(TextToInt(EDLife->text()));
-    r.SetCountry(ChosenValue(*CBCountry, 0, r.Country()));
-    r.SetCity(ChosenValue(*CBCIty, 0, r.City()));
-    r.SetHome(ChosenValue(*CBHome, 1, r.Home()));
-    r.SetHomeLevel(ChosenValue(*CBHomeLevel, 1, r.HomeLevel()));
-    r.SetHomeCharCap(TextToInt(EDHomeCharCap->text()));
-    r.SetHomeItemCap(TextToInt(EDHomeItemCap->text()));
-    int mateEntry = CBMate->itemIndex();
-    if (mateEntry == 0)
-        r.SetMate(-1);
-    else if (mateEntry > 0 && mateEntry <= static_cast<int>(mateSlots_.size()))
-        r.SetMate(mateSlots_[static_cast<std::size_t>(mateEntry - 1)]);
-    r.SetFather(EDFather->text());
-    r.SetFatherCode(TextToInt(EDFatherCode->text()));
-    r.SetMother(EDMother->text());
-    r.SetMotherCode(TextToInt(EDMotherCode->text()));
-    r.SetStay(ChosenValue(*CBStay, 0, r.Stay()));
-    for (int place = 0; place < CharRecord::EquipCount; ++place)
-        r.SetEquip(place, ChosenValue(*EquipLists()[static_cast<std::size_t>(place)], 1, r.Equip(place)));
-    return r != before;
+const TForm1::FieldControl* TForm1::FieldControlOf(const ui::Control& control) const {
+    for (const FieldControl& bound : fieldControls_)
+        if (bound.control == &control) return &bound;
+    return nullptr;
+}
+
+ui::Control* TForm1::ControlOfField(const CharField& field) const {
+    for (const FieldControl& bound : fieldControls_)
+        if (bound.field == &field) return bound.control;
+    return nullptr;
 }
 
 void TForm1::SGPropExit(ui::Control& sender) {
     int slot = SelectedSlot(*LBCharList);
     if (slot < 0) return;
     // The alignment pairs add up to 100: leaving one sets its partner.
-    const std::pair<ui::Edit*, ui::Edit*> mirrors[] = {
-        {EDCosmosAtk, EDCaosAtk}, {EDCaosAtk, EDCosmosAtk}, {EDGoodAtk, EDEvilAtk}, {EDEvilAtk, EDGoodAtk}};
-    for (const auto& [left, partner] : mirrors) {
-        if (&sender != left) continue;
-        std::optional<std::int32_t> value = StrictTextToInt(left->text());
+    const FieldControl* bound = FieldControlOf(sender);
+    const CharField* partnerField = bound ? AlignmentPartner(*bound->field) : nullptr;
+    if (partnerField) {
+        auto& left = static_cast<ui::Edit&>(sender);
+        std::optional<std::int32_t> value = StrictTextToInt(left.text());
         if (!value) {
             std::string caption = Cp932("KOVA - ") + Utf8ToCp932(state_.SaveDataPath.string()).value_or("");
-            ui::Inform(desktop(), FormatText("'%s' is not a valid integer value", {left->text()}), caption,
+            ui::Inform(desktop(), FormatText("'%s' is not a valid integer value", {left.text()}), caption,
                        ui::MessageIcon::Error);
             AbortFocusChange();  // the field keeps the focus until it holds a number
             return;
         }
-        partner->SetText(Decimal(static_cast<std::int32_t>(100u - static_cast<std::uint32_t>(*value))));
+        static_cast<ui::Edit*>(ControlOfField(*partnerField))->SetText(Decimal(AlignmentPartnerValue(*value)));
     }
     if (GatherPages()) {
         RecomputeDerived();
         FillPages(slot);
     }
-}
-
-bool TForm1::ListMatchesSaveData() const { return !listSource_.empty() && listSource_ == state_.SaveDataPath; }
-
-void TForm1::ReportNotWritten(FileError error) {
-    std::string reason;
-    switch (error) {
-        case FileError::InUse: reason = "ファイルが他のプログラムで使用中です。"; break;
-        case FileError::Missing: reason = "ファイルが見つかりません。"; break;
-        case FileError::NoPath: reason = "ファイルが指定されていません。"; break;
-        case FileError::NotAFile: reason = "指定されたものはファイルではありません。"; break;
-        case FileError::AccessDenied: reason = "ファイルに書き込む権限がありません。"; break;
-        case FileError::TooShort: reason = "ファイルが短すぎます。セーブデータではないようです。"; break;
-        default: reason = "書き込みに失敗しました。"; break;
-    }
-    ui::Inform(desktop(), Cp932("データを書き込めませんでした。\r\n" + reason), kInformation);
-}
-
-void TForm1::BBSaveClick(ui::Control&) {
-    int slot = SelectedSlot(*LBCharList);
-    if (slot < 0) return;
-    if (!ListMatchesSaveData()) {
-        // The list and the record come from another file than the one now named.
-        ui::Inform(desktop(),
-                   Cp932("キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
-                         "ファイルを開き直してください。"),
-                   kInformation);
-        return;
-    }
-    if (slot != state_.CurrentSlot) {
-        // A failed load moved the selection but left the record of another slot.
-        ui::Inform(desktop(),
-                   Cp932("キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
-                         "キャラクタを選び直してください。"),
-                   kInformation);
-        return;
-    }
-    if (!ConfirmWrite(Label28->caption())) return;
-    FileError error = WriteSlot(state_.SaveDataPath, slot, state_.CurrentChar, [this] { GatherPages(); });
-    if (error != FileError::None) {
-        ReportNotWritten(error);
-        return;
-    }
-    LoadCharList();
-    state_.Modified = false;
-}
-
-bool TForm1::ConfirmWrite(const std::string& name) {
-    std::string text = Cp932("「") + name + Cp932("」のデータを書き込んでよろしいですか？");
-    return ui::AskOkCancel(desktop(), text, kInformation, ui::MessageButton::OK);
 }
 
 }  // namespace kova

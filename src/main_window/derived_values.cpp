@@ -1,5 +1,6 @@
-// The derived values of CurrentChar (modifier column, attack, defence, maximum health and
-// magic) and the page "関係": party, likes and fame, with the spin buttons that step them.
+// The derived values of CurrentChar (the game's arithmetic is in formats/char_rules) and the
+// page "関係": party, likes and fame, with the spin buttons that step them.
+#include "formats/char_rules.h"
 #include "formats/cp932.h"
 #include "formats/format_text.h"
 #include "formats/value_tables.h"
@@ -7,14 +8,6 @@
 
 namespace kova {
 namespace {
-
-// Signed 32-bit arithmetic that wraps, as the game's words do.
-std::int32_t Add32(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-std::int32_t Times32(std::int32_t a, std::uint32_t factor) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * factor);
-}
 
 std::string FameLine(int city, std::int32_t fame) {
     return FormatText("%-14s (%3d)", {CityTable()[static_cast<std::size_t>(city)], fame});
@@ -36,40 +29,13 @@ void TForm1::BuildRelationsPage() {
     auto jump = [this](ui::Control& sender) { LBKeepDblClick(sender); };
     LBParty->OnDblClick.Set(jump);
     LBLike->OnDblClick.Set(jump);
-    LBKeep->OnDblClick.Set(jump);
     for (ui::SpinButton* spin : {SPNLike, SPNFame}) {
         spin->OnUpClick.Set([this](ui::Control& sender) { SPNLikeUpClick(sender); });
         spin->OnDownClick.Set([this](ui::Control& sender) { SPNLikeDownClick(sender); });
     }
-    BBSave->OnClick.Set([this](ui::Control& sender) { BBSaveClick(sender); });
 }
 
-void TForm1::RecomputeDerived() {
-    CharRecord& r = state_.CurrentChar;
-    std::int32_t attack = 0, defence = 0, strength = 0, intellect = 0, agility = 0, charm = 0;
-    for (int place = 0; place < CharRecord::EquipCount; ++place) {
-        std::int32_t equipped = r.Equip(place);
-        if (equipped < 0 || equipped >= CharRecord::HeldCount) continue;
-        ItemRecord item = r.Held(equipped + 1);
-        if (item.IsEmpty()) continue;
-        attack = Add32(attack, item.ItemAttack());
-        defence = Add32(defence, item.ItemDefence());
-        strength = Add32(strength, item.ItemStrengthMod());
-        intellect = Add32(intellect, item.ItemIntellectMod());
-        agility = Add32(agility, item.ItemAgilityMod());
-        charm = Add32(charm, item.ItemCharmMod());
-    }
-    r.SetAbility(6, 1, strength);
-    r.SetAbility(6, 2, intellect);
-    r.SetAbility(6, 3, agility);
-    r.SetAbility(6, 4, charm);
-    std::int32_t strengthValue = r.Ability(1, 1);
-    std::int32_t modifiedStrength = Add32(strengthValue, strength);
-    r.SetAttack(Add32(modifiedStrength / 2, attack));
-    r.SetDeffence(Add32(modifiedStrength / 4, defence));
-    r.SetHealthMax(Add32(Times32(strengthValue, 3), r.Ability(1, 3)) / 2);
-    r.SetMagicMax(Times32(r.Ability(1, 2), 2));
-}
+void TForm1::RecomputeDerived() { kova::RecomputeDerived(state_.CurrentChar); }
 
 void TForm1::FillRelations(int slot) {
     const CharRecord& r = state_.CurrentChar;
@@ -77,13 +43,13 @@ void TForm1::FillRelations(int slot) {
         list->BeginUpdate();
         list->Clear();
     }
-    for (int s = 0; s < CharRecord::SlotCount; ++s) {
+    for (int s = 0; s < SlotCount; ++s) {
         if (r.Like(s) == -1) continue;
         if (std::optional<std::string> entry = EntryOfSlot(s)) LBLike->Add(FormatText("%s (%d)", {*entry, r.Like(s)}));
     }
-    if (slot >= 0 && slot < CharRecord::SlotCount) {
+    if (slot >= 0 && slot < SlotCount) {
         std::uint8_t party = r.Party(slot);
-        for (int s = 0; s < CharRecord::SlotCount; ++s) {
+        for (int s = 0; s < SlotCount; ++s) {
             if (r.Party(s) == CharRecord::PartyNone || r.Party(s) != party) continue;
             if (std::optional<std::string> entry = EntryOfSlot(s)) LBParty->Add(*entry);
         }
@@ -108,7 +74,7 @@ void TForm1::StepRelation(ui::SpinButton& spin, bool down) {
     };
     if (like) {
         int s = SlotOfEntry(list.Entry(selected));
-        if (s < 0 || s >= CharRecord::SlotCount) return;
+        if (s < 0 || s >= SlotCount) return;
         r.SetLike(s, step(r.Like(s)));
         list.SetEntry(selected, FormatText("%s (%d)", {EntryOfSlot(s).value_or(""), r.Like(s)}));
     } else {

@@ -1,8 +1,9 @@
 // The main window TForm1. Its code is split by area, one unit each: shell.cpp (start-up,
 // file opening, drops, the discard question, quit, page keys), char_list.cpp (the character
-// list, its search and modes), char_pages.cpp (the pages "能力", "家系", "持ち物" and the
-// write-back), derived_values.cpp (derived values and the page "関係"), keep_list.cpp (the
-// character pop-up menu and the jump from a list entry to its character).
+// list, its search and modes), char_pages.cpp (the pages "能力", "家系", "持ち物": each
+// control bound to its record field, fill, gather, the exit cycle), write_back.cpp (the
+// button "ｷｬﾗ書戻"), derived_values.cpp (derived values and the page "関係"), keep_list.cpp
+// (the character pop-up menu and the jump from a list entry to its character).
 #pragma once
 
 #include <array>
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "main_window/app_state.h"
+#include "formats/char_field_table.h"
 #include "formats/file_access.h"
+#include "main_window/app_state.h"
 #include "ui/form.h"
 
 namespace kova {
@@ -52,10 +54,19 @@ public:
     // The slot behind each mate-list entry after "[配偶者なし]", in slot order.
     const std::vector<int>& MateSlots() const { return mateSlots_; }
 
-    // Character pages and write-back.
+    // Character pages.
+    // A page control and the record field it shows; `index` is the element of an array field.
+    struct FieldControl {
+        ui::Control* control;
+        const CharField* field;
+        int index = 0;
+    };
+    const std::vector<FieldControl>& FieldControls() const { return fieldControls_; }
     void FillPages(int slot);
     bool GatherPages();
     void SGPropExit(ui::Control& sender);
+
+    // Write-back.
     void BBSaveClick(ui::Control& sender);
     bool ConfirmWrite(const std::string& name);
     // Whether SaveDataPath is the file the character list was read from; a record of the
@@ -183,6 +194,13 @@ private:
     void BuildFamilyPage();
     void BuildBelongingsPage();
     void BuildRelationsPage();
+    void BindPageFields();
+    void WirePages();
+    void FillHeldList();
+    void FillField(const FieldControl& bound);
+    void GatherField(const FieldControl& bound);
+    const FieldControl* FieldControlOf(const ui::Control& control) const;
+    ui::Control* ControlOfField(const CharField& field) const;
     ui::Label& AddLabel(ui::Control* page, const char* utf8Caption, int left, int top);
     // The five equipment lists, weapon to other.
     std::array<ui::ComboBox*, 5> EquipLists() const { return {CBWeapon, CBShield, CBHelmet, CBArmour, CBMisc}; }
@@ -193,6 +211,7 @@ private:
     bool entriesByName_ = false;  // the format the list entries were built in
     std::filesystem::path listSource_;  // the file the character list was read from
     std::vector<int> mateSlots_;
+    std::vector<FieldControl> fieldControls_;  // in the order of the fill
 };
 
 }  // namespace kova

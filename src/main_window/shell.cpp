@@ -74,7 +74,9 @@ void TForm1::BuildShell() {
     auto mouseUp = [this](ui::Control& sender, ui::MouseButton button, ui::Point at) { LBCharListMouseUp(sender, button, at); };
     LBCharList->OnMouseUp.Set(mouseUp);
     LBKeep->OnMouseUp.Set(mouseUp);
+    LBKeep->OnDblClick.Set([this](ui::Control& sender) { LBKeepDblClick(sender); });
     BBFile->OnClick.Set([this](ui::Control& sender) { BBFileClick(&sender); });
+    BBSave->OnClick.Set([this](ui::Control& sender) { BBSaveClick(sender); });
     BBQuit->OnClick.Set([this](ui::Control& sender) { BBQuitClick(sender); });
 }
 

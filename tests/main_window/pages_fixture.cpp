@@ -52,7 +52,7 @@ CharRecord PlainRecord(int slot, const std::string& name) {
     r.SetEvilDef(4);
     for (int k = 1; k <= CharRecord::HeldCount; ++k) r.SetHeld(k, EmptyPlace(static_cast<std::uint32_t>(slot * 16 + k)));
     for (int place = 0; place < CharRecord::EquipCount; ++place) r.SetEquip(place, -1);
-    for (int other = 0; other < CharRecord::SlotCount; ++other) {
+    for (int other = 0; other < SlotCount; ++other) {
         r.SetLike(other, -1);
         r.SetParty(other, CharRecord::PartyNone);
     }
