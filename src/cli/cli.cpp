@@ -11,6 +11,7 @@
 #include "formats/char_field_table.h"
 #include "formats/char_rules.h"
 #include "formats/item_field_table.h"
+#include "formats/item_table_file.h"
 #include "formats/number_text.h"
 #include "formats/save_data_file.h"
 
@@ -25,10 +26,16 @@ constexpr const char* kUsage =
     "       kova-cli swap SAVE SLOT_A SLOT_B\n"
     "       kova-cli formation SAVE [V0 ... V10]\n"
     "       kova-cli set SAVE SLOT [--recompute] FIELD=VALUE ...\n"
+    "       kova-cli items EXE [--offset T] [--unsealed]\n"
+    "       kova-cli effects EXE [--offset T] [--unsealed]\n"
+    "       kova-cli item EXE N [--offset T]\n"
+    "       kova-cli scan EXE [--offset T]\n"
     "SLOT is 0 to 255. Formation values are read like typed numbers (12, -3, $1F).\n"
     "set: FIELD is a name that show prints, with [i] for an element of a list (Fame[3],\n"
     "Ability[column][row], from 0); numbers are decimal or $ and up to eight hexadecimal\n"
-    "digits, texts UTF-8. --recompute recomputes the derived values as the editor does.\n";
+    "digits, texts UTF-8. --recompute recomputes the derived values as the editor does.\n"
+    "EXE is the game's lde.exe; T the item table's offset as the editor's field takes it\n"
+    "(default $105648). Without --unsealed the listing reads 272 records, with it 301.\n";
 
 struct UsageError {
     std::string message;
@@ -46,9 +53,9 @@ int Usage(std::ostream& err, const std::string& message) {
 }
 
 int Failure(std::ostream& err, const std::string& command, const std::filesystem::path& path,
-            FileError error, const std::string& detail = {}) {
+            FileError error, const std::string& detail = {}, bool saveData = true) {
     err << "kova-cli: " << command << ": " << path.string() << detail << ": " << FileErrorText(error);
-    if (error == FileError::TooShort)
+    if (error == FileError::TooShort && saveData)
         err << " (a save-data file holds at least " << SaveDataMinSize << " bytes)";
     err << "\n";
     return 1;
@@ -243,6 +250,59 @@ int Set(const std::filesystem::path& save, int slot, const std::vector<std::stri
     return 0;
 }
 
+// The options of the item table commands, after EXE and its operands.
+struct TableOptions {
+    std::string offset = DefaultItemTableOffset;
+    bool unsealed = false;
+};
+
+TableOptions ParseTableOptions(const std::string& command, const std::vector<std::string>& args, std::size_t from,
+                               bool sealOption) {
+    TableOptions options;
+    for (std::size_t i = from; i < args.size(); ++i) {
+        if (args[i] == "--offset" && i + 1 < args.size())
+            options.offset = args[++i];
+        else if (args[i] == "--unsealed" && sealOption)
+            options.unsealed = true;
+        else
+            throw UsageError{"'" + args[i] + "' is not an option of " + command};
+    }
+    return options;
+}
+
+int Items(const std::filesystem::path& exe, const TableOptions& options, bool effects, std::ostream& out,
+          std::ostream& err) {
+    ItemTableListing listing;
+    int length = options.unsealed ? UnsealedTableLength : SealedTableLength;
+    if (FileError e = ListItemTable(exe, ItemTableOffset(options.offset), length, listing); e != FileError::None)
+        return Failure(err, effects ? "effects" : "items", exe, e, {}, false);
+    for (const std::string& entry : effects ? listing.effects : listing.entries) out << Cp932ToUtf8(entry) << '\n';
+    return 0;
+}
+
+int Item(const std::filesystem::path& exe, const std::string& numberText, const TableOptions& options,
+         std::ostream& out, std::ostream& err) {
+    std::optional<std::int32_t> number = StrictTextToInt(numberText);
+    if (!number || *number < 0) throw UsageError{"not a record number: '" + numberText + "'"};
+    ItemRecord record;
+    if (FileError e = ReadTableItem(exe, ItemTableOffset(options.offset), *number, record); e != FileError::None)
+        return Failure(err, "item", exe, e, FormatText(", record %d at %s", {*number, options.offset}), false);
+    out << ItemJson(record).dump(2) << '\n';
+    return 0;
+}
+
+int Scan(const std::filesystem::path& exe, const TableOptions& options, std::ostream& out, std::ostream& err) {
+    std::optional<std::int64_t> found;
+    if (FileError e = ScanItemTable(exe, ItemTableOffset(options.offset) + 1, found); e != FileError::None)
+        return Failure(err, "scan", exe, e, {}, false);
+    if (!found) {
+        err << "kova-cli: scan: " << exe.string() << ": not found after " << options.offset << "\n";
+        return 1;
+    }
+    out << ItemTableOffsetText(*found) << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -272,6 +332,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (command == "set") {
             if (args.size() < 4) throw UsageError{"set takes the file, the slot and at least one FIELD=VALUE"};
             return Set(args[1], ParseSlot(args[2]), std::vector<std::string>(args.begin() + 3, args.end()), err);
+        }
+        if (command == "items" || command == "effects" || command == "scan") {
+            if (args.size() < 2) throw UsageError{command + " takes the executable"};
+            TableOptions options = ParseTableOptions(command, args, 2, command != "scan");
+            if (command == "scan") return Scan(args[1], options, out, err);
+            return Items(args[1], options, command == "effects", out, err);
+        }
+        if (command == "item") {
+            if (args.size() < 3) throw UsageError{"item takes the executable and a record number"};
+            return Item(args[1], args[2], ParseTableOptions(command, args, 3, false), out, err);
         }
         if (command == "--help" || command == "-h" || command == "help") {
             out << kUsage;

@@ -31,9 +31,9 @@ std::int32_t ChosenValue(const ui::ComboBox& list, int offset, std::int32_t stor
 
 }  // namespace
 
-ui::Label& TForm1::AddLabel(ui::Control* page, const char* utf8Caption, int left, int top) {
+ui::Label& TForm1::AddLabel(ui::Control* page, const char* utf8Caption, int left, int top, const char* name) {
     std::string caption = Cp932(utf8Caption);
-    auto& label = Add<ui::Label>("Label" + std::to_string(Controls().size()), page,
+    auto& label = Add<ui::Label>(name ? std::string(name) : "Label" + std::to_string(Controls().size()), page,
                                  ui::Rect{left, top, 6 * static_cast<int>(caption.size()), 12});
     label.SetCaption(caption);
     return label;
@@ -50,6 +50,7 @@ void TForm1::BuildPages() {
     BuildFamilyPage();
     BuildBelongingsPage();
     BuildRelationsPage();
+    BuildItemsPage();
 
     BindPageFields();
     WirePages();

@@ -1,7 +1,20 @@
-// The main window's links to what it hands on: the character import and the dump dialog.
+// The main window's links to what it hands on: the item dialog, the character import and
+// the dump dialog.
 #include "main_window/form1.h"
 
 namespace kova {
+
+void TForm1::LBHoldClick(ui::Control&) {
+    // Refreshes the item dialog with the item clicked, once the dialog exists.
+}
+
+void TForm1::MItemEditClick(ui::Control*) {
+    // Shows the selected held or catalogue item in the item dialog, once the dialog exists.
+}
+
+void TForm1::RefreshItemDialog() {
+    // Refreshes the item dialog when it is visible.
+}
 
 void TForm1::MLoadClick(ui::Control*) {
     // The character import decides here, once it exists, whether to import the file named

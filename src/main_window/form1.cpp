@@ -15,6 +15,7 @@ TForm1::TForm1(AppState& state, ui::Desktop& desktop, const std::vector<std::fil
     BuildShell();
     BuildPages();
     BuildMenus();
+    WireHeldItems();
     OnKeyDown.Set([this](ui::Form&, int& key, ui::ShiftState shift) { FormKeyDown(key, shift); });
     OnDropFiles.Set([this](ui::Form&, const std::vector<std::filesystem::path>& paths) { WMDropFiles(paths); });
     FormCreate(parameters);

@@ -3,7 +3,9 @@
 // list, its search and modes), char_pages.cpp (the pages "能力", "家系", "持ち物": each
 // control bound to its record field, fill, gather, the exit cycle), write_back.cpp (the
 // button "ｷｬﾗ書戻"), derived_values.cpp (derived values and the page "関係"), keep_list.cpp
-// (the character pop-up menu and the jump from a list entry to its character).
+// (the character pop-up menu and the jump from a list entry to its character), held_items.cpp
+// (the item pop-up menu and the item clipboard), item_table_page.cpp (the page "ｱｲﾃﾑ" and the
+// seal), dialog_links.cpp (what the dialogs still to come hook into).
 #pragma once
 
 #include <array>
@@ -21,6 +23,9 @@ namespace kova {
 
 // The caption of the windows' messages and questions.
 inline constexpr const char* kInformation = "Information";
+
+// A path the user named, made absolute for the caption and later opens.
+std::filesystem::path ExpandedPath(const std::filesystem::path& path);
 
 class TForm1 : public ui::Form {
 public:
@@ -82,13 +87,38 @@ public:
     void SPNLikeUpClick(ui::Control& sender);
     void SPNLikeDownClick(ui::Control& sender);
 
+    // Held items and the item pop-up menu.
+    void LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    void PMItemPopup();
+    void MItemCopyClick();
+    void MItemPasteClick();
+    void MItemDelClick();
+
+    // The item table page and the seal.
+    void BBItemFileClick(ui::Control& sender);
+    void ListItemTable(const std::filesystem::path& path);
+    void BBNextClick(ui::Control& sender);
+    // The record number of the selected catalogue entry, or -1.
+    int SelectedTableItem() const;
+    // Record `number` of the table at EAddr's offset; false (buffer unchanged) when it cannot be read.
+    bool ReadTableItem(int number, ItemRecord& buffer) const;
+    void FindNextItem(bool fromEnter);
+    void MMItemFindChange(ui::Control& sender);
+    void MMItemFindKeyDown(ui::Control& sender, int& key, ui::ShiftState shift);
+    void SBSealClick(ui::Control& sender);
+    // 272 records while sealed, 301 once the seal is open.
+    int TableLength() const;
+
     // Character pop-up menu.
     void LBCharListMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at);
     bool CanExchange() const;
     void LBKeepDblClick(ui::Control& sender);
     bool Sealed() const { return !SBSeal->down(); }
 
-    // Hooks of the windows still to come: the character import and the dump dialog.
+    // Hooks of the windows still to come: the item dialog, the character import and the dump dialog.
+    void LBHoldClick(ui::Control& sender);
+    void MItemEditClick(ui::Control* sender);
+    void RefreshItemDialog();
     void MLoadClick(ui::Control* sender);
     void RefreshDumpDialog();
 
@@ -168,6 +198,14 @@ public:
     ui::SpinButton* SPNLike;
     ui::ListBox* LBFame;
     ui::SpinButton* SPNFame;
+    // "ｱｲﾃﾑ"
+    ui::Button* BBItemFile;
+    ui::Button* BBNext;
+    ui::Label* Label9;
+    ui::Edit* EAddr;
+    ui::Memo* MMItemFind;
+    ui::ListBox* LBItemList;
+    ui::ListBox* LBEffect;
 
     ui::PopupMenu* PMItem;
     ui::MenuItem* MItemCopy;
@@ -194,6 +232,12 @@ private:
     void BuildFamilyPage();
     void BuildBelongingsPage();
     void BuildRelationsPage();
+    void BuildItemsPage();
+    void WireHeldItems();
+    // Replaces held item k's line and its entry in the equipment lists, keeping selections.
+    void ReplaceHeldEntries(int k, const std::string& line, const std::string& name);
+    // Paste and delete: mark modified, then gather, recompute and refill when a character is selected.
+    void AfterHeldItemChange();
     void BindPageFields();
     void WirePages();
     void FillHeldList();
@@ -201,7 +245,8 @@ private:
     void GatherField(const FieldControl& bound);
     const FieldControl* FieldControlOf(const ui::Control& control) const;
     ui::Control* ControlOfField(const CharField& field) const;
-    ui::Label& AddLabel(ui::Control* page, const char* utf8Caption, int left, int top);
+    // A label named "Label<n>" after its place among the controls, unless it is given a name.
+    ui::Label& AddLabel(ui::Control* page, const char* utf8Caption, int left, int top, const char* name = nullptr);
     // The five equipment lists, weapon to other.
     std::array<ui::ComboBox*, 5> EquipLists() const { return {CBWeapon, CBShield, CBHelmet, CBArmour, CBMisc}; }
     void BuildMenus();

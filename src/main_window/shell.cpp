@@ -21,14 +21,14 @@ std::string DroppedExtension(const std::filesystem::path& path) {
     return extension;
 }
 
-std::filesystem::path Expanded(const std::filesystem::path& path) {
+}  // namespace
+
+std::filesystem::path ExpandedPath(const std::filesystem::path& path) {
     if (path.empty()) return {};
     std::error_code error;
     std::filesystem::path full = std::filesystem::absolute(path, error);
     return error ? path : full.lexically_normal();
 }
-
-}  // namespace
 
 void TForm1::BuildShell() {
     Label1 = &Add<ui::Label>("Label1", nullptr, ui::Rect{8, 12, 60, 12});
@@ -77,6 +77,7 @@ void TForm1::BuildShell() {
     LBKeep->OnDblClick.Set([this](ui::Control& sender) { LBKeepDblClick(sender); });
     BBFile->OnClick.Set([this](ui::Control& sender) { BBFileClick(&sender); });
     BBSave->OnClick.Set([this](ui::Control& sender) { BBSaveClick(sender); });
+    SBSeal->OnClick.Set([this](ui::Control& sender) { SBSealClick(sender); });
     BBQuit->OnClick.Set([this](ui::Control& sender) { BBQuitClick(sender); });
 }
 
@@ -109,7 +110,7 @@ void TForm1::FormCreate(const std::vector<std::filesystem::path>& parameters) {
     state_.SaveDataPath.clear();
     if (!parameters.empty()) {
         OpenDialog1.fileName = parameters.front();
-        state_.SaveDataPath = Expanded(parameters.front());
+        state_.SaveDataPath = ExpandedPath(parameters.front());
     }
     LoadCharList();
     state_.ItemClipboard.SetItemNumber(-1);  // pasting before any copy puts an empty item
@@ -124,7 +125,7 @@ void TForm1::FormDestroy() { acceptDrops = false; }
 void TForm1::BBFileClick(ui::Control* sender) {
     if (!ConfirmDiscard()) return;
     if (sender && !desktop().RunOpenDialog(OpenDialog1)) return;
-    state_.SaveDataPath = Expanded(OpenDialog1.fileName);
+    state_.SaveDataPath = ExpandedPath(OpenDialog1.fileName);
     LoadCharList();
 }
 
