@@ -157,7 +157,7 @@ CharRecord DemoRecord(int index, int slot, const std::vector<ItemRecord>& catalo
     }
     for (int place = 0; place < CharRecord::EquipCount; ++place)
         r.SetEquip(place, place < heldCount && place != 3 ? place : -1);
-    for (int other = 0; other < CharRecord::SlotCount; ++other) {
+    for (int other = 0; other < SlotCount; ++other) {
         r.SetLike(other, -1);
         r.SetParty(other, CharRecord::PartyNone);
     }
@@ -205,6 +205,17 @@ std::vector<CharRecord> DemoCharacters() {
     return records;
 }
 
+// Names for the generated characters: a stem and an ending per slot, so no two are alike and
+// none is a demo character's (those have no kanji).
+constexpr std::string_view kStems[] = {"アキ", "イサ", "ウタ", "エマ", "オト", "カナ", "キリ", "クロ",
+                                       "ケン", "コウ", "サエ", "シノ", "スズ", "セナ", "ソラ", "タキ"};
+constexpr std::string_view kEndings[] = {"丸", "助", "郎", "子", "美", "姫", "介", "蔵",
+                                         "乃", "代", "江", "衛", "吉", "平", "音", "香"};
+
+std::string GeneratedName(int slot) {
+    return std::string(kStems[slot % 16]) + std::string(kEndings[slot / 16]);
+}
+
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -229,6 +240,20 @@ std::vector<std::uint8_t> BuildSave() {
     const std::int32_t formation[FormationCount] = {0, 1, -1, 2, -1, 3, -1, -1, -1, -1, 0};
     for (int i = 0; i < FormationCount; ++i)
         StoreLE32(file.data() + FormationOffset + 4 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(formation[i]));
+    return file;
+}
+
+std::vector<std::uint8_t> BuildFullSave() {
+    std::vector<std::uint8_t> file = BuildSave();
+    std::vector<ItemRecord> catalogue = Catalogue();
+    Noise noise(256);
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (std::find(OccupiedSlots.begin(), OccupiedSlots.end(), slot) != OccupiedSlots.end()) continue;
+        // Values within the demo's ranges: those of a demo character, under a new name.
+        CharRecord record = DemoRecord(slot % static_cast<int>(std::size(kCharacters)), slot, catalogue, noise);
+        record.SetName(Cp932(GeneratedName(slot)));
+        CopyInto(file, SlotOffset(slot), record);
+    }
     return file;
 }
 
@@ -262,10 +287,10 @@ std::vector<std::uint8_t> BuildCharacterFile() {
     return file;
 }
 
-Files WriteFiles(const std::filesystem::path& dir) {
+Files WriteFiles(const std::filesystem::path& dir, Occupancy occupancy) {
     std::filesystem::create_directories(dir);
     Files files{dir / "demo.lde", dir / "lde.exe", dir / "demo.chr"};
-    WriteBytes(files.save, BuildSave());
+    WriteBytes(files.save, occupancy == Occupancy::EverySlot ? BuildFullSave() : BuildSave());
     WriteBytes(files.gameExe, BuildGameExe());
     WriteBytes(files.character, BuildCharacterFile());
     return files;

@@ -1,16 +1,20 @@
-// make-demo DIR: writes demo.lde, lde.exe and demo.chr into DIR.
+// make-demo [--full] DIR: writes demo.lde, lde.exe and demo.chr into DIR; with --full the
+// save has every slot occupied.
+#include <cstring>
 #include <exception>
 #include <iostream>
 
 #include "demo_data.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make-demo DIR\n";
+    const bool full = argc == 3 && std::strcmp(argv[1], "--full") == 0;
+    if (argc != 2 && !full) {
+        std::cerr << "usage: make-demo [--full] DIR\n";
         return 2;
     }
     try {
-        kova::demo::Files files = kova::demo::WriteFiles(argv[1]);
+        using kova::demo::Occupancy;
+        kova::demo::Files files = kova::demo::WriteFiles(argv[argc - 1], full ? Occupancy::EverySlot : Occupancy::Demo);
         std::cout << files.save.string() << '\n' << files.gameExe.string() << '\n' << files.character.string() << '\n';
     } catch (const std::exception& e) {
         std::cerr << "make-demo: " << e.what() << '\n';

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace kova {
 namespace {
 
+using test::PutRecord;
 using test::ReadAll;
 using test::RecordAt;
 using test::TempDir;
@@ -32,6 +34,7 @@ std::uint64_t FindTableStart(const std::vector<std::uint8_t>& file, std::uint64_
 
 TEST(DemoDataTest, EveryBuildWritesTheSameBytes) {
     EXPECT_EQ(demo::BuildSave(), demo::BuildSave());
+    EXPECT_EQ(demo::BuildFullSave(), demo::BuildFullSave());
     EXPECT_EQ(demo::BuildGameExe(), demo::BuildGameExe());
     EXPECT_EQ(demo::BuildCharacterFile(), demo::BuildCharacterFile());
 }
@@ -58,6 +61,35 @@ TEST(DemoDataTest, TheSaveHoldsTwelveCharactersInTheListedSlots) {
     }
     EXPECT_TRUE(fullName) << "no name fills its 17 bytes";
     for (int slot = 0; slot < SlotCount; ++slot) EXPECT_EQ(RecordAt(save, slot).SlotNo(), slot);
+}
+
+TEST(DemoDataTest, TheFullSaveOccupiesEverySlotWithDistinctNamesAndIsTheDemoSaveElsewhere) {
+    TempDir dir;
+    const std::vector<std::uint8_t> full = demo::BuildFullSave();
+    const std::vector<std::uint8_t> save = demo::BuildSave();
+    ASSERT_EQ(full.size(), save.size());
+    WriteAll(dir / "full.lde", full);
+    CharRecord buffer;
+    std::vector<SlotName> occupied;
+    ASSERT_EQ(ScanSlots(dir / "full.lde", buffer, occupied), FileError::None);
+    ASSERT_EQ(occupied.size(), static_cast<std::size_t>(SlotCount));
+
+    std::set<std::string> names;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const SlotName& entry = occupied[static_cast<std::size_t>(slot)];
+        EXPECT_EQ(entry.slot, slot);
+        EXPECT_EQ(RecordAt(full, slot).SlotNo(), slot);
+        EXPECT_FALSE(entry.name.empty()) << slot;
+        EXPECT_EQ(Cp932ToUtf8(entry.name).find("\xEF\xBF\xBD"), std::string::npos) << slot;
+        names.insert(entry.name);
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(SlotCount)) << "two slots share a name";
+
+    // Put the demo's free slots back: nothing else may differ, the demo characters included.
+    std::vector<std::uint8_t> restored = full;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (!RecordAt(save, slot).IsOccupied()) PutRecord(restored, slot, RecordAt(save, slot));
+    EXPECT_EQ(restored, save);
 }
 
 TEST(DemoDataTest, TheGameExecutableHoldsTheItemTableAndASecondTableStart) {
@@ -116,6 +148,7 @@ TEST(DemoDataTest, WriteFilesPutsTheThreeFilesIntoANewFolder) {
     EXPECT_EQ(ReadAll(files.save), demo::BuildSave());
     EXPECT_EQ(ReadAll(files.gameExe), demo::BuildGameExe());
     EXPECT_EQ(ReadAll(files.character), demo::BuildCharacterFile());
+    EXPECT_EQ(ReadAll(demo::WriteFiles(dir / "full", demo::Occupancy::EverySlot).save), demo::BuildFullSave());
 }
 
 }  // namespace
