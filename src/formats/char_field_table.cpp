@@ -65,6 +65,17 @@ const CharField* FindCharField(std::string_view name) {
     return nullptr;
 }
 
+const std::vector<bool>& KnownCharBytes() {
+    static const std::vector<bool> known = [] {
+        std::vector<bool> bytes(CharRecord::Size, false);
+        for (const CharField* field : CharFieldTable())
+            for (std::size_t word = field->offset / 4; word * 4 < field->End(); ++word)
+                for (std::size_t i = 4 * word; i < 4 * word + 4; ++i) bytes[i] = true;
+        return bytes;
+    }();
+    return known;
+}
+
 const NameTable* FixedEntries(ValueList list) {
     switch (list) {
         case ValueList::Sex: return &SexTable();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/value_tables.h"
 
@@ -111,6 +112,10 @@ inline constexpr int CharFieldCount = 44;
 // Every field, in record order.
 const std::array<const CharField*, CharFieldCount>& CharFieldTable();
 const CharField* FindCharField(std::string_view name);
+
+// Whether byte i of a record belongs to a word that overlaps a known field: the bytes the
+// dump frames.
+const std::vector<bool>& KnownCharBytes();
 
 // The entries of a list whose entries never change; nothing for the held items and the
 // occupied slots, which the window builds from the record and the file.

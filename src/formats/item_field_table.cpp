@@ -84,6 +84,17 @@ void ItemFieldFromText(ItemRecord& item, int row, std::string_view text) {
     }
 }
 
+const std::vector<bool>& KnownItemBytes() {
+    static const std::vector<bool> known = [] {
+        std::vector<bool> bytes(ItemRecord::Size, false);
+        for (const ItemField& field : kFields)
+            for (int word = field.word; word < field.word + field.words; ++word)
+                for (int i = 4 * word; i < 4 * word + 4; ++i) bytes[static_cast<std::size_t>(i)] = true;
+        return bytes;
+    }();
+    return known;
+}
+
 std::int32_t CodeOfEntry(std::string_view entry) { return TextToInt(entry.substr(0, 3)); }
 
 const std::vector<std::string>& TypeTable1() {

@@ -36,6 +36,9 @@ std::string ItemFieldText(const ItemRecord& item, int row);
 // so any stored code survives a round trip through its text form.
 void ItemFieldFromText(ItemRecord& item, int row, std::string_view text);
 
+// Whether byte i of an item belongs to a word the table names: the bytes the dump frames.
+const std::vector<bool>& KnownItemBytes();
+
 // Entries "code name", CP932.
 const std::vector<std::string>& TypeTable1();
 const std::vector<std::string>& TypeTable2();

@@ -1,28 +1,72 @@
-// The main window's links to what it hands on: the item dialog, the character import and
-// the dump dialog.
+// The main window's links to its dialogs: it makes them on first use, shows them and
+// refreshes them when they are visible; and the hook of the character import still to come.
+#include "dialogs/dump_dialog.h"
+#include "dialogs/item_dialog.h"
 #include "main_window/form1.h"
 
 namespace kova {
+namespace {
 
-void TForm1::LBHoldClick(ui::Control&) {
-    // Refreshes the item dialog with the item clicked, once the dialog exists.
+constexpr int kBelongingsPage = 2;
+constexpr int kItemTablePage = 4;
+
+}  // namespace
+
+TForm2& TForm1::ItemDialog() {
+    if (!itemDialog_) {
+        itemDialog_ = std::make_unique<TForm2>(state_, desktop(), *this);
+        desktop().FormCreated(*itemDialog_);
+    }
+    return *itemDialog_;
 }
 
+TForm3& TForm1::DumpDialog() {
+    if (!dumpDialog_) {
+        dumpDialog_ = std::make_unique<TForm3>(state_, desktop(), *this);
+        desktop().FormCreated(*dumpDialog_);
+    }
+    return *dumpDialog_;
+}
+
+void TForm1::LBHoldClick(ui::Control&) { RefreshItemDialog(); }
+
 void TForm1::MItemEditClick(ui::Control*) {
-    // Shows the selected held or catalogue item in the item dialog, once the dialog exists.
+    TForm2& dialog = ItemDialog();
+    if (dialog.visible()) {
+        dialog.FormShow();
+        dialog.Show();  // to the front
+    } else {
+        dialog.Show();  // its showing fills it
+    }
 }
 
 void TForm1::RefreshItemDialog() {
-    // Refreshes the item dialog when it is visible.
+    if (itemDialog_ && itemDialog_->visible()) itemDialog_->FormShow();
+}
+
+void TForm1::RefreshItemGrid() {
+    if (itemDialog_ && itemDialog_->visible()) itemDialog_->FillItemGrid();
+}
+
+void TForm1::BBDumpClick(ui::Control&) {
+    if (TabNote->pageIndex() == kItemTablePage) {
+        int number = SelectedTableItem();
+        if (number != -1) ReadTableItem(number, state_.CurrentItem);  // a failed read keeps it
+    } else if (TabNote->pageIndex() == kBelongingsPage && LBHold->itemIndex() >= 0) {
+        state_.CurrentItem = state_.CurrentChar.Held(LBHold->itemIndex() + 1);
+    }
+    ItemDialog();
+    RefreshItemGrid();
+    DumpDialog().Show();  // a dialog already shown comes to the front without a new fill
+}
+
+void TForm1::RefreshDumpDialog() {
+    if (dumpDialog_ && dumpDialog_->visible()) dumpDialog_->FormShow();
 }
 
 void TForm1::MLoadClick(ui::Control*) {
     // The character import decides here, once it exists, whether to import the file named
     // by OpenDialog3; until then a dropped ".chr" changes only that file name.
-}
-
-void TForm1::RefreshDumpDialog() {
-    // Refreshes the dump dialog when it is visible; it is created on first use.
 }
 
 }  // namespace kova

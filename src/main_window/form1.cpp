@@ -1,5 +1,7 @@
 #include "main_window/form1.h"
 
+#include "dialogs/dump_dialog.h"
+#include "dialogs/item_dialog.h"
 #include "formats/cp932.h"
 
 namespace kova {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ inline constexpr const char* kInformation = "Information";
 
 // A path the user named, made absolute for the caption and later opens.
 std::filesystem::path ExpandedPath(const std::filesystem::path& path);
+
+class TForm2;
+class TForm3;
 
 class TForm1 : public ui::Form {
 public:
@@ -115,12 +119,23 @@ public:
     void LBKeepDblClick(ui::Control& sender);
     bool Sealed() const { return !SBSeal->down(); }
 
-    // Hooks of the windows still to come: the item dialog, the character import and the dump dialog.
+    // The item and dump dialogs, made on first use.
+    TForm2& ItemDialog();
+    TForm3& DumpDialog();
+    bool HasItemDialog() const { return itemDialog_ != nullptr; }
+    bool HasDumpDialog() const { return dumpDialog_ != nullptr; }
     void LBHoldClick(ui::Control& sender);
     void MItemEditClick(ui::Control* sender);
+    // FormShow of the item dialog when it is visible.
     void RefreshItemDialog();
-    void MLoadClick(ui::Control* sender);
+    // Its grid refilled from CurrentItem when it is visible.
+    void RefreshItemGrid();
+    void BBDumpClick(ui::Control& sender);
+    // The dump's fill when it is visible.
     void RefreshDumpDialog();
+
+    // Hooks of the windows still to come: the character import.
+    void MLoadClick(ui::Control* sender);
 
     // Controls outside the pages.
     ui::Label* Label1;
@@ -257,6 +272,8 @@ private:
     std::filesystem::path listSource_;  // the file the character list was read from
     std::vector<int> mateSlots_;
     std::vector<FieldControl> fieldControls_;  // in the order of the fill
+    std::unique_ptr<TForm2> itemDialog_;
+    std::unique_ptr<TForm3> dumpDialog_;
 };
 
 }  // namespace kova

@@ -78,6 +78,7 @@ void TForm1::BuildShell() {
     BBFile->OnClick.Set([this](ui::Control& sender) { BBFileClick(&sender); });
     BBSave->OnClick.Set([this](ui::Control& sender) { BBSaveClick(sender); });
     SBSeal->OnClick.Set([this](ui::Control& sender) { SBSealClick(sender); });
+    BBDump->OnClick.Set([this](ui::Control& sender) { BBDumpClick(sender); });
     BBQuit->OnClick.Set([this](ui::Control& sender) { BBQuitClick(sender); });
 }
 

@@ -202,6 +202,9 @@ public:
     int defaultColWidth = 64, defaultRowHeight = 24;
     ScrollBars scrollBars = ScrollBars::Both;
     bool border = true;
+    // A font of its own (UTF-8 family, pixels); empty: the form's.
+    std::string fontName;
+    int fontPixelSize = 0;
 
     const std::string& Cell(int col, int row) const;
     void SetCell(int col, int row, std::string text);

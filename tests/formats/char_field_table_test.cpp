@@ -12,6 +12,7 @@
 
 #include "formats/char_record.h"
 #include "formats/cp932.h"
+#include "formats/item_field_table.h"
 #include "support/fixtures.h"
 
 namespace kova {
@@ -172,6 +173,27 @@ TEST(CharFieldTable, ListValuesNameTheirEntries) {
     }
     EXPECT_EQ(FixedEntries(ValueList::Home)->front(), Cp932("[家なし]"));
     EXPECT_EQ((*FixedEntries(ValueList::Home))[17], Cp932("ロシュフォーン"));
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+std::vector<bool> FromRanges(std::size_t size, const std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
+    std::vector<bool> bytes(size, false);
+    for (auto [first, last] : ranges)
+        for (std::size_t i = first; i <= last; ++i) bytes[i] = true;
+    return bytes;
+}
+
+// The bytes the dump frames, as the record layouts list them.
+TEST(KnownBytes, AreTheDocumentedRangesOfBothRecords) {
+    EXPECT_EQ(KnownCharBytes(), FromRanges(CharRecord::Size, {{0, 39}, {48, 67}, {76, 99}, {104, 3847}, {3852, 5131},
+                                                              {5148, 5151}, {5424, 5427}, {5436, 5447}}));
+    EXPECT_EQ(KnownItemBytes(), FromRanges(ItemRecord::Size, {{0, 27}, {40, 43}, {48, 55}, {60, 63}, {72, 151},
+                                                              {160, 163}, {176, 195}, {212, 215}}));
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+#include "dialogs/dump_dialog.h"
+
+#include "formats/char_field_table.h"
+#include "formats/cp932.h"
+#include "formats/format_text.h"
+#include "formats/item_field_table.h"
+#include "formats/number_text.h"
+#include "main_window/form1.h"
+
+namespace kova {
+namespace {
+
+constexpr int kBelongingsPage = 2;
+constexpr int kItemTablePage = 4;
+constexpr int kBytesPerRow = 16;
+
+bool ItemPage(int page) { return page == kBelongingsPage || page == kItemTablePage; }
+
+std::size_t OffsetOf(int col, int row) {
+    return static_cast<std::size_t>(kBytesPerRow * (row - 1) + (col - 1));
+}
+
+}  // namespace
+
+TForm3::TForm3(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("TForm3", desktop), state_(state), main_(main) {
+    SetCaption("Dump");
+    borderStyle = ui::BorderStyle::Dialog;
+    clientWidth = 361;
+    clientHeight = 287;
+
+    SGDump = &Add<ui::StringGrid>("SGDump", nullptr, ui::Rect{4, 4, 350, 240});
+    SGDump->border = false;
+    SGDump->defaultColWidth = 18;
+    SGDump->defaultRowHeight = 14;
+    SGDump->SetSize(1 + kBytesPerRow, 1 + DataRows);
+    SGDump->fontName = "Terminal";
+    SGDump->fontPixelSize = 13;
+    SGDump->scrollBars = ui::ScrollBars::Vertical;
+    for (ui::GridOption o : {ui::GridOption::VertLine, ui::GridOption::HorzLine}) SGDump->SetOption(o, false);
+    for (ui::GridOption o : {ui::GridOption::FixedVertLine, ui::GridOption::FixedHorzLine, ui::GridOption::ThumbTracking})
+        SGDump->SetOption(o, true);
+    SGDump->SetEditable(true);
+    SGDump->DecorateCell = [this](int col, int row) { return SGDumpDrawCell(col, row); };
+    BBOk = &Add<ui::Button>("BBOk", nullptr, ui::Rect{112, 256, 77, 25});
+    BBOk->SetCaption("OK");
+    BBCancel = &Add<ui::Button>("BBCancel", nullptr, ui::Rect{196, 256, 77, 25});
+    BBCancel->SetCaption(Cp932("ｷｬﾝｾﾙ"));
+    BBApply = &Add<ui::Button>("BBApply", nullptr, ui::Rect{280, 256, 77, 25});
+    BBApply->SetCaption(Cp932("更新(&A)"));
+
+    BBApply->OnClick.Set([this](ui::Control&) { BBApplyClick(); });
+    BBOk->OnClick.Set([this](ui::Control&) { BBOkClick(); });
+    BBCancel->OnClick.Set([this](ui::Control&) { BBCancelClick(); });
+    OnShow.Set([this](ui::Form&) { FormShow(); });
+    FormCreate();
+}
+
+void TForm3::FormCreate() { SGDump->SetColWidth(0, SGDump->ColWidth(0) + 12); }
+
+TForm3::Mode TForm3::CurrentMode() const {
+    return ItemPage(main_.TabNote->pageIndex()) ? Mode::Item : Mode::Character;
+}
+
+std::span<std::uint8_t> TForm3::BufferOf(Mode mode) {
+    if (mode == Mode::Item) return state_.CurrentItem.span();
+    return state_.CurrentChar.span();
+}
+
+void TForm3::FormShow() {
+    ui::BusyCursor busy(desktop());
+    const int generation = ++fillGeneration_;
+    filling_ = true;
+    complete_ = false;
+    const int page = main_.TabNote->pageIndex();
+    filled_ = {page, page == kBelongingsPage ? main_.LBHold->itemIndex() : -1};
+    const Mode mode = ItemPage(page) ? Mode::Item : Mode::Character;
+    SGDump->SetEditable(page != kItemTablePage && !main_.Sealed());
+    SGDump->BeginUpdate();
+    for (int c = 1; c <= kBytesPerRow; ++c) SGDump->SetCell(c, 0, FormatText("+%0.01x", {c - 1}));
+    SGDump->EndUpdate();
+    for (int r = 1; r <= DataRows; ++r) {
+        desktop().ProcessMessages();
+        // A fill started meanwhile (another character loaded) has done the whole job.
+        if (generation != fillGeneration_) return;
+        const std::span<const std::uint8_t> bytes = BufferOf(mode);
+        SGDump->BeginUpdate();
+        SGDump->SetCell(0, r, FormatText("%0.04x", {kBytesPerRow * (r - 1)}));
+        for (int c = 1; c <= kBytesPerRow; ++c) {
+            std::size_t at = OffsetOf(c, r);
+            SGDump->SetCell(c, r, at < bytes.size() ? FormatText("%0.02x", {static_cast<std::int32_t>(bytes[at])}) : "");
+        }
+        SGDump->EndUpdate();
+    }
+    filling_ = false;
+    complete_ = true;
+}
+
+bool TForm3::MatchesFill() const {
+    const int page = main_.TabNote->pageIndex();
+    if (!complete_) return false;
+    if (ItemPage(page) != ItemPage(filled_.page)) return false;
+    if (page == kBelongingsPage)
+        return filled_.page == kBelongingsPage && main_.LBHold->itemIndex() == filled_.heldLine;
+    return true;
+}
+
+bool TForm3::ReadBack() {
+    if (filling_) return false;  // never from the grid of an unfinished fill
+    if (main_.TabNote->pageIndex() == kItemTablePage) return true;
+    if (!MatchesFill()) {
+        ui::Inform(desktop(),
+                   Cp932("ダンプを表示した後にページか持ち物の選択が変わったため、書き込みませんでした。\r\n"
+                         "ダンプを開き直してください。"),
+                   kInformation);
+        return false;
+    }
+    ui::BusyCursor busy(desktop());
+    const CharRecord before = state_.CurrentChar;
+    const Mode mode = CurrentMode();
+    std::span<std::uint8_t> bytes = BufferOf(mode);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        int row = static_cast<int>(at / kBytesPerRow) + 1, col = static_cast<int>(at % kBytesPerRow) + 1;
+        bytes[at] = static_cast<std::uint8_t>(TextToInt("$" + SGDump->Cell(col, row)) & 0xFF);
+    }
+    if (mode == Mode::Item && main_.TabNote->pageIndex() == kBelongingsPage && main_.LBHold->itemIndex() >= 0)
+        state_.CurrentChar.SetHeld(main_.LBHold->itemIndex() + 1, state_.CurrentItem);
+    main_.RefreshItemGrid();
+    // The pages show the record as it now is, and the change is guarded like any edit.
+    if (state_.CurrentChar != before) {
+        state_.Modified = true;
+        main_.FillPages(main_.SelectedSlot(*main_.LBCharList));
+    }
+    return true;
+}
+
+void TForm3::BBApplyClick() { ReadBack(); }
+
+void TForm3::BBOkClick() {
+    if (filling_) return;
+    if (ReadBack()) Hide();
+}
+
+void TForm3::BBCancelClick() {
+    if (filling_) return;
+    Hide();
+}
+
+ui::CellDecoration TForm3::SGDumpDrawCell(int col, int row) const {
+    if (col < 1 || row < 1) return {};
+    const std::vector<bool>& known = CurrentMode() == Mode::Item ? KnownItemBytes() : KnownCharBytes();
+    std::size_t at = OffsetOf(col, row);
+    if (at >= known.size() || !known[at]) return {};
+    return ui::CellDecoration{ui::CellColor{255, 0, 0}};
+}
+
+}  // namespace kova

@@ -1,0 +1,59 @@
+// TForm3 "Dump": the bytes of the record being edited as a hexadecimal table, editable byte by
+// byte, the bytes of the known fields framed in red. On "持ち物" and "ｱｲﾃﾑ" it shows the item
+// buffer, on the other pages the whole character record.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "main_window/app_state.h"
+#include "ui/form.h"
+
+namespace kova {
+
+class TForm1;
+
+class TForm3 : public ui::Form {
+public:
+    enum class Mode { Item, Character };
+
+    TForm3(AppState& state, ui::Desktop& desktop, TForm1& main);
+
+    void FormCreate();
+    void FormShow();
+    void BBApplyClick();
+    void BBOkClick();
+    void BBCancelClick();
+    // The red frame of a data cell whose byte belongs to a known field of the page's mode.
+    ui::CellDecoration SGDumpDrawCell(int col, int row) const;
+
+    // The mode the main window's page stands for now.
+    Mode CurrentMode() const;
+    bool Filling() const { return filling_; }
+
+    ui::StringGrid* SGDump;
+    ui::Button* BBOk;
+    ui::Button* BBCancel;
+    ui::Button* BBApply;
+
+    static constexpr int DataRows = 382;
+
+private:
+    // What the grid was filled from: a read-back goes into that buffer and held item only.
+    struct Source {
+        int page = -1;
+        int heldLine = -1;
+    };
+    bool ReadBack();
+    bool MatchesFill() const;
+    std::span<std::uint8_t> BufferOf(Mode mode);
+
+    AppState& state_;
+    TForm1& main_;
+    Source filled_;
+    bool filling_ = false;
+    bool complete_ = false;
+    int fillGeneration_ = 0;
+};
+
+}  // namespace kova

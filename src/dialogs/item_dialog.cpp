@@ -1,0 +1,178 @@
+#include "dialogs/item_dialog.h"
+
+#include "formats/cp932.h"
+#include "formats/item_field_table.h"
+#include "main_window/form1.h"
+
+namespace kova {
+namespace {
+
+constexpr int kItemTablePage = 4;
+constexpr int kValueColumn = 1;
+
+}  // namespace
+
+TForm2::TForm2(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("TForm2", desktop), state_(state), main_(main) {
+    SetCaption("Item");
+    borderStyle = ui::BorderStyle::Dialog;
+    clientWidth = 282;
+    clientHeight = 299;
+
+    SGItem = &Add<ui::StringGrid>("SGItem", nullptr, ui::Rect{4, 4, 272, 255});
+    SGItem->border = false;
+    SGItem->fixedCols = 1;
+    SGItem->fixedRows = 0;
+    SGItem->SetSize(2, ItemFieldCount);
+    SGItem->SetColWidth(0, 100);
+    SGItem->SetColWidth(1, 155);
+    for (int r = 0; r < ItemFieldCount; ++r) SGItem->SetRowHeight(r, 16);
+    SGItem->scrollBars = ui::ScrollBars::Vertical;
+    for (ui::GridOption o : {ui::GridOption::FixedVertLine, ui::GridOption::FixedHorzLine, ui::GridOption::VertLine,
+                             ui::GridOption::HorzLine, ui::GridOption::RangeSelect, ui::GridOption::ThumbTracking})
+        SGItem->SetOption(o, true);
+    SGItem->SetEditable(true);
+    SGItem->SetSelection(kValueColumn, 0);
+    SGItem->SetTopRow(0);
+    BBOk = &Add<ui::Button>("BBOk", nullptr, ui::Rect{32, 268, 77, 25});
+    BBOk->SetCaption("OK");
+    BBCancel = &Add<ui::Button>("BBCancel", nullptr, ui::Rect{116, 268, 77, 25});
+    BBCancel->SetCaption(Cp932("ｷｬﾝｾﾙ"));
+    BBApply = &Add<ui::Button>("BBApply", nullptr, ui::Rect{200, 268, 77, 25});
+    BBApply->SetCaption(Cp932("更新(&A)"));
+    auto choiceList = [this](const char* name, int height) {
+        ui::ListBox& list = Add<ui::ListBox>(name, nullptr, ui::Rect{0, 0, 157, height});
+        list.itemHeight = 12;
+        list.SetVisible(false);
+        list.SetTabStop(false);
+        return &list;
+    };
+    LBType1 = choiceList("LBType1", 196);
+    LBType1->SetSorted(true);
+    for (const std::string& entry : TypeTable1()) LBType1->Add(entry);
+    LBType2 = choiceList("LBType2", 89);
+    for (const std::string& entry : TypeTable2()) LBType2->Add(entry);
+    LBEffectPop = choiceList("LBEffectPop", 97);
+
+    SGItem->OnSelectCell.Set([this](ui::Control&, int col, int row, bool& canSelect) { SGItemSelectCell(col, row, canSelect); });
+    SGItem->OnDblClick.Set([this](ui::Control&) { SGItemDblClick(); });
+    for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop})
+        list->OnClick.Set([this](ui::Control& sender) { LBType1Click(sender); });
+    BBApply->OnClick.Set([this](ui::Control&) { BBApplyClick(); });
+    BBOk->OnClick.Set([this](ui::Control&) { BBOkClick(); });
+    BBCancel->OnClick.Set([this](ui::Control&) { BBCancelClick(); });
+    OnShow.Set([this](ui::Form&) { FormShow(); });
+    FormCreate();
+}
+
+void TForm2::FormCreate() {
+    for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop})
+        if (list->Count() > 0) list->SetItemIndex(0);
+}
+
+ui::ListBox* TForm2::ChoiceListOf(int row) const {
+    if (row < 0 || row >= ItemFieldCount) return nullptr;
+    switch (ItemFieldTable()[static_cast<std::size_t>(row)].choices) {
+        case ItemChoiceList::TypeTable1: return LBType1;
+        case ItemChoiceList::TypeTable2: return LBType2;
+        case ItemChoiceList::EffectList: return LBEffectPop;
+        case ItemChoiceList::None: break;
+    }
+    return nullptr;
+}
+
+void TForm2::FormShow() {
+    LBEffectPop->BeginUpdate();
+    LBEffectPop->Clear();
+    for (const std::string& entry : main_.LBEffect->Entries()) LBEffectPop->Add(entry);
+    LBEffectPop->EndUpdate();
+    if (main_.TabNote->pageIndex() == kItemTablePage) {
+        int number = main_.SelectedTableItem();
+        if (number == -1 || !main_.ReadTableItem(number, state_.CurrentItem)) return;
+        SGItem->SetEditable(false);  // the catalogue is only looked at, whatever the seal
+        FillItemGrid();
+        return;
+    }
+    int line = main_.LBHold->itemIndex();
+    if (line >= 0) {
+        state_.CurrentItem = state_.CurrentChar.Held(line + 1);
+        SGItem->SetEditable(true);
+        FillItemGrid();
+    }
+    if (main_.Sealed()) SGItem->SetEditable(false);
+}
+
+void TForm2::FillItemGrid() {
+    SGItem->BeginUpdate();
+    for (int r = 0; r < ItemFieldCount; ++r) {
+        SGItem->SetCell(0, r, ItemFieldLabel(r));
+        SGItem->SetCell(kValueColumn, r, ItemFieldText(state_.CurrentItem, r));
+    }
+    SGItem->EndUpdate();
+}
+
+void TForm2::GatherItemGrid() {
+    for (int r = 0; r < ItemFieldCount; ++r) ItemFieldFromText(state_.CurrentItem, r, SGItem->Cell(kValueColumn, r));
+}
+
+void TForm2::ApplyItem() {
+    if (main_.TabNote->pageIndex() == kItemTablePage) return;
+    int line = main_.LBHold->itemIndex();
+    if (line < 0) return;
+    GatherItemGrid();
+    state_.CurrentChar.SetHeld(line + 1, state_.CurrentItem);
+    main_.RecomputeDerived();
+    main_.FillPages(main_.SelectedSlot(*main_.LBCharList));
+    state_.Modified = true;
+}
+
+void TForm2::SGItemSelectCell(int col, int row, bool& canSelect) {
+    CloseChoiceLists(false);
+    state_.ItemGridCol = col;
+    state_.ItemGridRow = row;
+    canSelect = true;
+}
+
+void TForm2::SGItemDblClick() { ShowChoiceList(); }
+
+void TForm2::ShowChoiceList() {
+    ui::ListBox* list = ChoiceListOf(state_.ItemGridRow);
+    if (!list) return;
+    // The cell's rectangle as the grid reports it, in the grid's own coordinates.
+    ui::Rect cell = SGItem->CellRect(state_.ItemGridCol, state_.ItemGridRow);
+    ui::Rect placed{cell.left, cell.top + cell.height, cell.width, list->bounds().height};
+    if (placed.left + placed.width > clientWidth) placed.left = clientWidth - placed.width - 8;
+    if (placed.top + placed.height > clientHeight) placed.top = clientHeight - placed.height - 8;
+    list->SetBounds(placed);
+    list->SetVisible(true);
+}
+
+void TForm2::CloseChoiceLists(bool take) {
+    if (main_.Sealed()) take = false;
+    for (int r = 0; r < ItemFieldCount; ++r) {
+        ui::ListBox* list = ChoiceListOf(r);
+        if (!list || !list->visible()) continue;
+        list->SetVisible(false);
+        if (take && list->itemIndex() >= 0)
+            SGItem->SetCell(kValueColumn, state_.ItemGridRow, list->Entry(list->itemIndex()));
+    }
+}
+
+void TForm2::LBType1Click(ui::Control&) { CloseChoiceLists(true); }
+
+void TForm2::BBApplyClick() {
+    CloseChoiceLists(false);
+    ApplyItem();
+}
+
+void TForm2::BBOkClick() {
+    CloseChoiceLists(false);
+    ApplyItem();
+    Hide();
+}
+
+void TForm2::BBCancelClick() {
+    CloseChoiceLists(false);
+    Hide();
+}
+
+}  // namespace kova

@@ -1,0 +1,49 @@
+// TForm2 "Item": one item record field by field, with choice lists for the coded fields. It
+// shows the catalogue item selected on the page "ｱｲﾃﾑ" (read-only) or the selected held item
+// of the character (editable unless sealed), and applies the grid into that held item.
+#pragma once
+
+#include "main_window/app_state.h"
+#include "ui/form.h"
+
+namespace kova {
+
+class TForm1;
+
+class TForm2 : public ui::Form {
+public:
+    TForm2(AppState& state, ui::Desktop& desktop, TForm1& main);
+
+    void FormCreate();
+    void FormShow();
+    void SGItemSelectCell(int col, int row, bool& canSelect);
+    void SGItemDblClick();
+    void LBType1Click(ui::Control& sender);
+    void BBApplyClick();
+    void BBOkClick();
+    void BBCancelClick();
+
+    void FillItemGrid();
+    void GatherItemGrid();
+    void ApplyItem();
+    // Hides the open choice list; with `take` (never while sealed) its selected entry goes
+    // into the value cell of the row it was opened for.
+    void CloseChoiceLists(bool take);
+    void ShowChoiceList();
+    // The choice list of a row of the item field table, or nothing.
+    ui::ListBox* ChoiceListOf(int row) const;
+
+    ui::StringGrid* SGItem;
+    ui::Button* BBOk;
+    ui::Button* BBCancel;
+    ui::Button* BBApply;
+    ui::ListBox* LBType1;
+    ui::ListBox* LBType2;
+    ui::ListBox* LBEffectPop;
+
+private:
+    AppState& state_;
+    TForm1& main_;
+};
+
+}  // namespace kova
