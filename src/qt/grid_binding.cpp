@@ -1,0 +1,102 @@
+#include "qt/grid_binding.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <optional>
+#include <string>
+
+#include "qt/cp932_validator.h"
+#include "qt/qt_text.h"
+
+namespace kova::qt {
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setValidator(new Cp932Validator(0, editor));
+    int col = index.column() + grid_.fixedCols, row = index.row() + grid_.fixedRows;
+    QObject::connect(editor, &QLineEdit::textEdited, editor, [this, col, row](const QString& text) {
+        if (std::optional<std::string> bytes = ToCp932(text)) grid_.userEditCell(col, row, *bytes);
+    });
+    return editor;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* line = static_cast<QLineEdit*>(editor);
+    QString text = index.data(Qt::EditRole).toString();
+    if (line->text() != text) line->setText(text);
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!grid_.DecorateCell) return;
+    ui::CellDecoration decoration = grid_.DecorateCell(index.column() + grid_.fixedCols, index.row() + grid_.fixedRows);
+    if (!decoration.frame) return;
+    painter->save();
+    painter->setPen(QColor(decoration.frame->r, decoration.frame->g, decoration.frame->b));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
+GridBinding::GridBinding(FormView& v, ui::StringGrid& c, QWidget* parent) : ControlBinding(v, c), grid_(c), model_(c) {
+    auto* table = new QTableView(parent);
+    table->setModel(&model_);
+    table->setItemDelegate(new GridDelegate(c, table));
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->horizontalHeader()->setMinimumSectionSize(1);
+    table->verticalHeader()->setMinimumSectionSize(1);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->verticalHeader()->setHighlightSections(false);
+    Attach(table, parent);
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentChanged, table,
+                     [this](const QModelIndex& current, const QModelIndex&) {
+                         if (syncing() || !current.isValid()) return;
+                         grid_.userSelectCell(current.column() + grid_.fixedCols, current.row() + grid_.fixedRows);
+                         Sync();
+                     });
+    QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, table, [this](int value) {
+        if (!syncing()) grid_.userScrollTo(value + grid_.fixedRows);
+    });
+}
+
+void GridBinding::SyncKind() {
+    auto* table = static_cast<QTableView*>(widget_);
+    int rows = grid_.rowCount(), cols = grid_.colCount();
+    if (rows != shownRows_ || cols != shownCols_) {
+        model_.Reset();
+        shownRows_ = rows;
+        shownCols_ = cols;
+    } else {
+        model_.Refresh();
+    }
+    table->horizontalHeader()->setVisible(grid_.fixedRows > 0);
+    table->verticalHeader()->setVisible(grid_.fixedCols > 0);
+    if (grid_.fixedCols > 0) table->verticalHeader()->setFixedWidth(grid_.ColWidth(0) + 1);
+    if (grid_.fixedRows > 0) table->horizontalHeader()->setFixedHeight(grid_.RowHeight(0) + 1);
+    for (int c = grid_.fixedCols; c < cols; ++c) table->setColumnWidth(c - grid_.fixedCols, grid_.ColWidth(c) + 1);
+    for (int r = grid_.fixedRows; r < rows; ++r) table->setRowHeight(r - grid_.fixedRows, grid_.RowHeight(r) + 1);
+    bool lines = grid_.HasOption(ui::GridOption::VertLine) || grid_.HasOption(ui::GridOption::HorzLine);
+    table->setShowGrid(lines);
+    table->setFrameShape(grid_.border ? QFrame::StyledPanel : QFrame::NoFrame);
+    Qt::ScrollBarPolicy vertical = grid_.scrollBars == ui::ScrollBars::Vertical || grid_.scrollBars == ui::ScrollBars::Both
+                                       ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    Qt::ScrollBarPolicy horizontal = grid_.scrollBars == ui::ScrollBars::Horizontal || grid_.scrollBars == ui::ScrollBars::Both
+                                         ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    table->setVerticalScrollBarPolicy(vertical);
+    table->setHorizontalScrollBarPolicy(horizontal);
+    table->setEditTriggers(grid_.Editable() ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    QModelIndex current = model_.index(grid_.row() - grid_.fixedRows, grid_.col() - grid_.fixedCols);
+    if (current.isValid() && table->currentIndex() != current) table->setCurrentIndex(current);
+    if (table->verticalScrollBar()->value() != grid_.topRow() - grid_.fixedRows)
+        table->verticalScrollBar()->setValue(grid_.topRow() - grid_.fixedRows);
+    table->viewport()->update();
+}
+
+}  // namespace kova::qt

@@ -1,0 +1,38 @@
+// A string grid as a table view over its model: cells edited in place at every keystroke,
+// the selection and the top row kept in step both ways, the cells' frames painted.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include "qt/control_binding.h"
+#include "qt/grid_model.h"
+#include "ui/controls.h"
+
+namespace kova::qt {
+
+// Edits a cell in place, telling the model at every keystroke; paints the cells' frames.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(ui::StringGrid& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // The model already has every keystroke.
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    ui::StringGrid& grid_;
+};
+
+class GridBinding : public ControlBinding {
+public:
+    GridBinding(FormView& v, ui::StringGrid& c, QWidget* parent);
+    void SyncKind() override;
+
+private:
+    ui::StringGrid& grid_;
+    GridModel model_;
+    int shownRows_ = -1, shownCols_ = -1;
+};
+
+}  // namespace kova::qt

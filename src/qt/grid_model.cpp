@@ -1,0 +1,47 @@
+#include "qt/grid_model.h"
+
+#include <algorithm>
+
+#include "qt/qt_text.h"
+
+namespace kova::qt {
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.rowCount() - grid_.fixedRows;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.colCount() - grid_.fixedCols;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    return FromCp932(grid_.Cell(index.column() + grid_.fixedCols, index.row() + grid_.fixedRows));
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal)
+        return grid_.fixedRows > 0 ? FromCp932(grid_.Cell(section + grid_.fixedCols, 0)) : QVariant();
+    return grid_.fixedCols > 0 ? FromCp932(grid_.Cell(0, section + grid_.fixedRows)) : QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (grid_.HasOption(ui::GridOption::Editing)) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void GridModel::Reset() {
+    beginResetModel();
+    endResetModel();
+}
+
+void GridModel::Refresh() {
+    if (rowCount({}) > 0 && columnCount({}) > 0)
+        emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount({}) - 1));
+    emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount({}) - 1));
+}
+
+}  // namespace kova::qt

@@ -1,0 +1,114 @@
+#include "qt/list_bindings.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include <type_traits>
+
+#include "qt/qt_text.h"
+
+namespace kova::qt {
+
+namespace {
+
+// Keeps the entries of a list or drop-down list in step, decoding only what changed.
+template <typename Widget>
+void SyncEntries(Widget* widget, std::vector<std::string>& shown, const ui::EntryList& list, int itemHeight) {
+    const std::vector<std::string>& entries = list.Entries();
+    if (shown == entries) return;
+    const int count = static_cast<int>(entries.size());
+    while (widget->count() > count) {
+        if constexpr (std::is_same_v<Widget, QListWidget>)
+            delete widget->takeItem(widget->count() - 1);
+        else
+            widget->removeItem(widget->count() - 1);
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::string& entry = entries[static_cast<std::size_t>(i)];
+        if (i < static_cast<int>(shown.size()) && shown[static_cast<std::size_t>(i)] == entry && i < widget->count()) continue;
+        QString text = FromCp932(entry);
+        if constexpr (std::is_same_v<Widget, QListWidget>) {
+            if (i < widget->count()) {
+                widget->item(i)->setText(text);
+            } else {
+                auto* item = new QListWidgetItem(text);
+                item->setSizeHint(QSize(0, itemHeight));
+                widget->addItem(item);
+            }
+        } else {
+            if (i < widget->count())
+                widget->setItemText(i, text);
+            else
+                widget->addItem(text);
+        }
+    }
+    shown = entries;
+}
+
+}  // namespace
+
+ListBoxBinding::ListBoxBinding(FormView& v, ui::ListBox& c, QWidget* parent) : ControlBinding(v, c), list_(c) {
+    auto* widget = new QListWidget(parent);
+    widget->setUniformItemSizes(true);
+    widget->setSelectionMode(QAbstractItemView::SingleSelection);
+    widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    widget->setTextElideMode(Qt::ElideNone);  // long entries are cut at the edge, as the lists always were
+    Attach(widget, parent);
+    QObject::connect(widget, &QListWidget::currentRowChanged, widget, [this](int row) {
+        if (syncing() || row < 0) return;
+        list_.userSelect(row);
+        Sync();  // the handler may have put the selection back
+    });
+    QObject::connect(widget, &QListWidget::itemDoubleClicked, widget, [this](QListWidgetItem*) {
+        list_.userDoubleClick();
+    });
+    QObject::connect(widget->verticalScrollBar(), &QScrollBar::valueChanged, widget, [this](int value) {
+        if (!syncing()) list_.SetTopIndex(value);
+    });
+}
+
+QWidget* ListBoxBinding::MouseArea() const { return static_cast<QListWidget*>(widget_)->viewport(); }
+
+void ListBoxBinding::SyncKind() {
+    auto* widget = static_cast<QListWidget*>(widget_);
+    SyncEntries(widget, shown_, list_, list_.itemHeight);
+    bool selectionMoved = widget->currentRow() != list_.itemIndex();
+    if (selectionMoved) {
+        if (list_.itemIndex() < 0) {
+            widget->setCurrentRow(-1);
+            widget->clearSelection();
+        } else {
+            widget->setCurrentRow(list_.itemIndex());
+        }
+    }
+    QScrollBar* bar = widget->verticalScrollBar();
+    if (list_.topIndex() != shownTop_) {  // code set the top entry
+        widget->doItemsLayout();           // the scroll range of entries just added
+        bar->setValue(list_.topIndex());
+    }
+    if (selectionMoved && list_.itemIndex() >= 0) widget->scrollToItem(widget->item(list_.itemIndex()));
+    // The model counts mouse points from the entry on top, so it hears where that is.
+    shownTop_ = bar->value();
+    if (list_.topIndex() != shownTop_) list_.SetTopIndex(shownTop_);
+}
+
+ComboBoxBinding::ComboBoxBinding(FormView& v, ui::ComboBox& c, QWidget* parent) : ControlBinding(v, c), combo_(c) {
+    auto* widget = new QComboBox(parent);
+    widget->setEditable(false);
+    Attach(widget, parent);
+    QObject::connect(widget, &QComboBox::activated, widget, [this](int index) {
+        if (syncing()) return;
+        combo_.userChoose(index);
+        Sync();
+    });
+}
+
+void ComboBoxBinding::SyncKind() {
+    auto* widget = static_cast<QComboBox*>(widget_);
+    widget->setMaxVisibleItems(combo_.dropDownCount);
+    SyncEntries(widget, shown_, combo_, 0);
+    if (widget->currentIndex() != combo_.itemIndex()) widget->setCurrentIndex(combo_.itemIndex());
+}
+
+}  // namespace kova::qt
