@@ -1,7 +1,5 @@
 #include "qt/grid_model.h"
 
-#include <algorithm>
-
 #include "qt/qt_text.h"
 
 namespace kova::qt {
@@ -15,7 +13,7 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     return FromCp932(grid_.Cell(index.column() + grid_.fixedCols, index.row() + grid_.fixedRows));
 }
 
@@ -28,7 +26,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (grid_.HasOption(ui::GridOption::Editing)) f |= Qt::ItemIsEditable;
+    if (index.isValid() && grid_.HasOption(ui::GridOption::Editing)) f |= Qt::ItemIsEditable;
     return f;
 }
 
@@ -38,10 +36,11 @@ void GridModel::Reset() {
 }
 
 void GridModel::Refresh() {
-    if (rowCount({}) > 0 && columnCount({}) > 0)
-        emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
-    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount({}) - 1));
-    emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount({}) - 1));
+    const int rows = rowCount({}), cols = columnCount({});
+    if (rows > 0 && cols > 0) emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+    // A side without sections has no headers to change.
+    if (cols > 0) emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
+    if (rows > 0) emit headerDataChanged(Qt::Vertical, 0, rows - 1);
 }
 
 }  // namespace kova::qt
