@@ -8,7 +8,7 @@
 #include "formats/cp932.h"
 #include "formats/save_data_file.h"
 #include "main_window/form1.h"
-#include "ui/scripted_desktop.h"
+#include "support/scripted_desktop.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What only a window system can do: message boxes, file dialogs, pop-up menus, modal
 // loops, the cursor, pending events and the application's title. The Qt backend
-// implements it for people, ScriptedDesktop for tests.
+// implements it for people; the tests have a scripted one.
 #pragma once
 
 #include <filesystem>

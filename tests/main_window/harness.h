@@ -16,9 +16,9 @@
 #include "main_window/app_state.h"
 #include "formats/char_record.h"
 #include "main_window/form1.h"
+#include "support/scripted_desktop.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
-#include "ui/scripted_desktop.h"
 
 namespace kova::test {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scripted_desktop.h"
 #include "ui/form.h"
-#include "ui/scripted_desktop.h"
 
 namespace kova::ui {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "support/scripted_desktop.h"
 #include "support/table_cases.h"
 #include "ui/form.h"
-#include "ui/scripted_desktop.h"
 
 namespace kova::ui {
 namespace {

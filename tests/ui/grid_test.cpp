@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/scripted_desktop.h"
 #include "ui/form.h"
-#include "ui/scripted_desktop.h"
 
 namespace kova::ui {
 namespace {

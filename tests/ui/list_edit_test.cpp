@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
+#include "support/scripted_desktop.h"
 #include "support/table_cases.h"
 #include "ui/form.h"
-#include "ui/scripted_desktop.h"
 
 namespace kova::ui {
 namespace {

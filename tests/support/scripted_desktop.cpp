@@ -1,4 +1,4 @@
-#include "ui/scripted_desktop.h"
+#include "support/scripted_desktop.h"
 
 #include <algorithm>
 
