@@ -65,13 +65,12 @@ ui::MessageButton QtDesktop::ShowMessage(const ui::MessageRequest& request) {
         answers[button] = b;
         if (b == request.defaultButton) box.setDefaultButton(button);
     }
-    if (std::find(request.buttons.begin(), request.buttons.end(), ui::MessageButton::Cancel) != request.buttons.end())
-        box.setEscapeButton(box.button(QMessageBox::Cancel));
+    // Escape and the close box give the same answer as on every desktop.
+    const ui::MessageButton whenClosed = ui::AnswerWhenClosed(request);
+    if (QAbstractButton* escape = box.button(StandardButtonOf(whenClosed))) box.setEscapeButton(escape);
     box.exec();
     auto it = answers.find(box.clickedButton());
-    if (it != answers.end()) return it->second;
-    // Closed without a button: Cancel where there is one, else the only answer.
-    return request.buttons.size() > 1 ? ui::MessageButton::Cancel : request.buttons.front();
+    return it != answers.end() ? it->second : whenClosed;
 }
 
 bool QtDesktop::RunFileDialog(ui::FileDialog& dialog, bool save) {

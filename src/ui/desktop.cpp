@@ -1,6 +1,16 @@
 #include "ui/desktop.h"
 
+#include <algorithm>
+
 namespace kova::ui {
+
+MessageButton AnswerWhenClosed(const MessageRequest& request) {
+    const auto& buttons = request.buttons;
+    for (MessageButton refusal : {MessageButton::Cancel, MessageButton::No})
+        if (std::find(buttons.begin(), buttons.end(), refusal) != buttons.end()) return refusal;
+    // A box without buttons still shows OK.
+    return buttons.empty() ? MessageButton::OK : buttons.front();
+}
 
 void Inform(Desktop& desktop, std::string text, std::string caption, MessageIcon icon) {
     desktop.ShowMessage({std::move(text), std::move(caption), icon, {MessageButton::OK}, MessageButton::OK});

@@ -38,6 +38,11 @@ struct FileDialog {
     bool overwritePrompt = false;
 };
 
+// The answer of a message box closed without a button (Escape, the close box): Cancel
+// when offered, else No, else the only (or first) button. A refusal wherever the box has
+// one, so closing never goes on with what the question guards, and always a button shown.
+MessageButton AnswerWhenClosed(const MessageRequest& request);
+
 enum class Cursor { Default, HourGlass };
 
 class Desktop {

@@ -4,7 +4,8 @@
 
 namespace kova::ui {
 
-void ScriptedDesktop::AnswerMessage(MessageButton button) { answers_.emplace_back(button); }
+void ScriptedDesktop::AnswerMessage(MessageButton button) { answers_.emplace_back(MessageAnswer{button}); }
+void ScriptedDesktop::CloseMessage() { answers_.emplace_back(MessageAnswer{}); }
 void ScriptedDesktop::ChooseFile(std::filesystem::path path) { answers_.emplace_back(FileAnswer{true, std::move(path)}); }
 void ScriptedDesktop::CancelFileDialog() { answers_.emplace_back(FileAnswer{false, {}}); }
 void ScriptedDesktop::ChooseMenuItem(std::string name) { answers_.emplace_back(MenuAnswer{true, std::move(name)}); }
@@ -31,17 +32,15 @@ bool ScriptedDesktop::Next(T& out, const std::string& what) {
 MessageButton ScriptedDesktop::ShowMessage(const MessageRequest& request) {
     Question q{Question::Kind::Message, request, {}, {}, {}, {}};
     questions_.push_back(q);
-    // Without a usable answer the question is cancelled where it can be, so that a wrong
-    // script never goes on with what the question guards.
-    bool hasCancel = std::find(request.buttons.begin(), request.buttons.end(), MessageButton::Cancel) != request.buttons.end();
-    MessageButton fallback = hasCancel ? MessageButton::Cancel : request.buttons.front();
-    MessageButton answer = MessageButton::Cancel;
-    if (!Next(answer, "message box: " + request.text)) return fallback;
-    if (std::find(request.buttons.begin(), request.buttons.end(), answer) == request.buttons.end()) {
+    // Without a usable answer the box is closed, as a person would: a wrong script then never
+    // goes on with what the question guards.
+    MessageAnswer answer;
+    if (!Next(answer, "message box: " + request.text) || !answer.button) return AnswerWhenClosed(request);
+    if (std::find(request.buttons.begin(), request.buttons.end(), *answer.button) == request.buttons.end()) {
         unexpected_.push_back("answer not among the buttons of: " + request.text);
-        return fallback;
+        return AnswerWhenClosed(request);
     }
-    return answer;
+    return *answer.button;
 }
 
 bool ScriptedDesktop::RunFileDialog(FileDialog& dialog, Question::Kind kind) {

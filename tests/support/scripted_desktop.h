@@ -1,10 +1,11 @@
 // A Desktop for tests: it answers in the order the test gave and records every question.
-// A question that no answer was given for is recorded as unexpected (and answered with
-// Cancel or nothing), so a test can fail on it.
+// A question that no answer was given for is recorded as unexpected (and answered as a box
+// closed without a button, or with nothing), so a test can fail on it.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,6 +34,8 @@ class ScriptedDesktop : public Desktop {
 public:
     // Answers, used in order.
     void AnswerMessage(MessageButton button);
+    // The next message box is closed without a button: it gives AnswerWhenClosed.
+    void CloseMessage();
     void ChooseFile(std::filesystem::path path);  // for the next open or save dialog
     void CancelFileDialog();
     void ChooseMenuItem(std::string name);
@@ -68,6 +71,9 @@ public:
     }
 
 private:
+    struct MessageAnswer {
+        std::optional<MessageButton> button;  // none: closed
+    };
     struct FileAnswer {
         bool chosen;
         std::filesystem::path path;
@@ -77,7 +83,7 @@ private:
         std::string name;
     };
     using ModalAnswer = std::function<ModalResult(Form&)>;
-    using Answer = std::variant<MessageButton, FileAnswer, MenuAnswer, ModalAnswer>;
+    using Answer = std::variant<MessageAnswer, FileAnswer, MenuAnswer, ModalAnswer>;
 
     template <typename T>
     bool Next(T& out, const std::string& what);

@@ -186,14 +186,18 @@ TEST(ScriptedDesktopTest, AnInformationHasOnlyOK) {
     EXPECT_EQ(desktop.questions()[0].message.defaultButton, MessageButton::OK);
 }
 
-TEST(ScriptedDesktopTest, AQuestionNobodyExpectedIsRecordedAndAnsweredCancel) {
+TEST(ScriptedDesktopTest, AQuestionNobodyExpectedIsRecordedAndAnsweredAsIfClosed) {
     ScriptedDesktop desktop;
     EXPECT_FALSE(AskOkCancel(desktop, "discard?", "Information", MessageButton::Cancel));
     Inform(desktop, "note", "Information");
-    EXPECT_THAT(desktop.questions(), SizeIs(2));
-    ASSERT_THAT(desktop.unexpected(), SizeIs(2));
+    const MessageRequest overwrite{"overwrite?", "Information", MessageIcon::Question,
+                                   {MessageButton::Yes, MessageButton::No}, MessageButton::Yes};
+    EXPECT_EQ(desktop.ShowMessage(overwrite), MessageButton::No);
+    EXPECT_THAT(desktop.questions(), SizeIs(3));
+    ASSERT_THAT(desktop.unexpected(), SizeIs(3));
     EXPECT_THAT(desktop.unexpected()[0], HasSubstr("discard?"));
     EXPECT_THAT(desktop.unexpected()[1], HasSubstr("note"));
+    EXPECT_THAT(desktop.unexpected()[2], HasSubstr("overwrite?"));
 }
 
 TEST(ScriptedDesktopTest, AnAnswerOfAnotherKindIsNotUsedUp) {
