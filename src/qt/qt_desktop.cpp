@@ -34,21 +34,35 @@ QMessageBox::Icon IconOf(ui::MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// "description|pattern|description|pattern" as Qt writes it: "description (pattern);;...".
-QString QtFilter(const std::string& filter) {
-    QStringList parts = FromCp932(filter).split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
-    }
-    return filters.join(QStringLiteral(";;"));
+// Qt separates patterns by spaces only; the filters here may use ";" as well.
+QStringList PatternList(QString patterns) {
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 QWidget* ActiveParent() { return QApplication::activeWindow(); }
 
 }  // namespace
+
+QString QtNameFilters(const std::string& filter) {
+    const QStringList parts = FromCp932(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QStringList patterns = PatternList(parts[i + 1]);
+        const QString qtPatterns = patterns.join(QLatin1Char(' '));
+        qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        bool named = open >= 0 && description.endsWith(QLatin1Char(')')) &&
+                     PatternList(description.sliced(open + 1, description.size() - open - 2)) == patterns;
+        // Qt reads the patterns from the last parentheses, so a description that names them
+        // needs no second copy; only their separator is made Qt's.
+        if (named)
+            filters << description.first(open + 1) + qtPatterns + QLatin1Char(')');
+        else
+            filters << QStringLiteral("%1 (%2)").arg(description, qtPatterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
 
 QtDesktop::QtDesktop() = default;
 QtDesktop::~QtDesktop() {
@@ -78,7 +92,7 @@ bool QtDesktop::RunFileDialog(ui::FileDialog& dialog, bool save) {
     box.setObjectName(QString::fromStdString(dialog.name));
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     box.setFileMode(save ? QFileDialog::AnyFile : (dialog.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
-    box.setNameFilter(QtFilter(dialog.filter));
+    box.setNameFilter(QtNameFilters(dialog.filter));
     if (!dialog.defaultExt.empty()) box.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
     if (!dialog.overwritePrompt) box.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!dialog.fileName.empty()) {

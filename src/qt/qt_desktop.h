@@ -2,13 +2,21 @@
 // It also makes the view of every form it is told about.
 #pragma once
 
+#include <QString>
+
 #include <map>
 #include <memory>
+#include <string>
 
 #include "qt/form_view.h"
 #include "ui/desktop.h"
 
 namespace kova::qt {
+
+// A file dialog's filter, "description|patterns|..." with ";" between patterns, as Qt's
+// "description (patterns);;...". A description that already ends with its patterns in
+// parentheses, "data file(*.lde)", is shown once, as it stands.
+QString QtNameFilters(const std::string& filter);
 
 class QtDesktop : public ui::Desktop {
 public:

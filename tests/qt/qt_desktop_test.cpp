@@ -1,5 +1,6 @@
 // QtDesktop's message boxes: a real QMessageBox shows the decoded text and caption, the icon
 // and the buttons asked for, starts on the default button, and hands back the one clicked.
+// And the file dialogs' filters as Qt's name filters.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -59,6 +60,33 @@ TEST(QtDesktopMessage, ShowsTheDecodedQuestionAndReturnsTheButtonClicked) {
         EXPECT_EQ(shown.buttons, c.shownButtons);
         EXPECT_EQ(shown.defaultButton, c.shownDefault);
         EXPECT_EQ(answer, c.answer);
+    }
+}
+
+TEST(QtDesktopFilter, NamesEachFilterOnceWithItsPatternsWhereQtReadsThem) {
+    const struct {
+        const char* filter;  // UTF-8 here, CP932 in the dialog
+        const char* shown;
+    } cases[] = {
+        {"Lunatic dawn 3 data file(*.lde)|*.lde", "Lunatic dawn 3 data file(*.lde)"},
+        {"Lunatic dawn 3 exe file(lde.exe)|lde.exe", "Lunatic dawn 3 exe file(lde.exe)"},
+        {"Data file|*.lde", "Data file (*.lde)"},
+        // Qt separates patterns by spaces, also inside a description that names them.
+        {"Both|*.a;*.b", "Both (*.a *.b)"},
+        {"Both (*.a;*.b)|*.a;*.b", "Both (*.a *.b)"},
+        {"Both (*.a *.b)|*.a;*.b", "Both (*.a *.b)"},
+        // Parentheses that do not hold the patterns are part of the description.
+        {"Old (before 1.2)|*.lde", "Old (before 1.2) (*.lde)"},
+        {"Data(*.lde)|*.lde;*.bak", "Data(*.lde) (*.lde *.bak)"},
+        {"Both (*.b;*.a)|*.a;*.b", "Both (*.b;*.a) (*.a *.b)"},
+        {"データ(*.lde)|*.lde|すべて|*.*", "データ(*.lde);;すべて (*.*)"},
+        {"Lunatic dawn 3 char file(*.chr)|*.chr|Data file|*.lde|Both(*.a;*.b)|*.a;*.b",
+         "Lunatic dawn 3 char file(*.chr);;Data file (*.lde);;Both(*.a *.b)"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(QtNameFilters(Cp932(c.filter)).toStdString(), c.shown);
     }
 }
 
