@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo_data.h"
 #include "formats/cp932.h"
+#include "formats/item_record.h"
 #include "formats/little_endian.h"
 #include "formats/save_data_file.h"
 #include "support/fixtures.h"
@@ -21,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using test::ForeignLock;
+using test::PatternBytes;
 using test::PatternRecord;
 using test::PutRecord;
 using test::ReadAll;
@@ -548,6 +551,210 @@ TEST_F(CliTest, SetOnAnEmptySlotFailsAndWritesNothing) {
     ExpectOneFailureLine(r, save);
     EXPECT_NE(r.err.find("slot 5"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(save), bytes);
+}
+
+// ---- item table ----
+
+constexpr std::size_t kTable = 0x200, kNextTable = 0x10ABC;
+
+// Record n of the catalogue: its own number, "ダガー", "ｱｲﾃﾑ" or "品n", a few effect codes.
+ItemRecord CatalogueItem(int n) {
+    ItemRecord item;
+    std::vector<std::uint8_t> bytes = PatternBytes(ItemRecord::Size, 300 + static_cast<std::uint32_t>(n));
+    std::copy(bytes.begin(), bytes.end(), item.bytes().begin());
+    item.SetItemNumber(n);
+    item.SetItemName(n == 0 ? Cp932("ダガー") : n == 1 ? Cp932("ｱｲﾃﾑ") : Cp932("品" + std::to_string(n)));
+    std::vector<std::int32_t> effects = {-1, -1, -1, -1};
+    if (n == 1) effects = {-1, 5, 9, -1};
+    if (n == 3) effects = {12, -1, -1, -1};
+    if (n == 9) effects = {-1, -1, -1, 0};
+    if (n == 280) effects = {7, -1, -1, -1};
+    for (int i = 0; i < 4; ++i) item.SetWord(ItemRecord::EffectWords[i], effects[static_cast<std::size_t>(i)]);
+    return item;
+}
+
+// Varied bytes with 301 records at `table` (record 7 carrying 8 when `gap`) and a second
+// table start at kNextTable when the file reaches it.
+std::vector<std::uint8_t> CatalogueExe(bool gap, std::size_t table = kTable) {
+    const std::size_t end = std::max(table + 301 * ItemRecord::Size, kNextTable + ItemRecord::Size) + 50;
+    std::vector<std::uint8_t> file = PatternBytes(end, 5);
+    std::replace(file.begin(), file.end(), std::uint8_t{0x83}, std::uint8_t{0x84});  // no chance table start
+    auto put = [&](std::size_t at, const ItemRecord& item) {
+        std::copy(item.bytes().begin(), item.bytes().end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    for (int n = 0; n < 301; ++n) {
+        ItemRecord item = CatalogueItem(n);
+        if (gap && n == 7) item.SetItemNumber(8);
+        put(table + ItemRecord::Size * static_cast<std::size_t>(n), item);
+    }
+    if (table < kNextTable) put(kNextTable, CatalogueItem(0));
+    return file;
+}
+
+std::string CatalogueLines(int length, bool gap) {
+    std::string lines;
+    for (int n = 0; n < length; ++n) {
+        if (gap && n == 7) continue;
+        std::string number = std::to_string(n);
+        lines += std::string(4 - number.size(), ' ') + number + ": " +
+                 (n == 0 ? "ダガー" : n == 1 ? "ｱｲﾃﾑ" : "品" + number) + "\n";
+    }
+    return lines;
+}
+
+TEST_F(CliTest, ItemsListsTheRecordsThatCarryTheirNumberOnePerLineInUtf8) {
+    const std::string exe = Save(CatalogueExe(true), "lde.exe");
+    Result sealed = Cli({"items", exe, "--offset", "$200"});
+    EXPECT_EQ(sealed.code, 0);
+    EXPECT_EQ(sealed.err, "");
+    EXPECT_TRUE(sealed.out.starts_with("   0: ダガー\n   1: ｱｲﾃﾑ\n   2: 品2\n   3: 品3\n   4: 品4\n   5: 品5\n   6: 品6\n   8: 品8\n"));
+    EXPECT_EQ(sealed.out, CatalogueLines(272, true));
+
+    Result unsealed = Cli({"items", exe, "--unsealed", "--offset", "512"});
+    EXPECT_EQ(unsealed.code, 0);
+    EXPECT_EQ(unsealed.out, CatalogueLines(301, true));
+    EXPECT_NE(unsealed.out.find(" 300: 品300\n"), std::string::npos);
+
+    const std::string full = Save(CatalogueExe(false), "full.exe");
+    EXPECT_EQ(Cli({"items", full, "--offset", "$200"}).out, CatalogueLines(272, false));
+    EXPECT_EQ(Cli({"items", full, "--offset", "$200", "--unsealed"}).out, CatalogueLines(301, false));
+}
+
+TEST_F(CliTest, ItemsReadsTheTableAtTheEditorsInitialOffsetByDefault) {
+    const std::string exe = Save(CatalogueExe(false, 0x105648), "lde.exe");
+    Result r = Cli({"items", exe});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, CatalogueLines(272, false));
+    // Elsewhere nothing carries its number: an empty listing, not a failure.
+    Result off = Cli({"items", exe, "--offset", "$200"});
+    EXPECT_EQ(off.code, 0);
+    EXPECT_EQ(off.out, "");
+    EXPECT_EQ(off.err, "");
+}
+
+TEST_F(CliTest, EffectsListsOneEntryPerItemWithAnEffectThenNoneLast) {
+    const std::string exe = Save(CatalogueExe(true), "lde.exe");
+    Result sealed = Cli({"effects", exe, "--offset", "$200"});
+    EXPECT_EQ(sealed.code, 0);
+    EXPECT_EQ(sealed.err, "");
+    EXPECT_EQ(sealed.out, "000 品9\n005 ｱｲﾃﾑ\n012 品3\n-01 ---\n");
+    Result unsealed = Cli({"effects", exe, "--offset", "$200", "--unsealed"});
+    EXPECT_EQ(unsealed.out, "000 品9\n005 ｱｲﾃﾑ\n007 品280\n012 品3\n-01 ---\n");
+    // Without a listed item the list holds "-01 ---" alone.
+    EXPECT_EQ(Cli({"effects", exe, "--offset", "0"}).out, "-01 ---\n");
+}
+
+// The record's words in the order of the item field table, the name left out.
+const std::vector<int> kItemWords = {0,  10, 12, 13, 15, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                                     29, 30, 31, 32, 33, 34, 35, 36, 37, 40, 44, 45, 46, 47, 48, 53};
+
+TEST_F(CliTest, ItemPrintsTheRecordAtItsPositionAsOneJsonObject) {
+    const std::string exe = Save(CatalogueExe(true), "lde.exe");
+    for (int n : {0, 1, 3, 7, 300}) {
+        SCOPED_TRACE(n);
+        Result r = Cli({"item", exe, std::to_string(n), "--offset", "$200"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        Json j = Json::parse(r.out);
+        ASSERT_TRUE(j.is_object());
+        ASSERT_EQ(Keys(j), kItemKeys);
+        const ItemRecord expected = CatalogueItem(n);
+        std::size_t word = 0;
+        for (const std::string& key : kItemKeys) {
+            if (key == "ItemName") continue;
+            const std::int32_t value = key == "ItemNumber" && n == 7 ? 8 : expected.Word(kItemWords[word]);
+            EXPECT_EQ(j[key], value) << key;
+            ++word;
+        }
+    }
+    EXPECT_EQ(Json::parse(Cli({"item", exe, "0", "--offset", "$200"}).out)["ItemName"], "ダガー");
+    EXPECT_EQ(Json::parse(Cli({"item", exe, "1", "--offset", "$200"}).out)["ItemName"], "ｱｲﾃﾑ");
+    // The same record read from the second table's start.
+    EXPECT_EQ(Json::parse(Cli({"item", exe, "0", "--offset", "$10ABC"}).out),
+              Json::parse(Cli({"item", exe, "0", "--offset", "$200"}).out));
+}
+
+TEST_F(CliTest, ItemPastTheFileEndFailsWithOneLine) {
+    const std::vector<std::uint8_t> bytes = CatalogueExe(true);
+    const std::string exe = Save(bytes, "lde.exe");
+    // A table whose record 0 ends at the file's last byte.
+    const std::string atTheEnd = std::to_string(bytes.size() - ItemRecord::Size);
+    EXPECT_EQ(Cli({"item", exe, "0", "--offset", atTheEnd}).code, 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"item", exe, "1", "--offset", atTheEnd},
+             {"item", exe, "0", "--offset", std::to_string(bytes.size() - ItemRecord::Size + 1)}}) {
+        SCOPED_TRACE(args[2]);
+        Result r = Cli(args);
+        ExpectOneFailureLine(r, exe);
+        EXPECT_NE(r.err.find("record " + args[2]), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CliTest, ScanPrintsTheNextTableStartAfterTheOffset) {
+    const std::string exe = Save(CatalogueExe(true), "lde.exe");
+    const std::pair<const char*, const char*> scans[] = {
+        {"0", "$200\n"}, {"$1FF", "$200\n"}, {"$200", "$10ABC\n"}, {"512", "$10ABC\n"}, {"$10ABB", "$10ABC\n"}};
+    for (const auto& [offset, found] : scans) {
+        SCOPED_TRACE(offset);
+        Result r = Cli({"scan", exe, "--offset", offset});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, found);
+        EXPECT_EQ(r.err, "");
+    }
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"scan", exe, "--offset", "$10ABC"}, {"scan", exe}}) {
+        Result r = Cli(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("not found"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+std::vector<std::vector<std::string>> TableCommandsOn(const std::string& exe) {
+    return {{"items", exe}, {"effects", exe, "--unsealed"}, {"item", exe, "3", "--offset", "$200"}, {"scan", exe}};
+}
+
+TEST_F(CliTest, AMissingOrLockedExecutableFailsWithOneLineNamingIt) {
+    const std::string missing = (dir_ / "missing.exe").string();
+    for (const auto& args : TableCommandsOn(missing)) {
+        SCOPED_TRACE(args[0]);
+        ExpectOneFailureLine(Cli(args), missing);
+    }
+    const std::string exe = Save(CatalogueExe(true), "lde.exe");
+    ForeignLock lock(exe);
+    for (const auto& args : TableCommandsOn(exe)) {
+        SCOPED_TRACE(args[0]);
+        ExpectOneFailureLine(Cli(args), exe);
+    }
+}
+
+TEST_F(CliTest, WrongItemTableCallsPrintTheUsageAndExitWith2) {
+    const std::string exe = Save(CatalogueExe(true), "lde.exe");
+    const std::vector<std::vector<std::string>> calls = {
+        {"items"},
+        {"effects"},
+        {"scan"},
+        {"item", exe},
+        {"items", exe, "--offset"},
+        {"items", exe, "--sealed"},
+        {"effects", exe, "extra"},
+        {"scan", exe, "--unsealed"},
+        {"item", exe, "x"},
+        {"item", exe, "-1"},
+        {"item", exe, "3x"},
+        {"item", exe, "3", "--unsealed"},
+        {"item", exe, "3", "4"},
+    };
+    for (const auto& args : calls) {
+        std::string shown;
+        for (const std::string& a : args) shown += "'" + a + "' ";
+        SCOPED_TRACE(shown);
+        Result r = Cli(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: kova-cli"), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace
