@@ -14,6 +14,8 @@ namespace kova::qt {
 LabelBinding::LabelBinding(FormView& v, ui::Control& c, QWidget* parent) : ControlBinding(v, c) {
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (c.kind() == ui::ControlKind::Label && static_cast<ui::Label&>(c).alignRight)
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     if (c.kind() == ui::ControlKind::Panel) {
         label->setAlignment(Qt::AlignCenter);
         auto& panel = static_cast<ui::Panel&>(c);
@@ -56,6 +58,7 @@ void SpeedButtonBinding::SyncKind() {
 
 CheckBoxBinding::CheckBoxBinding(FormView& v, ui::CheckBox& c, QWidget* parent) : ControlBinding(v, c), check_(c) {
     auto* widget = new QCheckBox(parent);
+    if (c.captionLeft) widget->setLayoutDirection(Qt::RightToLeft);
     Attach(widget, parent);
     QObject::connect(widget, &QCheckBox::clicked, widget, [this] {
         if (syncing()) return;

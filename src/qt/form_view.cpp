@@ -26,6 +26,7 @@ FormView::FormView(ui::Form& form, QWidget* parent) : QWidget(parent), form_(for
     Qt::WindowFlags flags = form.borderStyle == ui::BorderStyle::Dialog ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (form.borderIcons.systemMenu) flags |= Qt::WindowSystemMenuHint;
+    if (form.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
     if (form.borderIcons.minimize && form.borderStyle != ui::BorderStyle::Dialog) flags |= Qt::WindowMinimizeButtonHint;
     if (form.borderIcons.maximize && form.borderStyle == ui::BorderStyle::Sizeable) flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
@@ -153,6 +154,13 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             // The right button never changes a list's selection.
             if (mouse->button() == Qt::RightButton && control && control->kind() == ui::ControlKind::ListBox) return true;
+            // A grid's double click lands in its always-shown cell editor as often as on the
+            // cells; it reaches the model once, from whichever widget gets it first.
+            if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton && control &&
+                control->kind() == ui::ControlKind::StringGrid && mouse->timestamp() != lastGridDoubleClick_) {
+                lastGridDoubleClick_ = mouse->timestamp();
+                control->userDoubleClick();
+            }
             break;
         }
         case QEvent::MouseButtonRelease: {

@@ -51,6 +51,7 @@ private:
     const ui::Control* droppedClick_ = nullptr;
     int shownFrontRequests_ = 0;
     bool syncingFocus_ = false;
+    quint64 lastGridDoubleClick_ = 0;
 };
 
 }  // namespace kova::qt

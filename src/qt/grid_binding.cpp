@@ -54,6 +54,7 @@ GridBinding::GridBinding(FormView& v, ui::StringGrid& c, QWidget* parent) : Cont
     table->verticalHeader()->setMinimumSectionSize(1);
     table->horizontalHeader()->setHighlightSections(false);
     table->verticalHeader()->setHighlightSections(false);
+    if (!c.fontName.empty()) table->setFont(JapaneseFont(c.fontName, c.fontPixelSize > 0 ? c.fontPixelSize : 12));
     Attach(table, parent);
     QObject::connect(table->selectionModel(), &QItemSelectionModel::currentChanged, table,
                      [this](const QModelIndex& current, const QModelIndex&) {
@@ -71,6 +72,8 @@ void GridBinding::SyncKind() {
     int rows = grid_.rowCount(), cols = grid_.colCount();
     if (rows != shownRows_ || cols != shownCols_) {
         model_.Reset();
+        shownColWidths_.assign(static_cast<std::size_t>(cols), -1);  // a reset view forgets its sizes
+        shownRowHeights_.assign(static_cast<std::size_t>(rows), -1);
         shownRows_ = rows;
         shownCols_ = cols;
     } else {
@@ -80,8 +83,16 @@ void GridBinding::SyncKind() {
     table->verticalHeader()->setVisible(grid_.fixedCols > 0);
     if (grid_.fixedCols > 0) table->verticalHeader()->setFixedWidth(grid_.ColWidth(0) + 1);
     if (grid_.fixedRows > 0) table->horizontalHeader()->setFixedHeight(grid_.RowHeight(0) + 1);
-    for (int c = grid_.fixedCols; c < cols; ++c) table->setColumnWidth(c - grid_.fixedCols, grid_.ColWidth(c) + 1);
-    for (int r = grid_.fixedRows; r < rows; ++r) table->setRowHeight(r - grid_.fixedRows, grid_.RowHeight(r) + 1);
+    shownColWidths_.resize(static_cast<std::size_t>(cols), -1);
+    shownRowHeights_.resize(static_cast<std::size_t>(rows), -1);
+    for (int c = grid_.fixedCols; c < cols; ++c) {
+        int& shown = shownColWidths_[static_cast<std::size_t>(c)];
+        if (shown != grid_.ColWidth(c)) table->setColumnWidth(c - grid_.fixedCols, (shown = grid_.ColWidth(c)) + 1);
+    }
+    for (int r = grid_.fixedRows; r < rows; ++r) {
+        int& shown = shownRowHeights_[static_cast<std::size_t>(r)];
+        if (shown != grid_.RowHeight(r)) table->setRowHeight(r - grid_.fixedRows, (shown = grid_.RowHeight(r)) + 1);
+    }
     bool lines = grid_.HasOption(ui::GridOption::VertLine) || grid_.HasOption(ui::GridOption::HorzLine);
     table->setShowGrid(lines);
     table->setFrameShape(grid_.border ? QFrame::StyledPanel : QFrame::NoFrame);

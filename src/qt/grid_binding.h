@@ -2,6 +2,8 @@
 // the selection and the top row kept in step both ways, the cells' frames painted.
 #pragma once
 
+#include <vector>
+
 #include <QStyledItemDelegate>
 
 #include "qt/control_binding.h"
@@ -33,6 +35,8 @@ private:
     ui::StringGrid& grid_;
     GridModel model_;
     int shownRows_ = -1, shownCols_ = -1;
+    // The sizes the view was given; a fill of many cells must not set them all again.
+    std::vector<int> shownColWidths_, shownRowHeights_;
 };
 
 }  // namespace kova::qt

@@ -14,8 +14,9 @@ NotebookBinding::NotebookBinding(FormView& v, ui::TabNotebook& c, QWidget* paren
     tabs->setUsesScrollButtons(false);
     tabs->tabBar()->setExpanding(false);
     tabs->tabBar()->setElideMode(Qt::ElideNone);
-    // All five tabs in one row inside the notebook's width.
-    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
+    // All five tabs in one row inside the notebook's width. The sheet goes on the tab bar alone:
+    // on the notebook it would put every widget of the pages through the slower sheet style.
+    tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
     {
         QSignalBlocker quiet(tabs);  // adding the pages is not the user turning them
         for (int i = 0; i < c.PageCount(); ++i) {

@@ -1,6 +1,8 @@
 #include "qt/qt_desktop.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMenu>
@@ -172,6 +174,19 @@ void QtDesktop::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void QtDesktop::SetApplicationTitle(const std::string& text, const std::filesystem::path& path) {
     title_ = FromCp932(text) + (path.empty() ? QString() : PathToQString(path));
+}
+
+ui::LocalDateTime QtDesktop::Now() {
+    const QDateTime now = QDateTime::currentDateTime();
+    // A locale whose texts Shift-JIS cannot hold falls back to the C locale's digits.
+    auto formatted = [&](const QLocale& locale) -> std::optional<ui::LocalDateTime> {
+        std::optional<std::string> date = ToCp932(locale.toString(now.date(), QLocale::ShortFormat));
+        std::optional<std::string> time = ToCp932(locale.toString(now.time(), QLocale::LongFormat));
+        if (!date || !time) return std::nullopt;
+        return ui::LocalDateTime{*date, *time, now.time().hour() == 0 && now.time().minute() == 0 && now.time().second() == 0};
+    };
+    if (std::optional<ui::LocalDateTime> system = formatted(QLocale::system())) return *system;
+    return formatted(QLocale::c()).value_or(ui::LocalDateTime{});
 }
 
 }  // namespace kova::qt

@@ -33,6 +33,8 @@ public:
     void SetCursor(ui::Cursor cursor) override;
     void ProcessMessages() override;
     void SetApplicationTitle(const std::string& text, const std::filesystem::path& path) override;
+    // The system locale's short date and long time.
+    ui::LocalDateTime Now() override;
 
     FormView* ViewOf(const ui::Form& form) const;
     const QString& applicationTitle() const { return title_; }

@@ -16,6 +16,7 @@ namespace kova::ui {
 class Label : public Control {
 public:
     Label(Form& f, std::string name, Control* parent, Rect r) : Control(f, ControlKind::Label, std::move(name), parent, r) {}
+    bool alignRight = false;
 };
 
 enum class Bevel { None, Lowered, Raised };
@@ -150,6 +151,7 @@ public:
     void SetChecked(bool c);  // no click
     void userClick();         // takes the focus, toggles, then OnClick
     Event<Control&> OnClick;
+    bool captionLeft = false;  // the caption stands at the left of the box
 
 private:
     bool checked_ = false;

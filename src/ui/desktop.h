@@ -45,6 +45,14 @@ MessageButton AnswerWhenClosed(const MessageRequest& request);
 
 enum class Cursor { Default, HourGlass };
 
+// The local date and time as the platform writes them by default (CP932): the date in the
+// user's short date format, the time in the long time format.
+struct LocalDateTime {
+    std::string shortDate;
+    std::string longTime;
+    bool midnight = false;  // hours, minutes and seconds all zero
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -64,6 +72,8 @@ public:
     virtual void ProcessMessages() = 0;
     // The task bar text: a CP932 text and, when given, a path shown behind it.
     virtual void SetApplicationTitle(const std::string& text, const std::filesystem::path& path = {}) = 0;
+    // Now, in the user's regional formats.
+    virtual LocalDateTime Now() = 0;
 };
 
 // Shows an OK message or an OK/Cancel question; true on OK.

@@ -38,6 +38,7 @@ public:
     int clientWidth = 300, clientHeight = 200;
     BorderStyle borderStyle = BorderStyle::Sizeable;
     BorderIcons borderIcons;
+    bool stayOnTop = false;
     bool keyPreview = false;
     bool showHint = false;
     std::string fontName = "ＭＳ ゴシック";  // UTF-8: only the backend reads it

@@ -64,7 +64,15 @@ public:
     void FormCreated(Form& form) override { created_.push_back(&form); }
     void FormDestroyed(Form& form) override { std::erase(created_, &form); }
     void SetCursor(Cursor cursor) override;
-    void ProcessMessages() override { ++processMessagesCount_; }
+    void ProcessMessages() override {
+        ++processMessagesCount_;
+        if (duringProcessMessages) duringProcessMessages();
+    }
+    // What the user does while a long fill hands control to the loop (once per call).
+    std::function<void()> duringProcessMessages;
+    // The moment Now() reports; a fixed one unless a test sets another.
+    LocalDateTime now{"2026/12/16", "12:34:56", false};
+    LocalDateTime Now() override { return now; }
     void SetApplicationTitle(const std::string& text, const std::filesystem::path& path) override {
         title_ = text;
         titlePath_ = path;
