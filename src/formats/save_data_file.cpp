@@ -27,18 +27,15 @@ void RequireSlot(int slot) {
 FileError ScanSlots(const std::filesystem::path& path, CharRecord& buffer, std::vector<SlotName>& occupied) {
     LockedFile file;
     if (FileError error = OpenSaveData(file, path, OpenMode::Read); error != FileError::None) return error;
-    // One read of the whole table; the records are then taken one after the other.
-    std::vector<std::uint8_t> table(static_cast<std::size_t>(SlotCount) * CharRecord::Size);
-    if (FileError error = file.ReadExact(CharTableOffset, table); error != FileError::None) return error;
-    file.Close();
-
+    // Record after record through one buffer: a table-sized buffer costs more in fresh pages
+    // than the reads it saves.
     std::vector<SlotName> result;
     CharRecord record;
     for (int slot = 0; slot < SlotCount; ++slot) {
-        auto from = table.begin() + static_cast<std::ptrdiff_t>(slot) * CharRecord::Size;
-        std::copy(from, from + CharRecord::Size, record.bytes().begin());
+        if (FileError error = file.ReadExact(SlotOffset(slot), record.span()); error != FileError::None) return error;
         if (record.IsOccupied()) result.push_back({slot, record.Name()});
     }
+    file.Close();
     buffer = record;
     occupied = std::move(result);
     return FileError::None;
