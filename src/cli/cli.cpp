@@ -10,6 +10,7 @@
 #include "formats/format_text.h"
 #include "formats/char_field_table.h"
 #include "formats/char_rules.h"
+#include "formats/character_file.h"
 #include "formats/item_field_table.h"
 #include "formats/item_table_file.h"
 #include "formats/number_text.h"
@@ -30,6 +31,9 @@ constexpr const char* kUsage =
     "       kova-cli effects EXE [--offset T] [--unsealed]\n"
     "       kova-cli item EXE N [--offset T]\n"
     "       kova-cli scan EXE [--offset T]\n"
+    "       kova-cli export SAVE SLOT OUT.chr [--author A] [--comment C] [--no-dope]\n"
+    "       kova-cli import SAVE SLOT IN.chr\n"
+    "       kova-cli profile IN.chr\n"
     "SLOT is 0 to 255. Formation values are read like typed numbers (12, -3, $1F).\n"
     "set: FIELD is a name that show prints, with [i] for an element of a list (Fame[3],\n"
     "Ability[column][row], from 0); numbers are decimal or $ and up to eight hexadecimal\n"
@@ -303,6 +307,72 @@ int Scan(const std::filesystem::path& exe, const TableOptions& options, std::ost
     return 0;
 }
 
+// A text for a profile field: UTF-8 in, CP932 out.
+std::string ProfileText(const std::string& option, const std::string& utf8) {
+    std::optional<std::string> bytes = Utf8ToCp932(utf8);
+    if (!bytes) throw CallError{"export: " + option + ": '" + utf8 + "' has a character Shift-JIS cannot hold"};
+    return *bytes;
+}
+
+int Export(const std::vector<std::string>& args, std::ostream& err) {
+    const std::filesystem::path save = args[1], out = args[3];
+    const int slot = ParseSlot(args[2]);
+    ProfileBlock profile;
+    bool dope = true;
+    for (std::size_t i = 4; i < args.size(); ++i) {
+        if (args[i] == "--author" && i + 1 < args.size())
+            profile.SetAuthor(ProfileText("--author", args[++i]));  // cut at a whole character, as the dialog stores it
+        else if (args[i] == "--comment" && i + 1 < args.size())
+            profile.SetComment(ProfileText("--comment", args[++i]));
+        else if (args[i] == "--no-dope")
+            dope = false;
+        else
+            throw UsageError{"'" + args[i] + "' is not an option of export"};
+    }
+    const std::string where = FormatText(", slot %d", {slot});
+    CharRecord record;
+    if (FileError e = ReadSlot(save, slot, record); e != FileError::None) return Failure(err, "export", save, e, where);
+    std::error_code same;
+    if (std::filesystem::equivalent(out, save, same) && !same) {
+        err << "kova-cli: export: " << out.string() << ": is the save-data file itself\n";
+        return 1;
+    }
+    PrepareProfile(record, DateTimeText(LibraryNow()), profile);
+    profile.SetDope(dope);
+    if (FileError e = WriteCharacterFile(out, record, profile); e != FileError::None)
+        return Failure(err, "export", out, e, {}, false);
+    return 0;
+}
+
+int Import(const std::vector<std::string>& args, std::ostream& err) {
+    const std::filesystem::path save = args[1], in = args[3];
+    const int slot = ParseSlot(args[2]);
+    CharRecord record;
+    ProfileBlock profile;
+    if (FileError e = ReadCharacterFile(in, record, profile); e != FileError::None)
+        return Failure(err, "import", in, e, {}, false);
+    record.SetSlotNo(slot);
+    if (FileError e = WriteSlot(save, slot, record); e != FileError::None)
+        return Failure(err, "import", save, e, FormatText(", slot %d", {slot}));
+    return 0;
+}
+
+int Profile(const std::filesystem::path& in, std::ostream& out, std::ostream& err) {
+    CharRecord record;
+    ProfileBlock profile;
+    if (FileError e = ReadCharacterFile(in, record, profile); e != FileError::None)
+        return Failure(err, "profile", in, e, {}, false);
+    Json j = Json::object();
+    j["CharName"] = Cp932ToUtf8(profile.CharName());
+    j["Author"] = Cp932ToUtf8(profile.Author());
+    j["Comment"] = Cp932ToUtf8(profile.Comment());
+    j["Date"] = Cp932ToUtf8(profile.Date());
+    j["Dope"] = profile.Dope();
+    j["Name"] = Cp932ToUtf8(record.Name());
+    out << j.dump(2) << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -342,6 +412,18 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (command == "item") {
             if (args.size() < 3) throw UsageError{"item takes the executable and a record number"};
             return Item(args[1], args[2], ParseTableOptions(command, args, 3, false), out, err);
+        }
+        if (command == "export") {
+            if (args.size() < 4) throw UsageError{"export takes the save, the slot and the file to write"};
+            return Export(args, err);
+        }
+        if (command == "import") {
+            expect(4);
+            return Import(args, err);
+        }
+        if (command == "profile") {
+            expect(2);
+            return Profile(args[1], out, err);
         }
         if (command == "--help" || command == "-h" || command == "help") {
             out << kUsage;

@@ -1,6 +1,10 @@
 #include "formats/character_file.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "formats/cp932.h"
 
 namespace kova {
 
@@ -11,9 +15,22 @@ std::string ProfileBlock::Counted(std::size_t offset, std::size_t max) const {
 }
 
 void ProfileBlock::SetCounted(std::size_t offset, std::size_t max, std::string_view text) {
-    std::string_view stored = text.substr(0, max);
+    std::string_view stored = Cp932Prefix(text, max);
     bytes()[offset] = static_cast<std::uint8_t>(stored.size());
     std::copy(stored.begin(), stored.end(), bytes().begin() + static_cast<std::ptrdiff_t>(offset + 1));
+}
+
+std::string DateTimeText(const DateTimeParts& parts) {
+    return parts.midnight ? parts.shortDate : parts.shortDate + " " + parts.longTime;
+}
+
+DateTimeParts LibraryNow() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    const std::tm local = *std::localtime(&now);
+    char date[64] = {}, time[64] = {};
+    std::strftime(date, sizeof date, "%x", &local);
+    std::strftime(time, sizeof time, "%X", &local);
+    return {date, time, local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0};
 }
 
 void PrepareProfile(const CharRecord& record, std::string_view dateText, ProfileBlock& profile) {

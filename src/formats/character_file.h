@@ -35,12 +35,22 @@ public:
 
 private:
     std::string Counted(std::size_t offset, std::size_t max) const;
-    // Cut to `max` bytes as they come (a lead byte may lose its partner); only the length
-    // byte and the text are written.
+    // Cut at the last whole CP932 character within `max` bytes; only the length byte and
+    // the text are written.
     void SetCounted(std::size_t offset, std::size_t max, std::string_view text);
 };
 
 inline constexpr std::size_t CharacterFileSize = CharRecord::Size + ProfileBlock::Size;  // 6464
+
+// A moment as the platform's default conversion writes it: the short date, then, unless it
+// is midnight, a blank and the long time.
+struct DateTimeParts {
+    std::string shortDate, longTime;
+    bool midnight = false;
+};
+std::string DateTimeText(const DateTimeParts& parts);
+// Now, in the formats of the C++ library's locale (for tools without a window system).
+DateTimeParts LibraryNow();
 
 // Before an export: the name from the record, the date text, Dope on, ReadOnly off.
 void PrepareProfile(const CharRecord& record, std::string_view dateText, ProfileBlock& profile);

@@ -1,6 +1,7 @@
 // The main window's links to its dialogs: it makes them on first use, shows them and
-// refreshes them when they are visible; and the hook of the character import still to come.
+// refreshes them when they are visible.
 #include "dialogs/dump_dialog.h"
+#include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
 #include "main_window/form1.h"
 
@@ -64,9 +65,14 @@ void TForm1::RefreshDumpDialog() {
     if (dumpDialog_ && dumpDialog_->visible()) dumpDialog_->FormShow();
 }
 
-void TForm1::MLoadClick(ui::Control*) {
-    // The character import decides here, once it exists, whether to import the file named
-    // by OpenDialog3; until then a dropped ".chr" changes only that file name.
+TForm5& TForm1::FormationDialog() {
+    if (!formationDialog_) {
+        formationDialog_ = std::make_unique<TForm5>(state_, desktop());
+        desktop().FormCreated(*formationDialog_);
+    }
+    return *formationDialog_;
 }
+
+void TForm1::BBFormationClick(ui::Control&) { FormationDialog().Show(); }
 
 }  // namespace kova

@@ -1,7 +1,9 @@
 #include "main_window/form1.h"
 
 #include "dialogs/dump_dialog.h"
+#include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
+#include "dialogs/profile_dialog.h"
 #include "formats/cp932.h"
 
 namespace kova {
@@ -18,6 +20,7 @@ TForm1::TForm1(AppState& state, ui::Desktop& desktop, const std::vector<std::fil
     BuildPages();
     BuildMenus();
     WireHeldItems();
+    WireKeepList();
     OnKeyDown.Set([this](ui::Form&, int& key, ui::ShiftState shift) { FormKeyDown(key, shift); });
     OnDropFiles.Set([this](ui::Form&, const std::vector<std::filesystem::path>& paths) { WMDropFiles(paths); });
     FormCreate(parameters);

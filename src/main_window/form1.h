@@ -3,9 +3,10 @@
 // list, its search and modes), char_pages.cpp (the pages "能力", "家系", "持ち物": each
 // control bound to its record field, fill, gather, the exit cycle), write_back.cpp (the
 // button "ｷｬﾗ書戻"), derived_values.cpp (derived values and the page "関係"), keep_list.cpp
-// (the character pop-up menu and the jump from a list entry to its character), held_items.cpp
+// (the keep list, the exchange, the character pop-up menu and the jump from a list entry to
+// its character), char_files.cpp (export and import of ".chr" files), held_items.cpp
 // (the item pop-up menu and the item clipboard), item_table_page.cpp (the page "ｱｲﾃﾑ" and the
-// seal), dialog_links.cpp (what the dialogs still to come hook into).
+// seal), dialog_links.cpp (making, showing and refreshing the dialogs of src/dialogs).
 #pragma once
 
 #include <array>
@@ -18,18 +19,20 @@
 #include "formats/char_field_table.h"
 #include "formats/file_access.h"
 #include "main_window/app_state.h"
+#include "main_window/write_back_messages.h"
 #include "ui/form.h"
 
 namespace kova {
 
-// The caption of the windows' messages and questions.
-inline constexpr const char* kInformation = "Information";
 
 // A path the user named, made absolute for the caption and later opens.
 std::filesystem::path ExpandedPath(const std::filesystem::path& path);
 
 class TForm2;
 class TForm3;
+class TForm4;
+class TForm5;
+
 
 class TForm1 : public ui::Form {
 public:
@@ -134,8 +137,19 @@ public:
     // The dump's fill when it is visible.
     void RefreshDumpDialog();
 
-    // Hooks of the windows still to come: the character import.
-    void MLoadClick(ui::Control* sender);
+    void BBFormationClick(ui::Control& sender);
+    TForm4& ProfileDialog();
+    TForm5& FormationDialog();
+
+    // Keep list and exchange.
+    void MKeepClick();
+    void MDeleteClick();
+    void MExchangeClick();
+
+    // Character files. The import asks for the file unless it was dropped (OpenDialog3 then
+    // names it).
+    void MSaveClick();
+    void MLoadClick(bool askForFile);
 
     // Controls outside the pages.
     ui::Label* Label1;
@@ -249,6 +263,7 @@ private:
     void BuildRelationsPage();
     void BuildItemsPage();
     void WireHeldItems();
+    void WireKeepList();
     // Replaces held item k's line and its entry in the equipment lists, keeping selections.
     void ReplaceHeldEntries(int k, const std::string& line, const std::string& name);
     // Paste and delete: mark modified, then gather, recompute and refill when a character is selected.
@@ -274,6 +289,8 @@ private:
     std::vector<FieldControl> fieldControls_;  // in the order of the fill
     std::unique_ptr<TForm2> itemDialog_;
     std::unique_ptr<TForm3> dumpDialog_;
+    std::unique_ptr<TForm4> profileDialog_;
+    std::unique_ptr<TForm5> formationDialog_;
 };
 
 }  // namespace kova

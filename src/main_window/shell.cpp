@@ -79,6 +79,7 @@ void TForm1::BuildShell() {
     BBSave->OnClick.Set([this](ui::Control& sender) { BBSaveClick(sender); });
     SBSeal->OnClick.Set([this](ui::Control& sender) { SBSealClick(sender); });
     BBDump->OnClick.Set([this](ui::Control& sender) { BBDumpClick(sender); });
+    BBFormation->OnClick.Set([this](ui::Control& sender) { BBFormationClick(sender); });
     BBQuit->OnClick.Set([this](ui::Control& sender) { BBQuitClick(sender); });
 }
 
@@ -96,12 +97,14 @@ void TForm1::BuildMenus() {
     MSave = &PMChar->AddItem("MSave", Cp932("ｷｬﾗ書き出し"));
     MSort = &PMChar->AddItem("MSort", Cp932("名前順"));
     MSort->OnClick.Set([this](ui::MenuItem&) { MSortClick(); });
-    MLoad->OnClick.Set([this](ui::MenuItem&) { MLoadClick(nullptr); });
+    MLoad->OnClick.Set([this](ui::MenuItem&) { MLoadClick(true); });
+    MSave->OnClick.Set([this](ui::MenuItem&) { MSaveClick(); });
 
     OpenDialog1 = {"OpenDialog1", {}, "Lunatic dawn 3 data file(*.lde)|*.lde", "", true, true, false};
     OpenDialog2 = {"OpenDialog2", "lde.exe", "Lunatic dawn 3 exe file(lde.exe)|lde.exe", "", true, true, false};
     OpenDialog3 = {"OpenDialog3", {}, "Lunatic dawn 3 char file(*.chr)|*.chr", "", false, false, false};
-    SaveDialog1 = {"SaveDialog1", {}, "Lunatic dawn 3 char file(*.chr)|*.chr", "chr", false, false, false};
+    // Asks before it replaces a file, as the platform's save dialogs do.
+    SaveDialog1 = {"SaveDialog1", {}, "Lunatic dawn 3 char file(*.chr)|*.chr", "chr", false, false, true};
 }
 
 void TForm1::FormCreate(const std::vector<std::filesystem::path>& parameters) {
@@ -135,7 +138,7 @@ void TForm1::WMDropFiles(const std::vector<std::filesystem::path>& paths) {
         std::string extension = DroppedExtension(path);
         if (extension == ".chr") {
             OpenDialog3.fileName = path;
-            MLoadClick(nullptr);
+            if (!Sealed()) MLoadClick(false);
         } else if (extension == ".lde") {
             OpenDialog1.fileName = path;
             BBFileClick(nullptr);

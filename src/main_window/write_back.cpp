@@ -3,12 +3,13 @@
 #include "formats/cp932.h"
 #include "formats/save_data_file.h"
 #include "main_window/form1.h"
+#include "main_window/write_back_messages.h"
 
 namespace kova {
 
 bool TForm1::ListMatchesSaveData() const { return !listSource_.empty() && listSource_ == state_.SaveDataPath; }
 
-void TForm1::ReportNotWritten(FileError error) {
+void ReportNotWritten(ui::Desktop& desktop, FileError error) {
     std::string reason;
     switch (error) {
         case FileError::InUse: reason = "ファイルが他のプログラムで使用中です。"; break;
@@ -19,18 +20,24 @@ void TForm1::ReportNotWritten(FileError error) {
         case FileError::TooShort: reason = "ファイルが短すぎます。セーブデータではないようです。"; break;
         default: reason = "書き込みに失敗しました。"; break;
     }
-    ui::Inform(desktop(), Cp932("データを書き込めませんでした。\r\n" + reason), kInformation);
+    ui::Inform(desktop, Cp932("データを書き込めませんでした。\r\n" + reason), kInformation);
 }
+
+void ReportListFromOtherFile(ui::Desktop& desktop) {
+    ui::Inform(desktop,
+               Cp932("キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
+                     "ファイルを開き直してください。"),
+               kInformation);
+}
+
+void TForm1::ReportNotWritten(FileError error) { kova::ReportNotWritten(desktop(), error); }
 
 void TForm1::BBSaveClick(ui::Control&) {
     int slot = SelectedSlot(*LBCharList);
     if (slot < 0) return;
     if (!ListMatchesSaveData()) {
         // The list and the record come from another file than the one now named.
-        ui::Inform(desktop(),
-                   Cp932("キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
-                         "ファイルを開き直してください。"),
-                   kInformation);
+        ReportListFromOtherFile(desktop());
         return;
     }
     if (slot != state_.CurrentSlot) {

@@ -77,12 +77,14 @@ TEST_P(ProfileTextTest, StoresALengthByteAndCutsAtTheFieldsCapacity) {
     EXPECT_EQ(profile.bytes()[c.offset], c.max);
     EXPECT_EQ((profile.*c.get)(), std::string(c.max, 'x'));
 
-    // a longer text is cut to the capacity without regard to double-byte characters
-    std::string wide;
+    // a longer text is cut at the last whole character that fits: no lead byte stands alone
+    std::string wide = "a";  // the double-byte characters start at odd positions
     while (wide.size() < c.max + 10) wide += "\x83\x41";
     (profile.*c.set)(wide);
-    EXPECT_EQ(profile.bytes()[c.offset], c.max);
-    EXPECT_EQ((profile.*c.get)(), wide.substr(0, c.max));
+    const std::size_t kept = c.max % 2 == 0 ? c.max - 1 : c.max;
+    EXPECT_EQ(profile.bytes()[c.offset], kept);
+    EXPECT_EQ((profile.*c.get)(), wide.substr(0, kept));
+    EXPECT_EQ(profile.bytes()[c.offset + kept], 0x41);
     for (std::size_t i = 0; i < ProfileBlock::Size; ++i) {
         if (i < c.offset || i > c.offset + c.max) {
             EXPECT_EQ(profile.bytes()[i], before.bytes()[i]) << "byte " << i;
@@ -92,7 +94,7 @@ TEST_P(ProfileTextTest, StoresALengthByteAndCutsAtTheFieldsCapacity) {
     // a shorter text writes only its length byte and its bytes
     (profile.*c.set)("ab");
     EXPECT_EQ((profile.*c.get)(), "ab");
-    EXPECT_EQ(profile.bytes()[c.offset + 3], 0x83);
+    EXPECT_EQ(profile.bytes()[c.offset + 3], static_cast<std::uint8_t>(wide[2]));  // the earlier bytes stay
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,6 +146,19 @@ TEST(PrepareProfileTest, TakesTheNameAndDateAndSetsDopeAndReadOnlyAsWholeWords) 
     EXPECT_EQ(profile.bytes()[4], 0);
     EXPECT_EQ(profile.CharName(), "");
     EXPECT_EQ(profile.Date(), std::string(32, '9'));
+}
+
+TEST(DateTimeTextTest, IsTheShortDateThenABlankAndTheLongTimeUnlessMidnight) {
+    const struct {
+        DateTimeParts parts;
+        const char* text;
+    } cases[] = {
+        {{"2026/12/16", "12:34:56", false}, "2026/12/16 12:34:56"},
+        {{"2026/12/16", "0:00:01", false}, "2026/12/16 0:00:01"},
+        {{"2026/12/16", "0:00:00", true}, "2026/12/16"},
+        {{"16.12.2026", "00:00:00", true}, "16.12.2026"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DateTimeText(c.parts), c.text) << c.parts.longTime;
 }
 
 // ---- files ----

@@ -1,0 +1,89 @@
+#include "dialogs/formation_dialog.h"
+
+#include "formats/cp932.h"
+#include "formats/format_text.h"
+#include "formats/number_text.h"
+#include "formats/save_data_file.h"
+#include "main_window/write_back_messages.h"
+
+namespace kova {
+
+TForm5::TForm5(AppState& state, ui::Desktop& desktop) : ui::Form("TForm5", desktop), state_(state) {
+    SetCaption("Formation");
+    borderStyle = ui::BorderStyle::Dialog;
+    clientWidth = 281;
+    clientHeight = 233;
+    SGForm = &Add<ui::StringGrid>("SGForm", nullptr, ui::Rect{9, 7, 267, 187});
+    SGForm->border = false;
+    SGForm->fixedCols = 1;
+    SGForm->fixedRows = 0;
+    SGForm->SetSize(2, FormationCount);
+    SGForm->SetColWidth(0, 100);
+    SGForm->SetColWidth(1, 165);
+    for (int r = 0; r < FormationCount; ++r) SGForm->SetRowHeight(r, 16);
+    SGForm->scrollBars = ui::ScrollBars::None;
+    for (ui::GridOption o : {ui::GridOption::FixedVertLine, ui::GridOption::FixedHorzLine, ui::GridOption::VertLine,
+                             ui::GridOption::HorzLine, ui::GridOption::RangeSelect, ui::GridOption::ThumbTracking})
+        SGForm->SetOption(o, true);
+    SGForm->SetEditable(true);
+    SGForm->SetSelection(1, 0);
+    SGForm->SetTopRow(0);
+    LBFormCaption = &Add<ui::ListBox>("LBFormCaption", nullptr, ui::Rect{9, 7, 100, 100});
+    LBFormCaption->SetVisible(false);
+    LBFormCaption->SetTabStop(false);
+    for (const std::string& label : Cp932Table({"マイキャラ？", "前列 左", "前列 中", "前列 右", "中列 左", "中列 中",
+                                                "中列 右", "後列 左", "後列 中", "後列 右", "マイキャラ？"}))
+        LBFormCaption->Add(label);
+    BBOk = &Add<ui::Button>("BBOk", nullptr, ui::Rect{32, 204, 77, 25});
+    BBOk->SetCaption("OK");
+    BBCancel = &Add<ui::Button>("BBCancel", nullptr, ui::Rect{116, 204, 77, 25});
+    BBCancel->SetCaption(Cp932("ｷｬﾝｾﾙ"));
+    BBApply = &Add<ui::Button>("BBApply", nullptr, ui::Rect{200, 204, 77, 25});
+    BBApply->SetCaption(Cp932("更新(&A)"));
+
+    BBApply->OnClick.Set([this](ui::Control&) { BBApplyClick(); });
+    BBOk->OnClick.Set([this](ui::Control&) { BBOkClick(); });
+    BBCancel->OnClick.Set([this](ui::Control&) { BBCancelClick(); });
+    OnShow.Set([this](ui::Form&) { FormShow(); });
+    FormCreate();
+}
+
+void TForm5::FormShow() {
+    FormationTable table{};
+    // A file that cannot be read, or is too short for the table, fills nothing.
+    if (ReadFormation(state_.SaveDataPath, table) != FileError::None) return;
+    filledFrom_ = state_.SaveDataPath;
+    SGForm->BeginUpdate();
+    for (int i = 0; i < FormationCount; ++i) {
+        SGForm->SetCell(0, i, LBFormCaption->Entry(i));
+        SGForm->SetCell(1, i, FormatText("%d", {table[static_cast<std::size_t>(i)]}));
+    }
+    SGForm->EndUpdate();
+}
+
+bool TForm5::BBApplyClick() {
+    if (state_.SaveDataPath.empty()) return true;  // no save open: nothing to write, nothing to tell
+    if (filledFrom_ != state_.SaveDataPath) {
+        // Values never read, or read from another file, would overwrite this file's table.
+        ui::Inform(desktop(),
+                   Cp932("フォーメーションがこのファイルから読み込まれていないため、書き込みませんでした。\r\n"
+                         "フォーメーションを開き直してください。"),
+                   kInformation);
+        return false;
+    }
+    FormationTable table{};
+    for (int i = 0; i < FormationCount; ++i) table[static_cast<std::size_t>(i)] = TextToInt(SGForm->Cell(1, i));
+    if (FileError error = WriteFormation(state_.SaveDataPath, table); error != FileError::None) {
+        ReportNotWritten(desktop(), error);
+        return false;
+    }
+    return true;
+}
+
+void TForm5::BBOkClick() {
+    if (BBApplyClick()) Hide();
+}
+
+void TForm5::BBCancelClick() { Hide(); }
+
+}  // namespace kova

@@ -1,0 +1,33 @@
+// TForm5 "Formation": the 11 values of the party formation table of the open save, read from
+// the file each time it is shown and written back into the file on apply.
+#pragma once
+
+#include "main_window/app_state.h"
+#include "ui/form.h"
+
+namespace kova {
+
+class TForm5 : public ui::Form {
+public:
+    TForm5(AppState& state, ui::Desktop& desktop);
+
+    void FormCreate() {}
+    void FormShow();
+    // False, after telling the user why, when the values could not be written.
+    bool BBApplyClick();
+    void BBOkClick();
+    void BBCancelClick();
+
+    ui::StringGrid* SGForm;
+    ui::ListBox* LBFormCaption;
+    ui::Button* BBOk;
+    ui::Button* BBCancel;
+    ui::Button* BBApply;
+
+private:
+    AppState& state_;
+    // The file the grid's values were read from; they are written into no other.
+    std::filesystem::path filledFrom_;
+};
+
+}  // namespace kova
