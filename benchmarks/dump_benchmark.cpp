@@ -1,0 +1,69 @@
+// The dump's fill in the character mode (6112 cells, a pending-event call per row) through the
+// real Qt grid, against formatting the same cells into strings alone.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "demo_data.h"
+#include "dialogs/dump_dialog.h"
+#include "formats/format_text.h"
+#include "main_window/form1.h"
+#include "qt/qt_desktop.h"
+
+namespace {
+
+const kova::demo::Files& Demo() {
+    static const kova::demo::Files files = kova::demo::WriteFiles(std::filesystem::temp_directory_path() / "kova-benchmark");
+    return files;
+}
+
+// The floor: the cell texts of one fill, and nothing shown.
+void BM_DumpCellsFormattedAlone(benchmark::State& state) {
+    kova::CharRecord record;
+    kova::ReadSlot(Demo().save, 0, record);
+    std::vector<std::string> cells(17 * 383);
+    for (auto _ : state) {
+        for (int c = 1; c <= 16; ++c) cells[static_cast<std::size_t>(c)] = kova::FormatText("+%0.01x", {c - 1});
+        for (int r = 1; r <= kova::TForm3::DataRows; ++r) {
+            cells[static_cast<std::size_t>(17 * r)] = kova::FormatText("%0.04x", {16 * (r - 1)});
+            for (int c = 1; c <= 16; ++c) {
+                std::size_t at = static_cast<std::size_t>(16 * (r - 1) + (c - 1));
+                cells[static_cast<std::size_t>(17 * r + c)] =
+                    at < record.Size ? kova::FormatText("%0.02x", {static_cast<std::int32_t>(record.bytes()[at])}) : "";
+            }
+        }
+        benchmark::DoNotOptimize(cells.data());
+    }
+}
+BENCHMARK(BM_DumpCellsFormattedAlone)->Unit(benchmark::kMillisecond);
+
+// The whole fill of the visible dialog: the model's cells, the grid view kept in step, and
+// the events handled after each row.
+void BM_DumpFillThroughTheQtGrid(benchmark::State& state) {
+    kova::AppState app;
+    kova::qt::QtDesktop desktop;
+    kova::TForm1 form(app, desktop, {Demo().save});
+    desktop.FormCreated(form);
+    form.Show();
+    form.TabNote->SetPageIndex(0);  // the character mode
+    form.BBDump->userClick();
+    kova::TForm3& dump = form.DumpDialog();
+    QApplication::processEvents();
+    for (auto _ : state) dump.FormShow();
+}
+BENCHMARK(BM_DumpFillThroughTheQtGrid)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,119 @@
+// The dialogs in real widgets, opened from the main window over the demo save: a dump cell
+// edited in the grid by keys reaches the record, the known bytes are framed, and the item
+// dialog's choice list opens on a double click and writes the entry picked with the mouse.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "demo_data.h"
+#include "dialogs/dump_dialog.h"
+#include "dialogs/item_dialog.h"
+#include "formats/cp932.h"
+#include "formats/format_text.h"
+#include "main_window/form1.h"
+#include "qt/qt_desktop.h"
+#include "qt/qt_text.h"
+#include "support/temp_dir.h"
+
+namespace kova {
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class DialogsView : public ::testing::Test {
+protected:
+    DialogsView() {
+        desktop.FormCreated(window);
+        window.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(window)));
+    }
+    // The dialog's widget named `name`, once the dialog has its view.
+    template <typename W>
+    W* Widget(const ui::Form& form, const char* name) {
+        qt::FormView* view = desktop.ViewOf(form);
+        return view ? view->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+    }
+    void Unseal() {
+        window.SBSeal->SetDown(true);  // open, without its question: the seal is not under test here
+    }
+
+    test::TempDir dir;
+    demo::Files files = demo::WriteFiles(dir.path());
+    AppState state;
+    qt::QtDesktop desktop;
+    TForm1 window{state, desktop, {files.save}};
+};
+
+TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
+    Unseal();
+    window.TabNote->SetPageIndex(0);  // the character mode
+    QTest::mouseClick(Widget<QPushButton>(window, "BBDump"), Qt::LeftButton);
+    TForm3& dump = window.DumpDialog();
+    ASSERT_TRUE(dump.visible());
+    auto* table = Widget<QTableView>(dump, "SGDump");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(dump)));
+    EXPECT_EQ(table->model()->rowCount(), TForm3::DataRows);
+    EXPECT_EQ(table->model()->headerData(0, Qt::Horizontal).toString(), U("+0"));
+    EXPECT_EQ(table->model()->headerData(381, Qt::Vertical).toString(), U("17D0"));
+
+    // Byte 9 (row 1, column 10): a byte of the name, framed; typed over with "7f".
+    const CharRecord before = state.CurrentChar;
+    QModelIndex cell = table->model()->index(0, 9);
+    EXPECT_EQ(cell.data().toString(), qt::FromCp932(FormatText("%0.02x", {static_cast<std::int32_t>(before.bytes()[9])})));
+    EXPECT_TRUE(dump.SGDump->DecorateCell(10, 1).frame.has_value());
+    EXPECT_FALSE(dump.SGDump->DecorateCell(9, 3).frame.has_value()) << "byte 40 lies outside the known fields";
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the cell editor is open";
+    editor->selectAll();
+    QTest::keyClicks(editor, "7f");
+    EXPECT_EQ(dump.SGDump->Cell(10, 1), "7f");
+
+    QTest::mouseClick(Widget<QPushButton>(dump, "BBApply"), Qt::LeftButton);
+    CharRecord expected = before;
+    expected.bytes()[9] = 0x7F;
+    EXPECT_EQ(state.CurrentChar, expected);
+    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(window.EDName->text(), state.CurrentChar.Name()) << "the pages show the record as it now is";
+}
+
+TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {
+    Unseal();
+    window.TabNote->SetPageIndex(2);
+    window.LBHold->userSelect(0);
+    window.MItemEditClick(nullptr);
+    TForm2& item = window.ItemDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(item)));
+    auto* table = Widget<QTableView>(item, "SGItem");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model()->headerData(3, Qt::Vertical).toString(), U("種別１"));
+
+    // Row 3 (種別１): a click selects it, a double click opens its list under the cell.
+    QModelIndex type1 = table->model()->index(3, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(type1).center());
+    QTest::mouseDClick(QApplication::focusWidget(), Qt::LeftButton);
+    auto* list = Widget<QListWidget>(item, "LBType1");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(item.LBType1->visible());
+    EXPECT_TRUE(list->isVisible());
+
+    const int shield = item.LBType1->IndexOf(Cp932("010 盾"));
+    ASSERT_GE(shield, 0);
+    list->scrollToItem(list->item(shield));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(shield)).center());
+    EXPECT_FALSE(item.LBType1->visible());
+    EXPECT_EQ(item.SGItem->Cell(1, 3), Cp932("010 盾"));
+
+    QTest::mouseClick(Widget<QPushButton>(item, "BBApply"), Qt::LeftButton);
+    EXPECT_EQ(state.CurrentChar.Held(1).ItemType1(), 10);
+}
+
+}  // namespace
+}  // namespace kova
