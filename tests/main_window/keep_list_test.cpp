@@ -1,0 +1,385 @@
+// The keep list and the exchange of two slots in the file: keeping and deleting entries,
+// when the exchange is offered, the bytes it moves, what the window shows afterwards, and
+// what it tells the user when it cannot write.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/cp932.h"
+#include "formats/save_data_file.h"
+#include "pages_fixture.h"
+#include "support/fixtures.h"
+
+namespace kova::test {
+namespace {
+
+using kova::test::PrintTo;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using ui::MessageButton;
+
+// Slot 9's first word differs from its place, so that "each place keeps its word" shows.
+constexpr std::int32_t kSlot9Word = 0x109;
+
+const char* const kExchanged = "キャラクタデータを交換しました\r\n(ｷｬﾗ書戻は必要ありません)";
+
+// Slots 3 and 9 refer to each other as mates, by likes and by party bytes.
+std::vector<std::uint8_t> ExchangeSave() {
+    CharRecord three = PlainRecord(3, Cp932("サン"));
+    three.SetMate(9);
+    three.SetLike(9, 77);
+    three.SetParty(9, 0);
+    CharRecord nine = PlainRecord(9, Cp932("キュウ"));
+    nine.SetMate(3);
+    nine.SetLike(3, 40);
+    nine.SetParty(3, 1);
+    std::vector<std::uint8_t> file =
+        SaveOf({PlainRecord(0, Cp932("アリス")), three, nine, PlainRecord(12, Cp932("ジュウニ"))});
+    CharRecord placed = RecordAt(file, 9);
+    placed.SetSlotNo(kSlot9Word);
+    PutRecord(file, 9, placed);
+    return file;
+}
+
+// The file after slots a and b changed places: bytes 4 to 6103 move, the first words stay.
+std::vector<std::uint8_t> Swapped(const std::vector<std::uint8_t>& file, int a, int b) {
+    std::vector<std::uint8_t> result = file;
+    CharRecord atA = RecordAt(file, b), atB = RecordAt(file, a);
+    atA.SetSlotNo(RecordAt(file, a).SlotNo());
+    atB.SetSlotNo(RecordAt(file, b).SlotNo());
+    PutRecord(result, a, atA);
+    PutRecord(result, b, atB);
+    return result;
+}
+
+class KeepListTest : public PagesTest {
+public:
+    using PagesTest::Select;
+    // The user keeps a slot's character with a double click on its entry.
+    void KeepByDoubleClick(int slot) {
+        Select(slot);
+        form().LBCharList->userDoubleClick();
+    }
+    void SelectKept(int slot) {
+        int index = form().LBKeep->IndexOf(*form().EntryOfSlot(slot));
+        ASSERT_GE(index, 0) << "slot " << slot << " is not kept";
+        form().LBKeep->userSelect(index);
+    }
+    void SwitchToNames() {
+        ChooseFromCharMenu(*form().LBCharList, "MSort");
+        Asked();
+    }
+
+protected:
+    void SetUp() override {
+        StartWith(ExchangeSave());
+        original = ReadAll(state.SaveDataPath);
+    }
+    const std::vector<std::string>& Kept() { return form().LBKeep->Entries(); }
+    bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.SaveDataPath) == bytes; }
+    // Slot 3 selected in the list, slots 0, 3, 9 and 12 kept, slot 9's keep entry selected.
+    void ArrangeExchangeOf3And9() {
+        for (int slot : {12, 9, 0, 3}) KeepByDoubleClick(slot);
+        SelectKept(9);
+        Asked();
+    }
+    // "ｷｬﾗ交換" from the character list's menu; then the questions are answered in this order.
+    void Exchange(std::initializer_list<MessageButton> answers) {
+        desktop.ChooseMenuItem("MExchange");
+        for (MessageButton answer : answers) desktop.AnswerMessage(answer);
+        form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+    }
+
+    std::vector<std::uint8_t> original;
+};
+
+struct ModeCase {
+    const char* name;
+    bool byName;
+};
+
+class KeepModeTest : public KeepListTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(KeepModeTest, KeepingAddsCopiesInOrderAndDeleteRemovesTheSelectedOne) {
+    if (GetParam().byName) SwitchToNames();
+    KeepByDoubleClick(9);
+    Select(3);
+    ChooseFromCharMenu(*form().LBCharList, "MKeep");
+    Select(9);
+    ChooseFromCharMenu(*form().LBCharList, "MKeep");  // the same entry again
+
+    const std::string three = *form().EntryOfSlot(3), nine = *form().EntryOfSlot(9);
+    std::vector<std::string> expected = {three, nine, nine};
+    std::sort(expected.begin(), expected.end());  // the list keeps its entries in byte order
+    EXPECT_EQ(Kept(), expected);
+    EXPECT_EQ(form().LBKeep->itemIndex(), -1) << "keeping selects nothing";
+    EXPECT_TRUE(Loaded(9));
+    EXPECT_FALSE(state.Modified);
+
+    const int secondNine = form().LBKeep->IndexOf(nine) + 1;
+    form().LBKeep->userSelect(secondNine);
+    ChooseFromCharMenu(*form().LBKeep, "MDelete");
+    expected.erase(expected.begin() + secondNine);
+    EXPECT_EQ(Kept(), expected);
+
+    form().LBKeep->userSelect(form().LBKeep->IndexOf(three));
+    ChooseFromCharMenu(*form().LBKeep, "MDelete");
+    EXPECT_THAT(Kept(), ElementsAre(nine));
+    EXPECT_THAT(Asked(), SizeIs(4));  // the four menus, nothing else
+    EXPECT_TRUE(FileIs(original));
+}
+
+// A double click on a keep entry goes to its character, whatever entry the list showed.
+TEST_P(KeepModeTest, DoubleClickOnAKeepEntryLoadsItsSlot) {
+    if (GetParam().byName) SwitchToNames();
+    KeepByDoubleClick(12);
+    KeepByDoubleClick(9);
+    Select(0);
+    SelectKept(12);
+    form().LBKeep->userDoubleClick();
+    EXPECT_TRUE(Loaded(12));
+    EXPECT_EQ(SelectedEntry(), EntryIndexOf(12));
+    EXPECT_EQ(form().EDName->text(), Cp932("ジュウニ"));
+    EXPECT_THAT(Asked(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KeepModeTest,
+                         ::testing::Values(ModeCase{"BySlot", false}, ModeCase{"ByName", true}), CaseName());
+
+TEST_F(KeepListTest, ADoubleClickWithoutSelectionKeepsOrLoadsNothing) {
+    KeepByDoubleClick(9);
+    form().LBCharList->SetItemIndex(-1);
+    form().LBCharList->userDoubleClick();
+    EXPECT_THAT(Kept(), SizeIs(1));
+
+    // The keep entry is not selected: the jump selects no character and loads none.
+    Select(3);
+    form().LBKeep->userDoubleClick();
+    EXPECT_EQ(SelectedEntry(), -1);
+    EXPECT_TRUE(Loaded(3));
+    EXPECT_THAT(Asked(), IsEmpty());
+}
+
+struct CanExchangeCase {
+    const char* name;
+    std::function<void(KeepListTest&, TForm1&)> arrange;
+    bool offered;
+};
+
+class CanExchangeTest : public KeepListTest, public ::testing::WithParamInterface<CanExchangeCase> {};
+
+TEST_P(CanExchangeTest, IsOfferedOnlyForTwoSlotsInTheListBySlot) {
+    GetParam().arrange(*this, form());
+    EXPECT_EQ(form().CanExchange(), GetParam().offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CanExchangeTest,
+    ::testing::Values(CanExchangeCase{"TwoSlots",
+                                      [](KeepListTest& test, TForm1&) {
+                                          test.KeepByDoubleClick(9);
+                                          test.SelectKept(9);
+                                          test.Select(3);
+                                      },
+                                      true},
+                      CanExchangeCase{"TheSameSlot",
+                                      [](KeepListTest& test, TForm1&) {
+                                          test.KeepByDoubleClick(9);
+                                          test.SelectKept(9);
+                                      },
+                                      false},
+                      CanExchangeCase{"TheSecondCopyOfTheSameSlot",
+                                      [](KeepListTest& test, TForm1& f) {
+                                          test.KeepByDoubleClick(9);
+                                          test.KeepByDoubleClick(9);
+                                          f.LBKeep->userSelect(1);
+                                      },
+                                      false},
+                      CanExchangeCase{"NoKeepEntrySelected",
+                                      [](KeepListTest& test, TForm1&) {
+                                          test.KeepByDoubleClick(9);
+                                          test.Select(3);
+                                      },
+                                      false},
+                      CanExchangeCase{"NoCharacterSelected",
+                                      [](KeepListTest& test, TForm1& f) {
+                                          test.KeepByDoubleClick(9);
+                                          test.SelectKept(9);
+                                          f.LBCharList->SetItemIndex(-1);
+                                      },
+                                      false},
+                      CanExchangeCase{"ByNameTwoSlots",
+                                      [](KeepListTest& test, TForm1&) {
+                                          test.SwitchToNames();
+                                          test.KeepByDoubleClick(9);
+                                          test.SelectKept(9);
+                                          test.Select(3);
+                                      },
+                                      false}),
+    CaseName());
+
+TEST_F(KeepListTest, ExchangeSwapsTheTwoRecordsInTheFileAndShowsThemMoved) {
+    Select(3);
+    ArrangeExchangeOf3And9();
+    ASSERT_EQ(form().LBKeep->itemIndex(), 2);
+    Exchange({MessageButton::OK});
+
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_EQ(asked[0].kind, ui::Question::Kind::PopupMenu);
+    EXPECT_TRUE(IsInformation(asked[1], kExchanged));
+
+    // Nothing but bytes 4 to 6103 of the two slots moved.
+    EXPECT_TRUE(FileIs(Swapped(original, 3, 9)));
+    const CharRecord at3 = FileRecord(state.SaveDataPath, 3), at9 = FileRecord(state.SaveDataPath, 9);
+    EXPECT_EQ(at3.SlotNo(), 3);
+    EXPECT_EQ(at9.SlotNo(), kSlot9Word);
+    EXPECT_EQ(at3.Name(), Cp932("キュウ"));
+    // References by slot number are not followed: they now point at the other character.
+    EXPECT_EQ(at3.Mate(), 3);
+    EXPECT_EQ(at9.Mate(), 9);
+    EXPECT_EQ(at3.Like(3), 40);
+    EXPECT_EQ(at9.Like(9), 77);
+    EXPECT_EQ(at3.Party(3), 1);
+    EXPECT_EQ(at9.Party(9), 0);
+
+    EXPECT_EQ(Entries(), Cp932Table({" 000: アリス", " 003: キュウ", " 009: サン", " 012: ジュウニ"}));
+    EXPECT_EQ(Kept(), Entries()) << "both kept entries name the characters now in their slots";
+    EXPECT_EQ(SelectedEntry(), EntryIndexOf(3));
+    EXPECT_EQ(form().LBKeep->itemIndex(), 2);
+    EXPECT_TRUE(Loaded(3));
+    EXPECT_EQ(form().EDName->text(), Cp932("キュウ"));
+    EXPECT_FALSE(state.Modified);
+}
+
+// The file changed behind the editor's back: slot 12 is free by the time of the exchange.
+TEST_F(KeepListTest, AKeepEntryWhoseSlotLeftTheListKeepsItsText) {
+    Select(3);
+    ArrangeExchangeOf3And9();
+    std::vector<std::uint8_t> changed = original;
+    CharRecord twelve = RecordAt(changed, 12);
+    twelve.SetStatus(0);
+    PutRecord(changed, 12, twelve);
+    WriteAll(state.SaveDataPath, changed);
+
+    Exchange({MessageButton::OK});
+    EXPECT_THAT(Asked(), SizeIs(2));
+    EXPECT_TRUE(FileIs(Swapped(changed, 3, 9)));
+    EXPECT_EQ(Entries(), Cp932Table({" 000: アリス", " 003: キュウ", " 009: サン"}));
+    EXPECT_EQ(Kept(), Cp932Table({" 000: アリス", " 003: キュウ", " 009: サン", " 012: ジュウニ"}));
+    EXPECT_EQ(form().LBKeep->itemIndex(), 2);
+}
+
+TEST_F(KeepListTest, WithUnsavedEditsTheExchangeAsksAndCancelExchangesNothing) {
+    Select(3);
+    ArrangeExchangeOf3And9();
+    TypeAndLeave(*form().EDGold, "555");
+    ASSERT_TRUE(state.Modified);
+    const CharRecord edited = state.CurrentChar;
+    const std::vector<std::string> kept = Kept();
+
+    Exchange({MessageButton::Cancel});
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsDiscardQuestion(asked[1]));
+    EXPECT_TRUE(FileIs(original));
+    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
+    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(Kept(), kept);
+    EXPECT_EQ(form().EDGold->text(), "555");
+
+    Exchange({MessageButton::OK, MessageButton::OK});
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(3));
+    EXPECT_TRUE(IsDiscardQuestion(asked[1]));
+    EXPECT_TRUE(IsInformation(asked[2], kExchanged));
+    EXPECT_TRUE(FileIs(Swapped(original, 3, 9))) << "the edit is dropped, not written";
+    EXPECT_TRUE(Loaded(3));
+    EXPECT_FALSE(state.Modified);
+}
+
+// The save breaks between the list load and the exchange.
+struct BrokenFileCase {
+    const char* name;
+    const char* reason;  // UTF-8, behind the message's first line
+};
+
+class ExchangeFailureTest : public KeepListTest, public ::testing::WithParamInterface<BrokenFileCase> {};
+
+TEST_P(ExchangeFailureTest, AnExchangeThatCannotWriteTellsWhyAndChangesNothing) {
+    Select(3);
+    ArrangeExchangeOf3And9();
+    const std::string kind = GetParam().name;
+    const CharRecord shown = state.CurrentChar;
+    const std::vector<std::string> entries = Entries(), kept = Kept();
+    std::optional<ForeignLock> lock;
+    std::optional<std::vector<std::uint8_t>> left;  // the file's bytes before the exchange
+    if (kind == "InUse") {
+        lock.emplace(state.SaveDataPath);
+        left = original;
+    } else if (kind == "Missing") {
+        std::filesystem::remove(state.SaveDataPath);
+    } else {
+        std::filesystem::resize_file(state.SaveDataPath, SaveDataMinSize - 1);
+        left = ReadAll(state.SaveDataPath);
+    }
+
+    Exchange({MessageButton::OK});
+    lock.reset();
+
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsInformation(asked[1], std::string("データを書き込めませんでした。\r\n") + GetParam().reason));
+    if (left) {
+        EXPECT_TRUE(FileIs(*left));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(state.SaveDataPath));
+    }
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(Kept(), kept);
+    EXPECT_EQ(form().LBKeep->itemIndex(), 2);
+    EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExchangeFailureTest,
+                         ::testing::Values(BrokenFileCase{"InUse", "ファイルが他のプログラムで使用中です。"},
+                                           BrokenFileCase{"Missing", "ファイルが見つかりません。"},
+                                           BrokenFileCase{"TooShort", "ファイルが短すぎます。セーブデータではないようです。"}),
+                         CaseName());
+
+// Another file was named but could not be listed: the slots shown are the first file's, and
+// the exchange writes into neither, even once the other file could be written.
+TEST_F(KeepListTest, AfterAFailedOpenOfAnotherFileTheExchangeWritesNothing) {
+    Select(3);
+    ArrangeExchangeOf3And9();
+    const std::filesystem::path other = dir / "other.lde";
+    const std::vector<std::uint8_t> good = ExchangeSave();
+    WriteAll(other, good);
+    {
+        ForeignLock lock(other);
+        desktop.ChooseFile(other);
+        form().BBFile->userClick();
+    }
+    ASSERT_EQ(state.SaveDataPath, other);
+    ASSERT_THAT(Kept(), SizeIs(4)) << "the failed open kept the lists";
+    Asked();
+
+    Exchange({MessageButton::OK});
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsInformation(asked[1], "キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
+                                        "ファイルを開き直してください。"));
+    EXPECT_TRUE(ReadAll(other) == good);
+    EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
+    EXPECT_THAT(Kept(), SizeIs(4));
+}
+
+}  // namespace
+}  // namespace kova::test
