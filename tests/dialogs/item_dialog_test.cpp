@@ -1,0 +1,551 @@
+// The item dialog "Item": what it loads on each page and with each seal, its cells, the choice
+// lists under the coded rows, and what Apply, OK and Cancel write, as the user reaches them
+// from the main window.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialog_fixture.h"
+#include "dialogs/item_dialog.h"
+#include "formats/item_field_table.h"
+
+namespace kova::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using kova::test::PrintTo;
+
+constexpr int kNameRow = 1, kWeightRow = 2, kType1Row = 3, kType2Row = 4, kAttackRow = 10;
+constexpr int kBattleEffectRow = 27, kDungeonEffectRow = 28, kNormalEffectRow = 29, kEffect4Row = 30;
+
+std::vector<std::string> TextsOf(const ItemRecord& item) {
+    std::vector<std::string> texts;
+    for (int r = 0; r < ItemFieldCount; ++r) texts.push_back(ItemFieldText(item, r));
+    return texts;
+}
+
+class ItemDialogTest : public DialogTest {
+protected:
+    TForm2& dialog() { return form().ItemDialog(); }
+    ui::StringGrid& grid() { return *dialog().SGItem; }
+    std::vector<std::string> Column(int col) {
+        std::vector<std::string> texts;
+        for (int r = 0; r < grid().rowCount(); ++r) texts.push_back(grid().Cell(col, r));
+        return texts;
+    }
+    // A double click on the list of the page shown: the catalogue on "ｱｲﾃﾑ", else the held items.
+    void DoubleClickList() {
+        (form().TabNote->pageIndex() == kItemsPage ? form().LBItemList : form().LBHold)->userDoubleClick();
+    }
+    void OpenHeld(int k) {
+        ShowPage(kBelongingsPage);
+        SelectHeld(k);
+        DoubleClickList();
+        ASSERT_TRUE(dialog().visible());
+    }
+    void OpenTableRecord(int n) {
+        ShowPage(kItemsPage);
+        SelectTableRecord(n);
+        DoubleClickList();
+        ASSERT_TRUE(dialog().visible());
+    }
+    // Selects the value cell of a row and double-clicks the grid.
+    void OpenChoiceList(int row) {
+        ASSERT_TRUE(grid().userSelectCell(1, row));
+        grid().userDoubleClick();
+    }
+    std::vector<ui::ListBox*> ShownLists() {
+        std::vector<ui::ListBox*> shown;
+        for (ui::ListBox* list : {dialog().LBType1, dialog().LBType2, dialog().LBEffectPop})
+            if (list->visible()) shown.push_back(list);
+        return shown;
+    }
+    // "詳細表示" from the item menu over the held items.
+    void ChooseItemEdit() {
+        desktop.ChooseMenuItem("MItemEdit");
+        form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+        ASSERT_THAT(Asked(), SizeIs(1));
+    }
+    void Pick(ui::ListBox& list, const std::string& utf8Entry) {
+        int index = list.IndexOf(Cp932(utf8Entry));
+        ASSERT_GE(index, 0) << utf8Entry;
+        list.userSelect(index);
+    }
+};
+
+// ---- what a show loads ----
+
+enum class Prior { None, TableRecord7, Held2 };
+enum class Shows { TableRecord9, Held3, Prior };
+
+struct ShowCase {
+    const char* name;
+    bool listed;
+    Prior prior;   // what the dialog showed before (then hidden with Cancel)
+    int heldLine;  // line of LBHold clicked for the case, -1 none
+    int page;      // the page the dialog is opened from
+    bool sealed;
+    bool exeGone;  // the executable removed after listing
+    Shows shows;
+    bool editable;
+};
+
+const ShowCase kShowCases[] = {
+    // On "ｱｲﾃﾑ" the catalogue entry counts, never the held line, and the seal is not consulted.
+    {"CatalogueUnsealed", true, Prior::None, 2, kItemsPage, false, false, Shows::TableRecord9, false},
+    {"CatalogueSealed", true, Prior::Held2, -1, kItemsPage, true, false, Shows::TableRecord9, false},
+    {"HeldItemUnsealed", true, Prior::TableRecord7, 2, kBelongingsPage, false, false, Shows::Held3, true},
+    {"HeldItemSealed", false, Prior::None, 2, kBelongingsPage, true, false, Shows::Held3, false},
+    {"HeldItemFromTheAbilityPage", false, Prior::None, 2, kAbilityPage, false, false, Shows::Held3, true},
+    {"HeldItemFromTheRelationsPageSealed", true, Prior::TableRecord7, 2, kRelationsPage, true, false, Shows::Held3, false},
+    // Nothing to load: the record and cells stay; only the seal makes the grid read-only.
+    {"NoHeldLineKeepsTheCatalogueItemReadOnly", true, Prior::TableRecord7, -1, kBelongingsPage, false, false, Shows::Prior, false},
+    {"NoHeldLineFirstShowUnsealed", false, Prior::None, -1, kFamilyPage, false, false, Shows::Prior, true},
+    {"NoHeldLineFirstShowSealed", false, Prior::None, -1, kBelongingsPage, true, false, Shows::Prior, false},
+    {"NothingListedKeepsTheHeldItemEditableThoughSealed", false, Prior::Held2, -1, kItemsPage, true, false, Shows::Prior, true},
+    {"ExecutableGoneKeepsTheHeldItem", true, Prior::Held2, -1, kItemsPage, true, true, Shows::Prior, true},
+};
+
+class ItemDialogShowTest : public ItemDialogTest, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(ItemDialogShowTest, LoadsByThePageTheSelectionAndTheSeal) {
+    const ShowCase& c = GetParam();
+    Unseal();
+    if (c.listed) ListExe();
+    ItemRecord prior = state.CurrentItem;
+    bool filled = false;
+    if (c.prior == Prior::TableRecord7) {
+        OpenTableRecord(7);
+        prior = TableRecord(7);
+        filled = true;
+    } else if (c.prior == Prior::Held2) {
+        OpenHeld(2);
+        prior = original.Held(2);
+        filled = true;
+    }
+    if (c.prior != Prior::None) {
+        ASSERT_TRUE(SameBytes(state.CurrentItem.bytes(), prior.bytes()));
+        dialog().BBCancel->userClick();
+        ASSERT_FALSE(dialog().visible());
+    }
+    if (c.heldLine >= 0) {
+        ShowPage(kBelongingsPage);
+        form().LBHold->userSelect(c.heldLine);
+    }
+    if (c.listed) {
+        ShowPage(kItemsPage);
+        SelectTableRecord(9);
+    }
+    if (c.exeGone) std::filesystem::remove(exe);
+    if (c.sealed) Reseal();
+    ShowPage(c.page);
+
+    DoubleClickList();
+
+    ASSERT_TRUE(dialog().visible());
+    ItemRecord expected = c.shows == Shows::TableRecord9 ? TableRecord(9)
+                          : c.shows == Shows::Held3     ? original.Held(3)
+                                                        : prior;
+    EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), expected.bytes()));
+    if (c.shows != Shows::Prior || filled)
+        EXPECT_EQ(Column(1), TextsOf(expected));
+    else
+        EXPECT_THAT(Column(1), ::testing::Each(std::string()));
+    EXPECT_EQ(grid().Editable(), c.editable);
+    EXPECT_EQ(grid().HasOption(ui::GridOption::Editing), c.editable);
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
+    EXPECT_FALSE(state.Modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ItemDialogShowTest, ::testing::ValuesIn(kShowCases), CaseName());
+
+TEST_F(ItemDialogTest, CellsShowLabelsAndValuesCodedRowsInPlainDecimal) {
+    Unseal();
+    OpenHeld(3);
+    ASSERT_EQ(grid().colCount(), 2);
+    ASSERT_EQ(grid().rowCount(), 33);
+    std::vector<std::string> labels;
+    for (int r = 0; r < ItemFieldCount; ++r) labels.push_back(ItemFieldLabel(r));
+    EXPECT_EQ(Column(0), labels);
+    EXPECT_EQ(grid().Cell(0, 0), Cp932("番号"));
+    EXPECT_EQ(grid().Cell(0, kType1Row), Cp932("種別１"));
+    EXPECT_EQ(grid().Cell(0, 32), Cp932("非売品"));
+
+    EXPECT_EQ(Column(1), TextsOf(original.Held(3)));
+    EXPECT_EQ(grid().Cell(1, 0), "103");
+    EXPECT_EQ(grid().Cell(1, kNameRow), Cp932("道具3"));
+    EXPECT_EQ(grid().Cell(1, kWeightRow), "9");
+    EXPECT_EQ(grid().Cell(1, kType1Row), "40");  // not "040 指輪"
+    EXPECT_EQ(grid().Cell(1, kType2Row), "1");
+    EXPECT_EQ(grid().Cell(1, kBattleEffectRow), "5");
+    EXPECT_EQ(grid().Cell(1, kDungeonEffectRow), "-1");
+}
+
+// ---- the choice lists ----
+
+struct PlaceCase {
+    const char* name;
+    int row;
+    int topRow;    // the grid scrolled so far first
+    int list;      // 1 LBType1, 2 LBType2, 3 LBEffectPop
+    int height;    // the list's own
+    bool tooLow;   // the list would pass the client bottom under the cell
+};
+
+const PlaceCase kPlaceCases[] = {
+    {"Type1UnderItsCell", kType1Row, 0, 1, 196, false},
+    {"Type2UnderItsCell", kType2Row, 0, 2, 89, false},
+    {"EffectsUnderTheirCell", kDungeonEffectRow, 18, 3, 97, false},
+    {"EffectsMovedUpAboveTheClientBottom", kDungeonEffectRow, 14, 3, 97, true},
+    {"LastEffectMovedUp", kEffect4Row, 18, 3, 97, true},
+};
+
+class ChoiceListPlaceTest : public ItemDialogTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(ChoiceListPlaceTest, OpensUnderTheCellOrEightPixelsAboveTheBottom) {
+    const PlaceCase& c = GetParam();
+    OpenHeld(2);
+    grid().userScrollTo(c.topRow);
+    ASSERT_EQ(grid().topRow(), c.topRow);
+    OpenChoiceList(c.row);
+
+    ui::ListBox* list = c.list == 1 ? dialog().LBType1 : c.list == 2 ? dialog().LBType2 : dialog().LBEffectPop;
+    ASSERT_THAT(ShownLists(), ElementsAre(list));
+    const ui::Rect cell = grid().CellRect(1, c.row);
+    ASSERT_GT(cell.width, 0) << "the cell is scrolled out of sight";
+    const int top = c.tooLow ? dialog().clientHeight - c.height - 8 : cell.bottom();
+    EXPECT_EQ(list->bounds(), (ui::Rect{cell.left, top, cell.width, c.height}));
+    EXPECT_EQ(c.tooLow, cell.bottom() + c.height > dialog().clientHeight);
+    EXPECT_LE(list->bounds().right(), dialog().clientWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChoiceListPlaceTest, ::testing::ValuesIn(kPlaceCases), CaseName());
+
+TEST_F(ItemDialogTest, RowsWithoutAListOpenNone) {
+    OpenHeld(2);
+    for (int row : {0, kNameRow, kWeightRow, kAttackRow, 26, 31, 32}) {
+        OpenChoiceList(row);
+        EXPECT_THAT(ShownLists(), IsEmpty()) << "row " << row;
+    }
+}
+
+struct PickCase {
+    const char* name;
+    int row;
+    int list;  // 1 LBType1, 2 LBType2, 3 LBEffectPop
+    const char* entry;
+    int word;
+    std::int32_t stored;
+};
+
+const PickCase kPickCases[] = {
+    {"Shield", kType1Row, 1, "010 盾", 12, 10},
+    {"LastOfType1", kType1Row, 1, "200 魔法予備", 12, 200},
+    {"NoType2", kType2Row, 2, "-01 －", 13, -1},
+    {"TwoHanded", kType2Row, 2, "002 両手武器", 13, 2},
+    {"NoBattleEffect", kBattleEffectRow, 3, "-01 ---", 44, -1},
+    {"DungeonEffectOfAnItem", kDungeonEffectRow, 3, "012 品3", 45, 12},
+    {"NormalEffect", kNormalEffectRow, 3, "005 品8", 46, 5},
+};
+
+class ChoicePickTest : public ItemDialogTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(ChoicePickTest, APickWritesTheWholeEntryAndApplyStoresItsCode) {
+    const PickCase& c = GetParam();
+    Unseal();
+    ListExe();
+    OpenHeld(3);
+    OpenChoiceList(c.row);
+    ui::ListBox* list = c.list == 1 ? dialog().LBType1 : c.list == 2 ? dialog().LBType2 : dialog().LBEffectPop;
+    ASSERT_TRUE(list->visible());
+
+    Pick(*list, c.entry);
+    EXPECT_FALSE(list->visible());
+    EXPECT_EQ(grid().Cell(1, c.row), Cp932(c.entry));
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes())) << "a pick writes into the cell only";
+
+    dialog().BBApply->userClick();
+    ItemRecord expected = original.Held(3);
+    expected.SetWord(c.word, c.stored);
+    EXPECT_TRUE(SameBytes(state.CurrentChar.Held(3).bytes(), expected.bytes()));
+    EXPECT_EQ(grid().Cell(1, c.row), Cp932(c.entry)) << "Apply does not refill the grid";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChoicePickTest, ::testing::ValuesIn(kPickCases), CaseName());
+
+enum class Leave { OtherCell, Apply, Ok, Cancel };
+
+struct LeaveCase {
+    const char* name;
+    Leave leave;
+};
+
+const LeaveCase kLeaveCases[] = {
+    {"SelectingAnotherCell", Leave::OtherCell},
+    {"Apply", Leave::Apply},
+    {"Ok", Leave::Ok},
+    {"Cancel", Leave::Cancel},
+};
+
+class ChoiceLeaveTest : public ItemDialogTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// The list still has its first entry selected ("000 小型武器"): writing it would show.
+TEST_P(ChoiceLeaveTest, HidesTheOpenListWithoutWriting) {
+    Unseal();
+    OpenHeld(3);
+    OpenChoiceList(kType1Row);
+    ASSERT_TRUE(dialog().LBType1->visible());
+    ASSERT_EQ(dialog().LBType1->itemIndex(), 0);
+
+    switch (GetParam().leave) {
+        case Leave::OtherCell: ASSERT_TRUE(grid().userSelectCell(1, kWeightRow)); break;
+        case Leave::Apply: dialog().BBApply->userClick(); break;
+        case Leave::Ok: dialog().BBOk->userClick(); break;
+        case Leave::Cancel: dialog().BBCancel->userClick(); break;
+    }
+
+    EXPECT_THAT(ShownLists(), IsEmpty());
+    EXPECT_EQ(grid().Cell(1, kType1Row), "40");
+    EXPECT_EQ(state.CurrentChar.Held(3).ItemType1(), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChoiceLeaveTest, ::testing::ValuesIn(kLeaveCases), CaseName());
+
+TEST_F(ItemDialogTest, WhileSealedNoCellIsEditedAndAPickIsNotWrittenYetApplyStoresTheItem) {
+    OpenHeld(3);
+    ASSERT_TRUE(form().Sealed());
+    EXPECT_FALSE(grid().Editable());
+    grid().userEditCell(1, kWeightRow, "77");
+    EXPECT_EQ(grid().Cell(1, kWeightRow), "9");
+
+    OpenChoiceList(kType1Row);  // it opens whatever the seal
+    ASSERT_TRUE(dialog().LBType1->visible());
+    Pick(*dialog().LBType1, "010 盾");
+    EXPECT_FALSE(dialog().LBType1->visible());
+    EXPECT_EQ(grid().Cell(1, kType1Row), "40");
+
+    ASSERT_EQ(form().EDAttack->text(), "99");
+    dialog().BBApply->userClick();
+    EXPECT_TRUE(SameBytes(state.CurrentChar.Held(3).bytes(), original.Held(3).bytes()));
+    EXPECT_EQ(state.CurrentChar.Attack(), kHolderAttack);
+    EXPECT_EQ(form().EDAttack->text(), std::to_string(kHolderAttack));
+    EXPECT_TRUE(state.Modified);
+}
+
+TEST_F(ItemDialogTest, TheEffectListIsACopyOfTheMainWindowsTakenAtEachShow) {
+    OpenHeld(2);
+    EXPECT_THAT(dialog().LBEffectPop->Entries(), IsEmpty()) << "nothing listed yet";
+
+    ListExe();  // sealed: 272 records
+    const std::vector<std::string> sealedEffects = {Cp932("005 品8"), Cp932("012 品3"), "-01 ---"};
+    ASSERT_EQ(form().LBEffect->Entries(), sealedEffects);
+    EXPECT_THAT(dialog().LBEffectPop->Entries(), IsEmpty()) << "copied at a show only";
+    SelectHeld(4);  // refreshes the shown dialog
+    EXPECT_EQ(dialog().LBEffectPop->Entries(), sealedEffects);
+    EXPECT_EQ(dialog().LBEffectPop->itemIndex(), -1);
+
+    Unseal();  // lists all 301 records
+    ASSERT_EQ(form().LBEffect->Count(), 4);
+    EXPECT_EQ(dialog().LBEffectPop->Entries(), sealedEffects);
+    ChooseItemEdit();
+    EXPECT_EQ(dialog().LBEffectPop->Entries(), form().LBEffect->Entries());
+    EXPECT_EQ(dialog().LBEffectPop->Entries().back(), "-01 ---");
+}
+
+// ---- Apply, OK and Cancel ----
+
+TEST_F(ItemDialogTest, ApplyStoresTheCellsIntoTheHeldItemAndRefreshesThePages) {
+    Unseal();
+    OpenHeld(3);
+    grid().userEditCell(1, kNameRow, Cp932("名刀"));
+    grid().userEditCell(1, kWeightRow, " 42");
+    grid().userEditCell(1, kType1Row, "10");
+    grid().userEditCell(1, 32, "1x");  // the digits before a bad character
+
+    dialog().BBApply->userClick();
+
+    ItemRecord expected = original.Held(3);
+    expected.SetItemName(Cp932("名刀"));
+    expected.SetWord(10, 42);
+    expected.SetWord(12, 10);
+    expected.SetWord(53, 1);
+    CharRecord record = original;
+    record.SetHeld(3, expected);
+    record.SetAttack(kHolderAttack);
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), record.bytes()));
+    EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), expected.bytes()));
+    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(form().LBHold->Entry(2), Cp932("  3: 名刀(103)"));
+    EXPECT_EQ(form().LBHold->itemIndex(), 2);
+    EXPECT_EQ(form().CBShield->Entry(3), Cp932("名刀"));
+    EXPECT_EQ(form().EDAttack->text(), std::to_string(kHolderAttack));
+    EXPECT_EQ(grid().Cell(1, kWeightRow), " 42") << "the typed texts stay until the next fill";
+    EXPECT_TRUE(dialog().visible());
+}
+
+TEST_F(ItemDialogTest, ApplyToTheWeaponRecomputesTheAttack) {
+    Unseal();
+    OpenHeld(1);
+    grid().userEditCell(1, kAttackRow, "20");
+    dialog().BBOk->userClick();
+    EXPECT_FALSE(dialog().visible());
+    EXPECT_EQ(state.CurrentChar.Held(1).ItemAttack(), 20);
+    EXPECT_EQ(state.CurrentChar.Attack(), 25);
+    EXPECT_EQ(form().EDAttack->text(), "25");
+    EXPECT_TRUE(state.Modified);
+}
+
+// Slot 3's derived words are current and its held places empty: the refill changes no field,
+// so only Apply itself can mark the record modified.
+TEST_F(ItemDialogTest, ApplyMarksModifiedThoughThePagesShowNoChange) {
+    Select(3);
+    const CharRecord bob = state.CurrentChar;
+    Unseal();
+    OpenHeld(2);
+    grid().userEditCell(1, kWeightRow, "5");
+    dialog().BBApply->userClick();
+    ItemRecord expected = bob.Held(2);
+    expected.SetWord(10, 5);
+    // Its varied name field has no zero; stored back, the shown text gets one.
+    expected.SetItemName(bob.Held(2).ItemName());
+    ASSERT_NE(expected.bytes()[27], bob.Held(2).bytes()[27]);
+    EXPECT_TRUE(SameBytes(state.CurrentChar.Held(2).bytes(), expected.bytes()));
+    EXPECT_EQ(form().LBHold->Entry(1), Cp932("  2: [なし](-1)"));
+    EXPECT_TRUE(state.Modified);
+}
+
+enum class Button { Apply, Ok };
+
+struct ApplyCase {
+    const char* name;
+    Button button;
+    int heldLine;  // clicked before going to "ｱｲﾃﾑ", -1 none
+    int page;      // the page when the button is pressed
+    int into;      // the held item written, 0 none
+};
+
+const ApplyCase kApplyCases[] = {
+    {"ApplyOnTheItemPageWritesNothing", Button::Apply, 4, kItemsPage, 0},
+    {"OkOnTheItemPageOnlyHides", Button::Ok, 4, kItemsPage, 0},
+    {"ApplyOnTheBelongingsPage", Button::Apply, 4, kBelongingsPage, 5},
+    {"OkOnTheAbilityPage", Button::Ok, 4, kAbilityPage, 5},
+    {"ApplyWithoutAHeldLine", Button::Apply, -1, kBelongingsPage, 0},
+};
+
+class ItemApplyTest : public ItemDialogTest, public ::testing::WithParamInterface<ApplyCase> {};
+
+// A catalogue item is shown, read-only; what the buttons write depends on the page and the
+// held line at the moment they are pressed.
+TEST_P(ItemApplyTest, WritesTheShownItemIntoTheHeldLineSelectedWhenPressed) {
+    const ApplyCase& c = GetParam();
+    Unseal();
+    ListExe();
+    if (c.heldLine >= 0) {
+        ShowPage(kBelongingsPage);
+        form().LBHold->userSelect(c.heldLine);
+    }
+    OpenTableRecord(7);
+    ASSERT_FALSE(grid().Editable());
+    ShowPage(c.page);
+
+    (c.button == Button::Apply ? dialog().BBApply : dialog().BBOk)->userClick();
+
+    EXPECT_EQ(dialog().visible(), c.button == Button::Apply);
+    EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), TableRecord(7).bytes()));
+    CharRecord expected = original;
+    if (c.into > 0) {
+        expected.SetHeld(c.into, TableRecord(7));
+        expected.SetAttack(kHolderAttack);
+    }
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
+    EXPECT_EQ(state.Modified, c.into > 0);
+    if (c.into > 0) {
+        EXPECT_EQ(form().LBHold->Entry(c.into - 1), Cp932("  5: 品7(7)"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ItemApplyTest, ::testing::ValuesIn(kApplyCases), CaseName());
+
+TEST_F(ItemDialogTest, CancelLeavesEverythingAndTheNextShowRefills) {
+    Unseal();
+    OpenHeld(3);
+    grid().userEditCell(1, kNameRow, Cp932("名刀"));
+    grid().userEditCell(1, kAttackRow, "50");
+    dialog().BBCancel->userClick();
+
+    EXPECT_FALSE(dialog().visible());
+    EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), original.Held(3).bytes()));
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
+    EXPECT_FALSE(state.Modified);
+
+    DoubleClickList();
+    EXPECT_TRUE(dialog().visible());
+    EXPECT_EQ(Column(1), TextsOf(original.Held(3)));
+}
+
+// ---- how the main window opens and refreshes it ----
+
+TEST_F(ItemDialogTest, ASingleClickNeverOpensItAndRefreshesOnlyAShownOne) {
+    ShowPage(kBelongingsPage);
+    SelectHeld(2);
+    EXPECT_FALSE(form().HasItemDialog());
+
+    OpenHeld(2);
+    dialog().BBCancel->userClick();
+    SelectHeld(4);
+    EXPECT_FALSE(dialog().visible());
+    EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), original.Held(2).bytes()));
+    EXPECT_EQ(Column(1), TextsOf(original.Held(2)));
+
+    DoubleClickList();
+    ASSERT_TRUE(dialog().visible());
+    EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), original.Held(4).bytes()));
+    SelectHeld(1);
+    EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), original.Held(1).bytes()));
+    EXPECT_EQ(Column(1), TextsOf(original.Held(1)));
+
+    // The catalogue shares the event.
+    ListExe();
+    ShowPage(kItemsPage);
+    SelectTableRecord(8);
+    EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), TableRecord(8).bytes()));
+    EXPECT_EQ(Column(1), TextsOf(TableRecord(8)));
+    EXPECT_FALSE(grid().Editable());
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
+}
+
+TEST_F(ItemDialogTest, TheMenuEntryOpensItAndRefreshesAShownOneBringingItToTheFront) {
+    Unseal();
+    ShowPage(kBelongingsPage);
+    SelectHeld(3);
+    ChooseItemEdit();
+    ASSERT_TRUE(dialog().visible());
+    EXPECT_EQ(Column(1), TextsOf(original.Held(3)));
+    EXPECT_TRUE(grid().Editable());
+
+    // Typed texts and the grid's state stand until a refresh, which the entry runs.
+    grid().userEditCell(1, kWeightRow, "77");
+    Reseal();
+    EXPECT_TRUE(grid().Editable());
+    const int front = dialog().frontRequests();
+    ChooseItemEdit();
+    EXPECT_TRUE(dialog().visible());
+    EXPECT_GT(dialog().frontRequests(), front);
+    EXPECT_EQ(grid().Cell(1, kWeightRow), "9");
+    EXPECT_FALSE(grid().Editable());
+
+    // A double click refreshes the same way.
+    Unseal();
+    grid().userEditCell(1, kWeightRow, "77");  // read-only: nothing happens
+    DoubleClickList();
+    EXPECT_TRUE(grid().Editable());
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
+}
+
+}  // namespace
+}  // namespace kova::test
