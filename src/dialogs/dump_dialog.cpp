@@ -1,5 +1,8 @@
 #include "dialogs/dump_dialog.h"
 
+#include <algorithm>
+
+#include "dialogs/dialog_buttons.h"
 #include "formats/char_field_table.h"
 #include "formats/cp932.h"
 #include "formats/format_text.h"
@@ -41,12 +44,10 @@ TForm3::TForm3(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("
         SGDump->SetOption(o, true);
     SGDump->SetEditable(true);
     SGDump->DecorateCell = [this](int col, int row) { return SGDumpDrawCell(col, row); };
-    BBOk = &Add<ui::Button>("BBOk", nullptr, ui::Rect{112, 256, 77, 25});
-    BBOk->SetCaption("OK");
-    BBCancel = &Add<ui::Button>("BBCancel", nullptr, ui::Rect{196, 256, 77, 25});
-    BBCancel->SetCaption(Cp932("ｷｬﾝｾﾙ"));
-    BBApply = &Add<ui::Button>("BBApply", nullptr, ui::Rect{280, 256, 77, 25});
-    BBApply->SetCaption(Cp932("更新(&A)"));
+    DialogButtons buttons = AddDialogButtons(*this, 112, 256);
+    BBOk = buttons.ok;
+    BBCancel = buttons.cancel;
+    BBApply = buttons.apply;
 
     BBApply->OnClick.Set([this](ui::Control&) { BBApplyClick(); });
     BBOk->OnClick.Set([this](ui::Control&) { BBOkClick(); });
@@ -72,8 +73,9 @@ void TForm3::FormShow() {
     filling_ = true;
     complete_ = false;
     const int page = main_.TabNote->pageIndex();
-    filled_ = {page, page == kBelongingsPage ? main_.LBHold->itemIndex() : -1};
     const Mode mode = ItemPage(page) ? Mode::Item : Mode::Character;
+    const std::span<const std::uint8_t> shown = BufferOf(mode);
+    filled_ = {page, page == kBelongingsPage ? main_.LBHold->itemIndex() : -1, {shown.begin(), shown.end()}};
     SGDump->SetEditable(page != kItemTablePage && !main_.Sealed());
     SGDump->BeginUpdate();
     for (int c = 1; c <= kBytesPerRow; ++c) SGDump->SetCell(c, 0, FormatText("+%0.01x", {c - 1}));
@@ -95,13 +97,24 @@ void TForm3::FormShow() {
     complete_ = true;
 }
 
-bool TForm3::MatchesFill() const {
+bool TForm3::MatchesFill() {
     const int page = main_.TabNote->pageIndex();
     if (!complete_) return false;
     if (ItemPage(page) != ItemPage(filled_.page)) return false;
-    if (page == kBelongingsPage)
-        return filled_.page == kBelongingsPage && main_.LBHold->itemIndex() == filled_.heldLine;
-    return true;
+    if (page == kBelongingsPage) {
+        const int line = main_.LBHold->itemIndex();
+        if (filled_.page != kBelongingsPage || line != filled_.heldLine) return false;
+        // The held item must still be the one shown: another character may have been loaded.
+        if (line >= 0) {
+            const ItemRecord held = state_.CurrentChar.Held(line + 1);
+            if (!std::equal(held.bytes().begin(), held.bytes().end(), filled_.bytes.begin(), filled_.bytes.end()))
+                return false;
+        }
+    }
+    // The buffer must still hold what the grid was filled from (a search or an import may
+    // have put another record there without a new fill).
+    const std::span<const std::uint8_t> now = BufferOf(CurrentMode());
+    return std::equal(now.begin(), now.end(), filled_.bytes.begin(), filled_.bytes.end());
 }
 
 bool TForm3::ReadBack() {
@@ -109,7 +122,7 @@ bool TForm3::ReadBack() {
     if (main_.TabNote->pageIndex() == kItemTablePage) return true;
     if (!MatchesFill()) {
         ui::Inform(desktop(),
-                   Cp932("ダンプを表示した後にページか持ち物の選択が変わったため、書き込みませんでした。\r\n"
+                   Cp932("ダンプを表示した後にページ、持ち物の選択かデータが変わったため、書き込みませんでした。\r\n"
                          "ダンプを開き直してください。"),
                    kInformation);
         return false;

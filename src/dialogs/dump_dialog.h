@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "main_window/app_state.h"
 #include "ui/form.h"
@@ -43,9 +44,10 @@ private:
     struct Source {
         int page = -1;
         int heldLine = -1;
+        std::vector<std::uint8_t> bytes;  // the buffer as the grid shows it
     };
     bool ReadBack();
-    bool MatchesFill() const;
+    bool MatchesFill();
     std::span<std::uint8_t> BufferOf(Mode mode);
 
     AppState& state_;

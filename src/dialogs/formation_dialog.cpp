@@ -1,5 +1,6 @@
 #include "dialogs/formation_dialog.h"
 
+#include "dialogs/dialog_buttons.h"
 #include "formats/cp932.h"
 #include "formats/format_text.h"
 #include "formats/number_text.h"
@@ -34,12 +35,10 @@ TForm5::TForm5(AppState& state, ui::Desktop& desktop) : ui::Form("TForm5", deskt
     for (const std::string& label : Cp932Table({"マイキャラ？", "前列 左", "前列 中", "前列 右", "中列 左", "中列 中",
                                                 "中列 右", "後列 左", "後列 中", "後列 右", "マイキャラ？"}))
         LBFormCaption->Add(label);
-    BBOk = &Add<ui::Button>("BBOk", nullptr, ui::Rect{32, 204, 77, 25});
-    BBOk->SetCaption("OK");
-    BBCancel = &Add<ui::Button>("BBCancel", nullptr, ui::Rect{116, 204, 77, 25});
-    BBCancel->SetCaption(Cp932("ｷｬﾝｾﾙ"));
-    BBApply = &Add<ui::Button>("BBApply", nullptr, ui::Rect{200, 204, 77, 25});
-    BBApply->SetCaption(Cp932("更新(&A)"));
+    DialogButtons buttons = AddDialogButtons(*this, 32, 204);
+    BBOk = buttons.ok;
+    BBCancel = buttons.cancel;
+    BBApply = buttons.apply;
 
     BBApply->OnClick.Set([this](ui::Control&) { BBApplyClick(); });
     BBOk->OnClick.Set([this](ui::Control&) { BBOkClick(); });

@@ -1,5 +1,6 @@
 #include "dialogs/item_dialog.h"
 
+#include "dialogs/dialog_buttons.h"
 #include "formats/cp932.h"
 #include "formats/item_field_table.h"
 #include "main_window/form1.h"
@@ -33,12 +34,10 @@ TForm2::TForm2(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("
     SGItem->SetEditable(true);
     SGItem->SetSelection(kValueColumn, 0);
     SGItem->SetTopRow(0);
-    BBOk = &Add<ui::Button>("BBOk", nullptr, ui::Rect{32, 268, 77, 25});
-    BBOk->SetCaption("OK");
-    BBCancel = &Add<ui::Button>("BBCancel", nullptr, ui::Rect{116, 268, 77, 25});
-    BBCancel->SetCaption(Cp932("ｷｬﾝｾﾙ"));
-    BBApply = &Add<ui::Button>("BBApply", nullptr, ui::Rect{200, 268, 77, 25});
-    BBApply->SetCaption(Cp932("更新(&A)"));
+    DialogButtons buttons = AddDialogButtons(*this, 32, 268);
+    BBOk = buttons.ok;
+    BBCancel = buttons.cancel;
+    BBApply = buttons.apply;
     auto choiceList = [this](const char* name, int height) {
         ui::ListBox& list = Add<ui::ListBox>(name, nullptr, ui::Rect{0, 0, 157, height});
         list.itemHeight = 12;

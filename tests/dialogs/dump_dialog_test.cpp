@@ -742,3 +742,37 @@ TEST_F(FillUnderWayTest, APageChangedMeanwhileIsCaughtAtTheReadBack) {
 
 }  // namespace
 }  // namespace kova::test
+
+namespace kova::test {
+namespace {
+
+// Another character reaches the buffers without the grid being filled again: by the search
+// (which refreshes no dialog), or by a click on page 2, whose refresh shows the item buffer
+// that still holds the previous character's held item.
+TEST_F(DumpDialogTest, AnotherCharacterLoadedSinceTheFillIsNeverWrittenOver) {
+    Unseal();
+    const CharRecord bob = FileRecord(state.SaveDataPath, 3);
+
+    OpenOn(kAbilityPage);
+    TypeSearch("ボブ");
+    ASSERT_TRUE(Loaded(3));
+    Type(0, "C8");
+    desktop.AnswerMessage(MessageButton::OK);
+    Apply();
+    EXPECT_TRUE(IsRefusal(Asked()));
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), bob.bytes()));
+    EXPECT_FALSE(state.Modified);
+
+    Select(0);
+    OpenOnHeld(1);
+    Select(3);  // a visible dump is refilled, from the item buffer of アリス
+    ASSERT_TRUE(Loaded(3));
+    Type(0, "C8");
+    desktop.AnswerMessage(MessageButton::OK);
+    Apply();
+    EXPECT_TRUE(IsRefusal(Asked()));
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), bob.bytes()));
+}
+
+}  // namespace
+}  // namespace kova::test
