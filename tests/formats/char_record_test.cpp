@@ -13,14 +13,8 @@
 namespace kova {
 namespace {
 
+using test::DifferingBytes;
 using test::PatternRecord;
-
-std::vector<std::size_t> DifferingBytes(const CharRecord& a, const CharRecord& b) {
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < CharRecord::Size; ++i)
-        if (a.bytes()[i] != b.bytes()[i]) offsets.push_back(i);
-    return offsets;
-}
 
 struct WordField {
     std::string name;

@@ -21,6 +21,13 @@ CharRecord PatternRecord(std::uint32_t seed) {
     return record;
 }
 
+std::vector<std::size_t> DifferingBytes(const CharRecord& a, const CharRecord& b) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < CharRecord::Size; ++i)
+        if (a.bytes()[i] != b.bytes()[i]) offsets.push_back(i);
+    return offsets;
+}
+
 CharRecord RecordAt(const std::vector<std::uint8_t>& file, int slot) {
     CharRecord record;
     auto from = file.begin() + static_cast<std::ptrdiff_t>(SlotOffset(slot));

@@ -18,6 +18,9 @@ std::vector<std::uint8_t> PatternBytes(std::size_t size, std::uint32_t seed);
 // A record whose every byte is varied.
 CharRecord PatternRecord(std::uint32_t seed);
 
+// The offsets at which two records differ, in ascending order.
+std::vector<std::size_t> DifferingBytes(const CharRecord& a, const CharRecord& b);
+
 CharRecord RecordAt(const std::vector<std::uint8_t>& file, int slot);
 void PutRecord(std::vector<std::uint8_t>& file, int slot, const CharRecord& record);
 
