@@ -11,6 +11,7 @@
 #include "demo_data.h"
 #include "dialogs/dump_dialog.h"
 #include "formats/format_text.h"
+#include "formats/save_data_file.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 
