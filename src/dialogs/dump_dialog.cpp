@@ -36,6 +36,9 @@ TForm3::TForm3(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("
     SGDump->defaultColWidth = 18;
     SGDump->defaultRowHeight = 14;
     SGDump->SetSize(1 + kBytesPerRow, 1 + DataRows);
+    // Every column and row takes the defaults, also those the grid had before its resize.
+    for (int c = 0; c <= kBytesPerRow; ++c) SGDump->SetColWidth(c, SGDump->defaultColWidth);
+    for (int r = 0; r <= DataRows; ++r) SGDump->SetRowHeight(r, SGDump->defaultRowHeight);
     SGDump->fontName = "Terminal";
     SGDump->fontPixelSize = 13;
     SGDump->scrollBars = ui::ScrollBars::Vertical;

@@ -62,6 +62,10 @@ TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
     EXPECT_EQ(table->model()->rowCount(), TForm3::DataRows);
     EXPECT_EQ(table->model()->headerData(0, Qt::Horizontal).toString(), U("+0"));
     EXPECT_EQ(table->model()->headerData(381, Qt::Vertical).toString(), U("17D0"));
+    // 16 columns of 18 pixels behind the offsets' 30, rows of 14, whatever the grid held before.
+    EXPECT_EQ(table->verticalHeader()->width(), 30 + 1);
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(table->columnWidth(c), 18 + 1) << c;
+    for (int r : {0, 1, 4, 5, 381}) EXPECT_EQ(table->rowHeight(r), 14 + 1) << r;
 
     // Byte 9 (row 1, column 10): a byte of the name, framed; typed over with "7f".
     const CharRecord before = state.CurrentChar;
