@@ -3,9 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -17,6 +14,7 @@
 #include "formats/character_file.h"
 #include "formats/cp932.h"
 #include "pages_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/fixtures.h"
 
 namespace kova::test {
@@ -88,28 +86,6 @@ ProfileBlock FileProfile() {
     return p;
 }
 
-// Lets this process write no byte at or past `limit` of any file while it lives: a write
-// that reaches it comes back short, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 class CharFilesTest : public PagesTest {
 public:
