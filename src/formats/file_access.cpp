@@ -117,7 +117,11 @@ FileError LockedFile::WriteExact(std::uint64_t offset, std::span<const std::uint
 FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
     Close();
     if (path.empty()) return FileError::NoPath;
-    int flags = (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    // Nothing may wait on a path that is not a regular file (a FIFO blocks an open until a
+    // writer comes): refused before the open, and the open itself never blocks.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return FileError::NotAFile;
+    int flags = (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
     if (mode == OpenMode::CreateOrReadWrite) flags |= O_CREAT;
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
@@ -136,6 +140,7 @@ FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
         ::close(fd);
         return FileError::NotAFile;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // a regular file: plain reads and writes
     // The unshared open of the game's platform: another holder of the lock makes us fail.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int lockError = errno;

@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +106,33 @@ TEST_F(SaveDataFileTest, MissingEmptyAndFolderPathsFailWithTheirErrors) {
     EXPECT_FALSE(fs::exists(dir_ / "missing.lde"));
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.lde"));
 }
+
+#ifndef _WIN32
+// A FIFO blocks an open for reading until a writer comes: every operation must refuse it at
+// once. Should one block, the watchdog plays the writer so that the test fails, not hangs.
+TEST_F(SaveDataFileTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+    const fs::path fifo = dir_ / "save.lde";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const Operation& op : Operations()) {
+        SCOPED_TRACE(op.name);
+        std::atomic<bool> returned{false}, released{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (returned) return;
+            released = true;
+            int writer = ::open(fifo.c_str(), O_WRONLY);
+            if (writer >= 0) ::close(writer);
+        });
+        Buffers buffers;
+        FileError error = op.run(fifo, buffers);
+        returned = true;
+        watchdog.join();
+        EXPECT_FALSE(released) << "the operation waited for a writer";
+        EXPECT_EQ(error, FileError::NotAFile);
+        EXPECT_TRUE(buffers == Buffers{});
+    }
+}
+#endif
 
 TEST_F(SaveDataFileTest, AFileHeldByAnotherProgramMakesEveryOperationFail) {
     const std::vector<std::uint8_t> original = SaveFixture({{3, "A"}, {200, "B"}});
