@@ -373,9 +373,7 @@ int Profile(const std::filesystem::path& in, std::ostream& out, std::ostream& er
     return 0;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {
         if (args.empty()) return Usage(err, "");
         const std::string& command = args[0];
@@ -436,6 +434,18 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "kova-cli: " << e.message << "\n";
         return 2;
     }
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    int code = RunCommand(args, out, err);
+    // Output that never arrived (a full disk, a closed pipe) is no success.
+    if (!out.flush()) {
+        err << "kova-cli: " << (args.empty() ? std::string("kova-cli") : args[0]) << ": the output could not be written\n";
+        return code == 0 ? 1 : code;
+    }
+    return code;
 }
 
 }  // namespace kova

@@ -1011,3 +1011,38 @@ TEST_F(CliTest, WrongCharacterFileCallsExitWith2) {
 
 }  // namespace
 }  // namespace kova
+
+namespace kova {
+namespace {
+
+// A stream whose every write fails, as standard output on a full disk or a closed pipe.
+class FailingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CliOutput, OutputThatCannotBeWrittenIsAFailureWithALine) {
+    test::TempDir dir;
+    const std::filesystem::path save = dir / "save.lde";
+    test::WriteAll(save, test::SaveFixture({{3, "three"}}));
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"list", save.string()}, {"show", save.string(), "3"}, {"--help"}}) {
+        SCOPED_TRACE(args[0]);
+        FailingBuffer failing;
+        std::ostream out(&failing);
+        std::ostringstream err;
+        EXPECT_EQ(RunCli(args, out, err), 1);
+        const std::string said = err.str();
+        EXPECT_NE(said.find("could not be written"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    }
+    // A command that writes nothing to standard output is unaffected.
+    FailingBuffer failing;
+    std::ostream out(&failing);
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"swap", save.string(), "3", "3"}, out, err), 0) << err.str();
+}
+
+}  // namespace
+}  // namespace kova
