@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "       kova-cli export SAVE SLOT OUT.chr [--author A] [--comment C] [--no-dope]\n"
     "       kova-cli import SAVE SLOT IN.chr\n"
     "       kova-cli profile IN.chr\n"
-    "SLOT is 0 to 255. Formation values are read like typed numbers (12, -3, $1F).\n"
+    "SLOT is 0 to 255. Formation values are whole numbers: decimal within 32 bits or $ and up to\n"
+    "eight hexadecimal digits (12, -3, $1F, $FFFFFFFF).\n"
     "set: FIELD is a name that show prints, with [i] for an element of a list (Fame[3],\n"
     "Ability[column][row], from 0); numbers are decimal or $ and up to eight hexadecimal\n"
     "digits, texts UTF-8. --recompute recomputes the derived values as the editor does.\n"
@@ -116,12 +117,31 @@ Json CharJson(const CharRecord& r) {
     return j;
 }
 
+// One slot is one line: control characters are shown escaped, as JSON writes them.
+std::string EscapedControls(const std::string& utf8) {
+    std::string shown;
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        switch (c) {
+            case '\n': shown += "\\n"; break;
+            case '\r': shown += "\\r"; break;
+            case '\t': shown += "\\t"; break;
+            default: shown += FormatText("\\u%0.4x", {static_cast<std::int32_t>(byte)}); break;
+        }
+    }
+    return shown;
+}
+
 int List(const std::filesystem::path& save, std::ostream& out, std::ostream& err) {
     CharRecord buffer;
     std::vector<SlotName> occupied;
     if (FileError e = ScanSlots(save, buffer, occupied); e != FileError::None) return Failure(err, "list", save, e);
     for (const SlotName& entry : occupied)
-        out << FormatText("%0.3d ", {entry.slot}) << Cp932ToUtf8(entry.name) << '\n';
+        out << FormatText("%0.3d ", {entry.slot}) << EscapedControls(Cp932ToUtf8(entry.name)) << '\n';
     return 0;
 }
 
@@ -149,7 +169,15 @@ int Formation(const std::filesystem::path& save, const std::vector<std::string>&
         for (std::int32_t value : table) out << value << '\n';
         return 0;
     }
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = TextToInt(values[i]);
+    // The command line takes strict numbers; the window keeps the lenient rule of typed text.
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        std::optional<std::int32_t> value = StrictTextToInt(values[i]);
+        if (!value)
+            throw CallError{FormatText("formation: value %d: '%s' is not a number (decimal within 32 bits, or $ and up "
+                                       "to eight hexadecimal digits)",
+                                       {static_cast<std::int32_t>(i), values[i]})};
+        table[i] = *value;
+    }
     if (FileError e = WriteFormation(save, table); e != FileError::None) return Failure(err, "formation", save, e);
     return 0;
 }

@@ -308,22 +308,50 @@ TEST_F(CliTest, FormationPrintsTheElevenValuesOnePerLine) {
     EXPECT_EQ(ReadAll(save), bytes);
 }
 
-TEST_F(CliTest, FormationWithValuesWritesOnlyTheTablesBytesByTheNumberRule) {
+TEST_F(CliTest, FormationWithValuesWritesOnlyTheTablesBytesAsTyped) {
     const std::vector<std::uint8_t> original = SaveFixture({});
     const std::string save = Save(original);
-    Result r = Cli({"formation", save, "-1", "12x", "-5x", "", "$1F", "7", "  8", "+9", "x", "2147483647", "-2"});
+    Result r = Cli({"formation", save, "-1", "12", "+5", "0", "$1F", "7", "  8", "$FFFFFFFF", "-2147483648",
+                    "2147483647", "-2"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "");
 
     std::vector<std::uint8_t> expected = original;
-    const std::int32_t stored[11] = {-1, 12, 5, 0, 31, 7, 8, 9, 0, INT32_MAX, -2};
+    const std::int32_t stored[11] = {-1, 12, 5, 0, 31, 7, 8, -1, INT32_MIN, INT32_MAX, -2};
     for (std::size_t i = 0; i < 11; ++i)
         StoreLE32(expected.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(stored[i]));
     const std::vector<std::uint8_t> after = ReadAll(save);
     EXPECT_EQ(after, expected);
     EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + FormationOffset, after.begin() + FormationOffset + 4),
               (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(Cli({"formation", save}).out, "-1\n12\n5\n0\n31\n7\n8\n9\n0\n2147483647\n-2\n");
+    EXPECT_EQ(Cli({"formation", save}).out, "-1\n12\n5\n0\n31\n7\n8\n-1\n-2147483648\n2147483647\n-2\n");
+}
+
+// The window reads typed numbers leniently; the command line stores only what was meant.
+TEST_F(CliTest, FormationRefusesValuesThatAreNotWholeNumbersAndWritesNothing) {
+    const std::vector<std::uint8_t> original = SaveFixture({});
+    const std::string save = Save(original);
+    for (const char* bad : {"12x", "-5x", "", "abc", "1e3", "0x10", "2147483648", "-2147483649", "$123456789", "-$1",
+                            "8 "}) {
+        SCOPED_TRACE(bad);
+        std::vector<std::string> args = {"formation", save};
+        for (int i = 0; i < 10; ++i) args.push_back(std::to_string(i));
+        args.push_back(bad);
+        Result r = Cli(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("value 10"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadAll(save), original);
+}
+
+TEST_F(CliTest, ListShowsControlCharactersOfANameEscapedOnOneLine) {
+    std::vector<std::uint8_t> bytes = SaveFixture({{3, "a\nb\x1b[2Jc"}, {4, "tab\there"}});
+    const std::string save = Save(bytes);
+    Result r = Cli({"list", save});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "003 a\\nb\\u001B[2Jc\n004 tab\\there\n");
 }
 
 // ---- failures and wrong calls ----
