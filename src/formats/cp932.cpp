@@ -44,6 +44,25 @@ UConverter* Cp932Converter() {
     return converter.get();
 }
 
+// ICU's table for windows-31j exchanges three control characters (1A, 1C and 7F decode as
+// U+001C, U+007F and U+001A); Windows reads each byte as itself.
+char16_t WindowsControlOf(char16_t icu) {
+    switch (icu) {
+        case 0x1C: return 0x1A;
+        case 0x7F: return 0x1C;
+        case 0x1A: return 0x7F;
+        default: return icu;
+    }
+}
+char16_t IcuControlOf(char16_t windows) {
+    switch (windows) {
+        case 0x1A: return 0x1C;
+        case 0x1C: return 0x7F;
+        case 0x7F: return 0x1A;
+        default: return windows;
+    }
+}
+
 std::u16string ToUtf16(std::string_view cp932) {
     UConverter* converter = Cp932Converter();
     UErrorCode status = U_ZERO_ERROR;
@@ -52,6 +71,7 @@ std::u16string ToUtf16(std::string_view cp932) {
                                    static_cast<int32_t>(cp932.size()), &status);
     if (U_FAILURE(status)) throw std::runtime_error("CP932 decoding failed");
     out.resize(static_cast<std::size_t>(length));
+    for (char16_t& c : out) c = WindowsControlOf(c);
     return out;
 }
 
@@ -105,6 +125,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
     u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &length, utf8.data(),
                   static_cast<int32_t>(utf8.size()), &status);
     if (U_FAILURE(status)) return std::nullopt;  // not UTF-8
+    for (int32_t i = 0; i < length; ++i) utf16[static_cast<std::size_t>(i)] = IcuControlOf(utf16[static_cast<std::size_t>(i)]);
     UConverter* converter = Cp932Converter();
     std::string out(static_cast<std::size_t>(length) * 2 + 1, '\0');
     int32_t written = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),

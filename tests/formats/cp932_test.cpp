@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CodecCase{"ソ表", "\x83\x5C\x95\x5C"},
                       // full-width forms and the Windows extensions
                       CodecCase{"－", "\x81\x7C"}, CodecCase{"～", "\x81\x60"}, CodecCase{"種別１", "\x8E\xED\x95\xCA\x82\x50"},
-                      CodecCase{"①", "\x87\x40"}, CodecCase{"髙", "\xFB\xFC"}));
+                      CodecCase{"①", "\x87\x40"}, CodecCase{"髙", "\xFB\xFC"},
+                      // control characters are themselves, as Windows reads them
+                      CodecCase{"\x1A", "\x1A"}, CodecCase{"\x1C", "\x1C"}, CodecCase{"\x7F", "\x7F"},
+                      CodecCase{"a\x1A\x1B\x1C\x1D\x7F", "a\x1A\x1B\x1C\x1D\x7F"}));
 
 struct InvalidCase {
     std::string cp932;
