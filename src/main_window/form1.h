@@ -10,8 +10,8 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +24,6 @@
 
 namespace kova {
 
-
 // A path the user named, made absolute for the caption and later opens.
 std::filesystem::path ExpandedPath(const std::filesystem::path& path);
 
@@ -32,7 +31,6 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
-
 
 class TForm1 : public ui::Form {
 public:
