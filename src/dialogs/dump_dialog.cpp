@@ -13,11 +13,9 @@
 namespace kova {
 namespace {
 
-constexpr int kBelongingsPage = 2;
-constexpr int kItemTablePage = 4;
 constexpr int kBytesPerRow = 16;
 
-bool ItemPage(int page) { return page == kBelongingsPage || page == kItemTablePage; }
+bool ItemPage(int page) { return page == TForm1::BelongingsPage || page == TForm1::ItemTablePage; }
 
 std::size_t OffsetOf(int col, int row) {
     return static_cast<std::size_t>(kBytesPerRow * (row - 1) + (col - 1));
@@ -78,8 +76,8 @@ void TForm3::FormShow() {
     const int page = main_.TabNote->pageIndex();
     const Mode mode = ItemPage(page) ? Mode::Item : Mode::Character;
     const std::span<const std::uint8_t> shown = BufferOf(mode);
-    filled_ = {page, page == kBelongingsPage ? main_.LBHold->itemIndex() : -1, {shown.begin(), shown.end()}};
-    SGDump->SetEditable(page != kItemTablePage && !main_.Sealed());
+    filled_ = {page, page == TForm1::BelongingsPage ? main_.LBHold->itemIndex() : -1, {shown.begin(), shown.end()}};
+    SGDump->SetEditable(page != TForm1::ItemTablePage && !main_.Sealed());
     SGDump->BeginUpdate();
     for (int c = 1; c <= kBytesPerRow; ++c) SGDump->SetCell(c, 0, FormatText("+%0.01x", {c - 1}));
     SGDump->EndUpdate();
@@ -104,9 +102,9 @@ bool TForm3::MatchesFill() {
     const int page = main_.TabNote->pageIndex();
     if (!complete_) return false;
     if (ItemPage(page) != ItemPage(filled_.page)) return false;
-    if (page == kBelongingsPage) {
+    if (page == TForm1::BelongingsPage) {
         const int line = main_.LBHold->itemIndex();
-        if (filled_.page != kBelongingsPage || line != filled_.heldLine) return false;
+        if (filled_.page != TForm1::BelongingsPage || line != filled_.heldLine) return false;
         // The held item must still be the one shown: another character may have been loaded.
         if (line >= 0) {
             const ItemRecord held = state_.CurrentChar.Held(line + 1);
@@ -122,7 +120,7 @@ bool TForm3::MatchesFill() {
 
 bool TForm3::ReadBack() {
     if (filling_) return false;  // never from the grid of an unfinished fill
-    if (main_.TabNote->pageIndex() == kItemTablePage) return true;
+    if (main_.TabNote->pageIndex() == TForm1::ItemTablePage) return true;
     if (!MatchesFill()) {
         ui::Inform(desktop(),
                    Cp932("ダンプを表示した後にページ、持ち物の選択かデータが変わったため、書き込みませんでした。\r\n"
@@ -138,7 +136,7 @@ bool TForm3::ReadBack() {
         int row = static_cast<int>(at / kBytesPerRow) + 1, col = static_cast<int>(at % kBytesPerRow) + 1;
         bytes[at] = static_cast<std::uint8_t>(TextToInt("$" + SGDump->Cell(col, row)) & 0xFF);
     }
-    if (mode == Mode::Item && main_.TabNote->pageIndex() == kBelongingsPage && main_.LBHold->itemIndex() >= 0)
+    if (mode == Mode::Item && main_.TabNote->pageIndex() == TForm1::BelongingsPage && main_.LBHold->itemIndex() >= 0)
         state_.CurrentChar.SetHeld(main_.LBHold->itemIndex() + 1, state_.CurrentItem);
     main_.RefreshItemGrid();
     // The pages show the record as it now is, and the change is guarded like any edit.

@@ -8,7 +8,6 @@
 namespace kova {
 namespace {
 
-constexpr int kItemTablePage = 4;
 constexpr int kValueColumn = 1;
 
 }  // namespace
@@ -84,7 +83,7 @@ void TForm2::FormShow() {
     LBEffectPop->Clear();
     for (const std::string& entry : main_.LBEffect->Entries()) LBEffectPop->Add(entry);
     LBEffectPop->EndUpdate();
-    if (main_.TabNote->pageIndex() == kItemTablePage) {
+    if (main_.TabNote->pageIndex() == TForm1::ItemTablePage) {
         int number = main_.SelectedTableItem();
         if (number == -1 || !main_.ReadTableItem(number, state_.CurrentItem)) return;
         SGItem->SetEditable(false);  // the catalogue is only looked at, whatever the seal
@@ -114,7 +113,7 @@ void TForm2::GatherItemGrid() {
 }
 
 void TForm2::ApplyItem() {
-    if (main_.TabNote->pageIndex() == kItemTablePage) return;
+    if (main_.TabNote->pageIndex() == TForm1::ItemTablePage) return;
     int line = main_.LBHold->itemIndex();
     if (line < 0) return;
     GatherItemGrid();
@@ -147,9 +146,8 @@ void TForm2::ShowChoiceList() {
 
 void TForm2::CloseChoiceLists(bool take) {
     if (main_.Sealed()) take = false;
-    for (int r = 0; r < ItemFieldCount; ++r) {
-        ui::ListBox* list = ChoiceListOf(r);
-        if (!list || !list->visible()) continue;
+    for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop}) {
+        if (!list->visible()) continue;
         list->SetVisible(false);
         if (take && list->itemIndex() >= 0)
             SGItem->SetCell(kValueColumn, state_.ItemGridRow, list->Entry(list->itemIndex()));

@@ -19,14 +19,6 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 }  // namespace
 
-TForm4& TForm1::ProfileDialog() {
-    if (!profileDialog_) {
-        profileDialog_ = std::make_unique<TForm4>(state_, desktop());
-        desktop().FormCreated(*profileDialog_);
-    }
-    return *profileDialog_;
-}
-
 void TForm1::MSaveClick() {
     state_.ScratchChar = state_.CurrentChar;  // as the record stands; the pages are not gathered
     const ui::LocalDateTime now = desktop().Now();

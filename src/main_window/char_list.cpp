@@ -87,24 +87,22 @@ void TForm1::LBCharListClick(ui::Control&) {
     RefreshDumpDialog();
 }
 
+int TForm1::NextMatch(const ui::ListBox& list, const std::string& text, bool fromNext) {
+    int start = list.itemIndex();
+    if (fromNext) ++start;  // Enter searches on from the next entry
+    if (start < 0) start = 0;
+    for (int i = start; i < list.Count(); ++i)
+        if (Cp932Find(list.Entry(i), text) != std::string::npos) return i;  // bytes, from a character start
+    // Nothing further down: back to the top, so that repeated searches cycle.
+    return start > 0 && list.Count() > 0 ? 0 : -1;
+}
+
 void TForm1::MMFindChange(ui::Control* sender) {
     if (!ConfirmDiscard()) return;
-    const std::string& text = MMFind->text();
-    int start = LBCharList->itemIndex();
-    if (!sender) ++start;  // Enter searches on from the next entry
-    if (start < 0) start = 0;
-    for (int i = start; i < LBCharList->Count(); ++i) {
-        // Bytes compared, but only from the start of a character.
-        if (Cp932Find(LBCharList->Entry(i), text) != std::string::npos) {
-            LBCharList->SetItemIndex(i);
-            LoadSlot(SelectedSlot(*LBCharList));
-            return;
-        }
-    }
-    if (start > 0 && LBCharList->Count() > 0) {
-        LBCharList->SetItemIndex(0);
-        LoadSlot(SelectedSlot(*LBCharList));
-    }
+    int found = NextMatch(*LBCharList, MMFind->text(), !sender);
+    if (found < 0) return;
+    LBCharList->SetItemIndex(found);
+    LoadSlot(SelectedSlot(*LBCharList));
 }
 
 void TForm1::MMFindKeyDown(ui::Control&, int& key, ui::ShiftState) {

@@ -246,7 +246,7 @@ void TForm1::FillHeldList() {
     for (int k = 1; k <= CharRecord::HeldCount; ++k) {
         ItemRecord item = r.Held(k);
         std::string name = item.IsEmpty() ? Cp932("[なし]") : item.ItemName();
-        LBHold->Add(FormatText("%3d: %s(%d)", {k, name, item.ItemNumber()}));
+        LBHold->Add(HeldLine(k, name, item.ItemNumber()));
         for (ui::ComboBox* list : EquipLists()) list->Add(name);
     }
     LBHold->SetItemIndex(heldLine);

@@ -3,31 +3,27 @@
 #include "dialogs/dump_dialog.h"
 #include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
+#include "dialogs/profile_dialog.h"
 #include "main_window/form1.h"
 
 namespace kova {
 namespace {
 
-constexpr int kBelongingsPage = 2;
-constexpr int kItemTablePage = 4;
+// A dialog is made on first use and gets its view then.
+template <typename Dialog, typename... Main>
+Dialog& MadeOnFirstUse(std::unique_ptr<Dialog>& dialog, AppState& state, ui::Desktop& desktop, Main&... main) {
+    if (!dialog) {
+        dialog = std::make_unique<Dialog>(state, desktop, main...);
+        desktop.FormCreated(*dialog);
+    }
+    return *dialog;
+}
 
 }  // namespace
 
-TForm2& TForm1::ItemDialog() {
-    if (!itemDialog_) {
-        itemDialog_ = std::make_unique<TForm2>(state_, desktop(), *this);
-        desktop().FormCreated(*itemDialog_);
-    }
-    return *itemDialog_;
-}
+TForm2& TForm1::ItemDialog() { return MadeOnFirstUse(itemDialog_, state_, desktop(), *this); }
 
-TForm3& TForm1::DumpDialog() {
-    if (!dumpDialog_) {
-        dumpDialog_ = std::make_unique<TForm3>(state_, desktop(), *this);
-        desktop().FormCreated(*dumpDialog_);
-    }
-    return *dumpDialog_;
-}
+TForm3& TForm1::DumpDialog() { return MadeOnFirstUse(dumpDialog_, state_, desktop(), *this); }
 
 void TForm1::LBHoldClick(ui::Control&) { RefreshItemDialog(); }
 
@@ -50,10 +46,10 @@ void TForm1::RefreshItemGrid() {
 }
 
 void TForm1::BBDumpClick(ui::Control&) {
-    if (TabNote->pageIndex() == kItemTablePage) {
+    if (TabNote->pageIndex() == ItemTablePage) {
         int number = SelectedTableItem();
         if (number != -1) ReadTableItem(number, state_.CurrentItem);  // a failed read keeps it
-    } else if (TabNote->pageIndex() == kBelongingsPage && LBHold->itemIndex() >= 0) {
+    } else if (TabNote->pageIndex() == BelongingsPage && LBHold->itemIndex() >= 0) {
         state_.CurrentItem = state_.CurrentChar.Held(LBHold->itemIndex() + 1);
     }
     ItemDialog();
@@ -65,13 +61,9 @@ void TForm1::RefreshDumpDialog() {
     if (dumpDialog_ && dumpDialog_->visible()) dumpDialog_->FormShow();
 }
 
-TForm5& TForm1::FormationDialog() {
-    if (!formationDialog_) {
-        formationDialog_ = std::make_unique<TForm5>(state_, desktop());
-        desktop().FormCreated(*formationDialog_);
-    }
-    return *formationDialog_;
-}
+TForm4& TForm1::ProfileDialog() { return MadeOnFirstUse(profileDialog_, state_, desktop()); }
+
+TForm5& TForm1::FormationDialog() { return MadeOnFirstUse(formationDialog_, state_, desktop()); }
 
 void TForm1::BBFormationClick(ui::Control&) { FormationDialog().Show(); }
 

@@ -34,6 +34,11 @@ class TForm5;
 
 class TForm1 : public ui::Form {
 public:
+    // Notebook pages the dialogs and the item menu tell apart.
+    static constexpr int BelongingsPage = 2;  // "持ち物"
+    static constexpr int ItemTablePage = 4;   // "ｱｲﾃﾑ"
+    // The line of held item k in LBHold: "%3d: %s(%d)" with k, the name and the number.
+    static std::string HeldLine(int k, const std::string& name, std::int32_t number);
     // `parameters`: the command line after the program name.
     TForm1(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters);
     ~TForm1() override;
@@ -60,6 +65,10 @@ public:
     void LBCharListClick(ui::Control& sender);
     void MMFindChange(ui::Control* sender);
     void MMFindKeyDown(ui::Control& sender, int& key, ui::ShiftState shift);
+    // The entry a search of `list` for `text` selects, or -1 when the selection stays: the first
+    // match from the selected entry (the one after it with `fromNext`), else the first entry
+    // when the search did not start there.
+    static int NextMatch(const ui::ListBox& list, const std::string& text, bool fromNext);
     void MSortClick();
     // The slot behind each mate-list entry after "[配偶者なし]", in slot order.
     const std::vector<int>& MateSlots() const { return mateSlots_; }

@@ -5,15 +5,10 @@
 #include "main_window/form1.h"
 
 namespace kova {
-namespace {
 
-constexpr int kItemTablePage = 4;
-
-std::string HeldLine(int k, const std::string& name, std::int32_t number) {
+std::string TForm1::HeldLine(int k, const std::string& name, std::int32_t number) {
     return FormatText("%3d: %s(%d)", {k, name, number});
 }
-
-}  // namespace
 
 void TForm1::WireHeldItems() {
     LBHold->OnMouseUp.Set([this](ui::Control& sender, ui::MouseButton button, ui::Point at) {
@@ -35,7 +30,7 @@ void TForm1::LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::Poin
 
 void TForm1::PMItemPopup() {
     for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = false;
-    if (TabNote->pageIndex() == kItemTablePage) {
+    if (TabNote->pageIndex() == ItemTablePage) {
         if (LBItemList->itemIndex() >= 0) MItemCopy->enabled = MItemEdit->enabled = true;
     } else if (LBHold->itemIndex() >= 0) {
         for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = true;
@@ -44,7 +39,7 @@ void TForm1::PMItemPopup() {
 }
 
 void TForm1::MItemCopyClick() {
-    if (TabNote->pageIndex() == kItemTablePage) {
+    if (TabNote->pageIndex() == ItemTablePage) {
         int number = SelectedTableItem();
         if (number != -1) ReadTableItem(number, state_.ItemClipboard);  // a failed read keeps the clipboard
         return;

@@ -85,24 +85,10 @@ bool TForm1::ReadTableItem(int number, ItemRecord& buffer) const {
 }
 
 void TForm1::FindNextItem(bool fromEnter) {
-    const std::string& text = MMItemFind->text();
-    int start = LBItemList->itemIndex();
-    if (start < 0)
-        start = 0;
-    else if (fromEnter)
-        ++start;
-    for (int i = start; i < LBItemList->Count(); ++i) {
-        // Bytes compared, but only from the start of a character.
-        if (Cp932Find(LBItemList->Entry(i), text) != std::string::npos) {
-            LBItemList->SetItemIndex(i);
-            RefreshItemDialog();
-            return;
-        }
-    }
-    if (start > 0 && LBItemList->Count() > 0) {
-        LBItemList->SetItemIndex(0);
-        RefreshItemDialog();
-    }
+    int found = NextMatch(*LBItemList, MMItemFind->text(), fromEnter);
+    if (found < 0) return;
+    LBItemList->SetItemIndex(found);
+    RefreshItemDialog();
 }
 
 void TForm1::MMItemFindChange(ui::Control&) { FindNextItem(false); }
