@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libicu-dev libgtest-dev libgmock-dev
-          nlohmann-json3-dev fonts-ipafont-gothic xvfb xauth libbenchmark-dev python3)
+          nlohmann-json3-dev zlib1g-dev fonts-ipafont-gothic xvfb xauth libbenchmark-dev python3 strace)
 
 missing=()
 for p in "${packages[@]}"; do
