@@ -24,8 +24,9 @@ const kova::demo::Files& Demo() {
 
 // The floor: the cell texts of one fill, and nothing shown.
 void BM_DumpCellsFormattedAlone(benchmark::State& state) {
+    kova::SaveRun run;
     kova::CharRecord record;
-    kova::ReadSlot(Demo().save, 0, record);
+    kova::ReadSlot(run, Demo().save, 0, record);
     std::vector<std::string> cells(17 * 383);
     for (auto _ : state) {
         for (int c = 1; c <= 16; ++c) cells[static_cast<std::size_t>(c)] = kova::FormatText("+%0.01x", {c - 1});

@@ -21,19 +21,21 @@ const std::filesystem::path& DemoSave() {
 }
 
 void BM_ScanSlots(benchmark::State& state) {
+    kova::SaveRun run;
     kova::CharRecord buffer;
     std::vector<kova::SlotName> occupied;
     for (auto _ : state) {
-        kova::ScanSlots(DemoSave(), buffer, occupied);
+        kova::ScanSlots(run, DemoSave(), buffer, occupied);
         benchmark::DoNotOptimize(occupied.data());
     }
 }
 BENCHMARK(BM_ScanSlots);
 
 void BM_ReadSlot(benchmark::State& state) {
+    kova::SaveRun run;
     kova::CharRecord record;
     for (auto _ : state) {
-        kova::ReadSlot(DemoSave(), 42, record);
+        kova::ReadSlot(run, DemoSave(), 42, record);
         benchmark::DoNotOptimize(record.bytes().data());
     }
 }

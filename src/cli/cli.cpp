@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -34,6 +35,8 @@ constexpr const char* kUsage =
     "       kova-cli export SAVE SLOT OUT.chr [--author A] [--comment C] [--no-dope]\n"
     "       kova-cli import SAVE SLOT IN.chr\n"
     "       kova-cli profile IN.chr\n"
+    "The writing commands (swap, formation with values, set, import) first copy the save to\n"
+    "SAVE.YYYYMMDD-HHMMSS.bak beside it (the newest ten are kept); --no-backup leaves that out.\n"
     "SLOT is 0 to 255. Formation values are whole numbers: decimal within 32 bits or $ and up to\n"
     "eight hexadecimal digits (12, -3, $1F, $FFFFFFFF).\n"
     "set: FIELD is a name that show prints, with [i] for an element of a list (Fame[3],\n"
@@ -136,35 +139,35 @@ std::string EscapedControls(const std::string& utf8) {
     return shown;
 }
 
-int List(const std::filesystem::path& save, std::ostream& out, std::ostream& err) {
+int List(SaveRun& run, const std::filesystem::path& save, std::ostream& out, std::ostream& err) {
     CharRecord buffer;
     std::vector<SlotName> occupied;
-    if (FileError e = ScanSlots(save, buffer, occupied); e != FileError::None) return Failure(err, "list", save, e);
+    if (FileError e = ScanSlots(run, save, buffer, occupied); e != FileError::None) return Failure(err, "list", save, e);
     for (const SlotName& entry : occupied)
         out << FormatText("%0.3d ", {entry.slot}) << EscapedControls(Cp932ToUtf8(entry.name)) << '\n';
     return 0;
 }
 
-int Show(const std::filesystem::path& save, int slot, std::ostream& out, std::ostream& err) {
+int Show(SaveRun& run, const std::filesystem::path& save, int slot, std::ostream& out, std::ostream& err) {
     CharRecord record;
-    if (FileError e = ReadSlot(save, slot, record); e != FileError::None)
+    if (FileError e = ReadSlot(run, save, slot, record); e != FileError::None)
         return Failure(err, "show", save, e, FormatText(", slot %d", {slot}));
     out << CharJson(record).dump(2) << '\n';
     return 0;
 }
 
-int Swap(const std::filesystem::path& save, int a, int b, std::ostream& err) {
+int Swap(SaveRun& run, const std::filesystem::path& save, int a, int b, std::ostream& err) {
     CharRecord scratch, swap;
-    if (FileError e = SwapSlots(save, a, b, scratch, swap); e != FileError::None)
+    if (FileError e = SwapSlots(run, save, a, b, scratch, swap); e != FileError::None)
         return Failure(err, "swap", save, e, FormatText(", slots %d and %d", {a, b}));
     return 0;
 }
 
-int Formation(const std::filesystem::path& save, const std::vector<std::string>& values, std::ostream& out,
-              std::ostream& err) {
+int Formation(SaveRun& run, const std::filesystem::path& save, const std::vector<std::string>& values,
+              std::ostream& out, std::ostream& err) {
     FormationTable table{};
     if (values.empty()) {
-        if (FileError e = ReadFormation(save, table); e != FileError::None)
+        if (FileError e = ReadFormation(run, save, table); e != FileError::None)
             return Failure(err, "formation", save, e);
         for (std::int32_t value : table) out << value << '\n';
         return 0;
@@ -178,7 +181,7 @@ int Formation(const std::filesystem::path& save, const std::vector<std::string>&
                                        {static_cast<std::int32_t>(i), values[i]})};
         table[i] = *value;
     }
-    if (FileError e = WriteFormation(save, table); e != FileError::None) return Failure(err, "formation", save, e);
+    if (FileError e = WriteFormation(run, save, table); e != FileError::None) return Failure(err, "formation", save, e);
     return 0;
 }
 
@@ -253,7 +256,8 @@ Assignment ParseAssignment(const std::string& argument) {
     return assignment;
 }
 
-int Set(const std::filesystem::path& save, int slot, const std::vector<std::string>& arguments, std::ostream& err) {
+int Set(SaveRun& run, const std::filesystem::path& save, int slot, const std::vector<std::string>& arguments,
+        std::ostream& err) {
     bool recompute = false;
     std::vector<Assignment> assignments;
     for (const std::string& argument : arguments) {
@@ -266,7 +270,10 @@ int Set(const std::filesystem::path& save, int slot, const std::vector<std::stri
 
     const std::string where = FormatText(", slot %d", {slot});
     CharRecord record;
-    if (FileError e = ReadSlot(save, slot, record); e != FileError::None) return Failure(err, "set", save, e, where);
+    if (FileError e = ReadSlot(run, save, slot, record); e != FileError::None) return Failure(err, "set", save, e, where);
+    // Between the read and the write the file is not locked: what another program writes
+    // there meanwhile is not overwritten.
+    const SlotFingerprint asRead = FingerprintOf(record);
     if (!record.IsOccupied()) {
         err << "kova-cli: set: " << save.string() << where << ": the slot is empty\n";
         return 1;
@@ -278,7 +285,8 @@ int Set(const std::filesystem::path& save, int slot, const std::vector<std::stri
             a.field->SetNumber(record, a.number, a.index);
     }
     if (recompute) RecomputeDerived(record);
-    if (FileError e = WriteSlot(save, slot, record); e != FileError::None) return Failure(err, "set", save, e, where);
+    if (FileError e = WriteSlot(run, save, slot, record, {}, asRead); e != FileError::None)
+        return Failure(err, "set", save, e, where);
     return 0;
 }
 
@@ -342,7 +350,7 @@ std::string ProfileText(const std::string& option, const std::string& utf8) {
     return *bytes;
 }
 
-int Export(const std::vector<std::string>& args, std::ostream& err) {
+int Export(SaveRun& run, const std::vector<std::string>& args, std::ostream& err) {
     const std::filesystem::path save = args[1], out = args[3];
     const int slot = ParseSlot(args[2]);
     ProfileBlock profile;
@@ -359,7 +367,8 @@ int Export(const std::vector<std::string>& args, std::ostream& err) {
     }
     const std::string where = FormatText(", slot %d", {slot});
     CharRecord record;
-    if (FileError e = ReadSlot(save, slot, record); e != FileError::None) return Failure(err, "export", save, e, where);
+    if (FileError e = ReadSlot(run, save, slot, record); e != FileError::None)
+        return Failure(err, "export", save, e, where);
     std::error_code same;
     if (std::filesystem::equivalent(out, save, same) && !same) {
         err << "kova-cli: export: " << out.string() << ": is the save-data file itself\n";
@@ -372,7 +381,7 @@ int Export(const std::vector<std::string>& args, std::ostream& err) {
     return 0;
 }
 
-int Import(const std::vector<std::string>& args, std::ostream& err) {
+int Import(SaveRun& run, const std::vector<std::string>& args, std::ostream& err) {
     const std::filesystem::path save = args[1], in = args[3];
     const int slot = ParseSlot(args[2]);
     CharRecord record;
@@ -380,7 +389,7 @@ int Import(const std::vector<std::string>& args, std::ostream& err) {
     if (FileError e = ReadCharacterFile(in, record, profile); e != FileError::None)
         return Failure(err, "import", in, e, {}, false);
     record.SetSlotNo(slot);
-    if (FileError e = WriteSlot(save, slot, record); e != FileError::None)
+    if (FileError e = WriteSlot(run, save, slot, record); e != FileError::None)
         return Failure(err, "import", save, e, FormatText(", slot %d", {slot}));
     return 0;
 }
@@ -401,33 +410,47 @@ int Profile(const std::filesystem::path& in, std::ostream& out, std::ostream& er
     return 0;
 }
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// Writing commands make a copy of the save before they change it unless told not to.
+bool IsWritingCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
+    const std::string& command = args[0];
+    return command == "swap" || command == "set" || command == "import" || (command == "formation" && args.size() > 2);
+}
+
+int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     try {
         if (args.empty()) return Usage(err, "");
+        SaveRun run;
+        run.onJournal = [&err](const JournalNotice& notice) { err << "kova-cli: " << JournalNoticeText(notice) << "\n"; };
+        if (auto option = std::find(args.begin() + 1, args.end(), "--no-backup"); option != args.end()) {
+            args.erase(option);
+            if (!IsWritingCommand(args)) throw UsageError{"--no-backup is an option of the writing commands"};
+            run.makeBackups = false;
+        }
         const std::string& command = args[0];
         auto expect = [&](std::size_t count) {
             if (args.size() != count) throw UsageError{"wrong number of arguments for '" + command + "'"};
         };
         if (command == "list") {
             expect(2);
-            return List(args[1], out, err);
+            return List(run, args[1], out, err);
         }
         if (command == "show") {
             expect(3);
-            return Show(args[1], ParseSlot(args[2]), out, err);
+            return Show(run, args[1], ParseSlot(args[2]), out, err);
         }
         if (command == "swap") {
             expect(4);
-            return Swap(args[1], ParseSlot(args[2]), ParseSlot(args[3]), err);
+            return Swap(run, args[1], ParseSlot(args[2]), ParseSlot(args[3]), err);
         }
         if (command == "formation") {
             if (args.size() != 2 && args.size() != 2 + FormationCount)
                 throw UsageError{"formation takes the file alone, or the file and 11 values"};
-            return Formation(args[1], std::vector<std::string>(args.begin() + 2, args.end()), out, err);
+            return Formation(run, args[1], std::vector<std::string>(args.begin() + 2, args.end()), out, err);
         }
         if (command == "set") {
             if (args.size() < 4) throw UsageError{"set takes the file, the slot and at least one FIELD=VALUE"};
-            return Set(args[1], ParseSlot(args[2]), std::vector<std::string>(args.begin() + 3, args.end()), err);
+            return Set(run, args[1], ParseSlot(args[2]), std::vector<std::string>(args.begin() + 3, args.end()), err);
         }
         if (command == "items" || command == "effects" || command == "scan") {
             if (args.size() < 2) throw UsageError{command + " takes the executable"};
@@ -441,11 +464,11 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         if (command == "export") {
             if (args.size() < 4) throw UsageError{"export takes the save, the slot and the file to write"};
-            return Export(args, err);
+            return Export(run, args, err);
         }
         if (command == "import") {
             expect(4);
-            return Import(args, err);
+            return Import(run, args, err);
         }
         if (command == "profile") {
             expect(2);

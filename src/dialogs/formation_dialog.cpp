@@ -50,7 +50,7 @@ TForm5::TForm5(AppState& state, ui::Desktop& desktop) : ui::Form("TForm5", deskt
 void TForm5::FormShow() {
     FormationTable table{};
     // A file that cannot be read, or is too short for the table, fills nothing.
-    if (ReadFormation(state_.SaveDataPath, table) != FileError::None) return;
+    if (ReadFormation(state_.Saves, state_.SaveDataPath, table) != FileError::None) return;
     filledFrom_ = state_.SaveDataPath;
     SGForm->BeginUpdate();
     for (int i = 0; i < FormationCount; ++i) {
@@ -72,7 +72,7 @@ bool TForm5::BBApplyClick() {
     }
     FormationTable table{};
     for (int i = 0; i < FormationCount; ++i) table[static_cast<std::size_t>(i)] = TextToInt(SGForm->Cell(1, i));
-    if (FileError error = WriteFormation(state_.SaveDataPath, table); error != FileError::None) {
+    if (FileError error = WriteFormation(state_.Saves, state_.SaveDataPath, table); error != FileError::None) {
         ReportNotWritten(desktop(), error);
         return false;
     }

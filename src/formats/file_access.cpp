@@ -1,6 +1,8 @@
 #include "formats/file_access.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <system_error>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -27,11 +29,37 @@ const char* FileErrorText(FileError error) {
         case FileError::ReadFailed: return "the file could not be read";
         case FileError::WriteFailed: return "the file could not be written";
         case FileError::CreateFailed: return "the file could not be created";
+        case FileError::FlushFailed: return "the file could not be flushed to the disk";
+        case FileError::ChangedOnDisk: return "the file has changed since it was read";
+        case FileError::JournalDamaged: return "a damaged rollback journal stands beside the file";
+        case FileError::NotRestored: return "the file could not be restored from its rollback journal";
+        case FileError::BackupFailed: return "the backup copy could not be made";
     }
     return "unknown error";
 }
 
 LockedFile::~LockedFile() { Close(); }
+
+void FaultPlan::EndProcessNow() { std::_Exit(EndProcessStatus); }
+
+namespace {
+
+// A write the plan ends midway leaves a torn write behind, the worst a kill can do.
+std::size_t TornLength(std::size_t length) { return length / 2; }
+
+// Before a change other than a write: None to go on, or the failure the plan asks for; a plan
+// that ends the process ends it here.
+FileError Consult(FaultPlan* faults, FileError failure) {
+    if (!faults) return FileError::None;
+    switch (faults->Next()) {
+        case FaultPlan::Step::Go: return FileError::None;
+        case FaultPlan::Step::Fail: return failure;
+        case FaultPlan::Step::EndProcess: FaultPlan::EndProcessNow();
+    }
+    return FileError::None;
+}
+
+}  // namespace
 
 #ifdef _WIN32
 
@@ -53,7 +81,9 @@ FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
     Close();
     if (path.empty()) return FileError::NoPath;
     DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    DWORD disposition = mode == OpenMode::CreateOrReadWrite ? OPEN_ALWAYS : OPEN_EXISTING;
+    DWORD disposition = mode == OpenMode::CreateOrReadWrite ? OPEN_ALWAYS
+                        : mode == OpenMode::CreateNew       ? CREATE_NEW
+                                                            : OPEN_EXISTING;
     // No sharing: while another program has the file open, this fails.
     HANDLE h = CreateFileW(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -63,7 +93,7 @@ FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
             case ERROR_SHARING_VIOLATION:
             case ERROR_LOCK_VIOLATION: return FileError::InUse;
             case ERROR_ACCESS_DENIED: return FileError::AccessDenied;
-            default: return mode == OpenMode::CreateOrReadWrite ? FileError::CreateFailed : FileError::ReadFailed;
+            default: return mode == OpenMode::Read || mode == OpenMode::ReadWrite ? FileError::ReadFailed : FileError::CreateFailed;
         }
     }
     if (GetFileType(h) != FILE_TYPE_DISK) {
@@ -100,17 +130,29 @@ std::size_t LockedFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> d
 
 FileError LockedFile::WriteExact(std::uint64_t offset, std::span<const std::uint8_t> data, bool mayExtend) {
     if (!mayExtend && offset + data.size() > size_) return FileError::TooShort;
+    FaultPlan::Step step = NextStep();
+    if (step == FaultPlan::Step::Fail) return FileError::WriteFailed;
+    std::size_t end = step == FaultPlan::Step::EndProcess ? TornLength(data.size()) : data.size();
     std::size_t total = 0;
-    while (total < data.size()) {
+    while (total < end) {
         OVERLAPPED at = PositionAt(offset + total);
         DWORD put = 0;
-        if (!WriteFile(static_cast<HANDLE>(handle_), data.data() + total, Chunk(data.size() - total), &put, &at) || put == 0)
+        if (!WriteFile(static_cast<HANDLE>(handle_), data.data() + total, Chunk(end - total), &put, &at) || put == 0)
             return FileError::WriteFailed;
         total += put;
     }
+    if (step == FaultPlan::Step::EndProcess) FaultPlan::EndProcessNow();
     if (offset + total > size_) size_ = offset + total;
     return FileError::None;
 }
+
+FileError LockedFile::Flush() {
+    if (FileError refused = Consult(faults_, FileError::FlushFailed); refused != FileError::None) return refused;
+    return FlushFileBuffers(static_cast<HANDLE>(handle_)) ? FileError::None : FileError::FlushFailed;
+}
+
+// Windows writes a folder's entries through with the rename itself.
+FileError FlushFolderOf(const std::filesystem::path&, FaultPlan*) { return FileError::None; }
 
 #else
 
@@ -123,6 +165,7 @@ FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
     if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return FileError::NotAFile;
     int flags = (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
     if (mode == OpenMode::CreateOrReadWrite) flags |= O_CREAT;
+    if (mode == OpenMode::CreateNew) flags |= O_CREAT | O_EXCL;
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
         switch (errno) {
@@ -132,7 +175,7 @@ FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
             case EPERM:
             case EROFS: return FileError::AccessDenied;
             case EISDIR: return FileError::NotAFile;
-            default: return mode == OpenMode::CreateOrReadWrite ? FileError::CreateFailed : FileError::ReadFailed;
+            default: return mode == OpenMode::Read || mode == OpenMode::ReadWrite ? FileError::ReadFailed : FileError::CreateFailed;
         }
     }
     struct stat info {};
@@ -172,19 +215,52 @@ std::size_t LockedFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> d
 
 FileError LockedFile::WriteExact(std::uint64_t offset, std::span<const std::uint8_t> data, bool mayExtend) {
     if (!mayExtend && offset + data.size() > size_) return FileError::TooShort;
+    FaultPlan::Step step = NextStep();
+    if (step == FaultPlan::Step::Fail) return FileError::WriteFailed;
+    std::size_t end = step == FaultPlan::Step::EndProcess ? TornLength(data.size()) : data.size();
     std::size_t total = 0;
-    while (total < data.size()) {
-        ssize_t put = ::pwrite(fd_, data.data() + total, data.size() - total,
-                               static_cast<off_t>(offset + total));
+    while (total < end) {
+        ssize_t put = ::pwrite(fd_, data.data() + total, end - total, static_cast<off_t>(offset + total));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return FileError::WriteFailed;
         total += static_cast<std::size_t>(put);
     }
+    if (step == FaultPlan::Step::EndProcess) FaultPlan::EndProcessNow();
     if (offset + total > size_) size_ = offset + total;
     return FileError::None;
 }
 
+FileError LockedFile::Flush() {
+    if (FileError refused = Consult(faults_, FileError::FlushFailed); refused != FileError::None) return refused;
+    return ::fsync(fd_) == 0 ? FileError::None : FileError::FlushFailed;
+}
+
+FileError FlushFolderOf(const std::filesystem::path& file, FaultPlan* faults) {
+    if (FileError refused = Consult(faults, FileError::FlushFailed); refused != FileError::None) return refused;
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FileError::FlushFailed;
+    int result = ::fsync(fd);
+    ::close(fd);
+    return result == 0 ? FileError::None : FileError::FlushFailed;
+}
+
 #endif
+
+FileError RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, FaultPlan* faults) {
+    if (FileError refused = Consult(faults, FileError::WriteFailed); refused != FileError::None) return refused;
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return error ? FileError::WriteFailed : FileError::None;
+}
+
+FileError RemoveFile(const std::filesystem::path& path, FaultPlan* faults) {
+    if (FileError refused = Consult(faults, FileError::WriteFailed); refused != FileError::None) return refused;
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return error ? FileError::WriteFailed : FileError::None;
+}
 
 FileError LockedFile::ReadExact(std::uint64_t offset, std::span<std::uint8_t> data) {
     if (offset + data.size() > size_) return FileError::TooShort;

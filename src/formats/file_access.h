@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "formats/fault_plan.h"
+
 namespace kova {
 
 enum class FileError {
@@ -21,12 +23,18 @@ enum class FileError {
     ReadFailed,
     WriteFailed,
     CreateFailed,
+    FlushFailed,     // the data may not have reached the disk
+    ChangedOnDisk,   // another program changed the bytes since they were read
+    JournalDamaged,  // a rollback journal that fails its check stands beside the save
+    NotRestored,     // a valid journal stands beside the save and could not be applied
+    BackupFailed,    // the copy before the first change could not be made
 };
 
 // English, for kova-cli and logs.
 const char* FileErrorText(FileError error);
 
-enum class OpenMode { Read, ReadWrite, CreateOrReadWrite };
+// CreateNew makes a file that must not exist yet (the editor's own journal and copies).
+enum class OpenMode { Read, ReadWrite, CreateOrReadWrite, CreateNew };
 
 class LockedFile {
 public:
@@ -46,8 +54,16 @@ public:
     // Writes the bytes at `offset`; unless `mayExtend`, a write past the end is refused.
     FileError WriteExact(std::uint64_t offset, std::span<const std::uint8_t> data,
                          bool mayExtend = false);
+    // Until the written bytes are on the disk.
+    FileError Flush();
+
+    // Writes and flushes of this file count against the plan (tests).
+    void SetFaultPlan(FaultPlan* plan) { faults_ = plan; }
 
 private:
+    FaultPlan::Step NextStep() { return faults_ ? faults_->Next() : FaultPlan::Step::Go; }
+
+    FaultPlan* faults_ = nullptr;
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else
@@ -55,5 +71,13 @@ private:
 #endif
     std::uint64_t size_ = 0;
 };
+
+// The changes of a folder's entries, counted against `faults` like a file's writes.
+// Renames over an existing `to`.
+FileError RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, FaultPlan* faults = nullptr);
+// A file that is not there counts as removed.
+FileError RemoveFile(const std::filesystem::path& path, FaultPlan* faults = nullptr);
+// Until the entries of the folder holding `file` (a rename, a removal) are on the disk.
+FileError FlushFolderOf(const std::filesystem::path& file, FaultPlan* faults = nullptr);
 
 }  // namespace kova

@@ -4,12 +4,15 @@
 #include <stdexcept>
 
 #include "formats/little_endian.h"
+#include "formats/save_journal.h"
 
 namespace kova {
 namespace {
 
-// Opens the save-data file and refuses one that cannot hold both tables.
-FileError OpenSaveData(LockedFile& file, const std::filesystem::path& path, OpenMode mode) {
+// Opens the save-data file, once a journal beside it is dealt with, and refuses one that
+// cannot hold both tables.
+FileError OpenSaveData(SaveRun& run, LockedFile& file, const std::filesystem::path& path, OpenMode mode) {
+    if (FileError error = RecoverSave(run, path); error != FileError::None) return error;
     if (FileError error = file.Open(path, mode); error != FileError::None) return error;
     if (file.Size() < SaveDataMinSize) {
         file.Close();
@@ -22,49 +25,70 @@ void RequireSlot(int slot) {
     if (!IsSlotNumber(slot)) throw std::out_of_range("slot number out of range");
 }
 
+FileError CheckUnchanged(LockedFile& file, int slot, SlotFingerprint expected) {
+    CharRecord onDisk;
+    if (FileError error = file.ReadExact(SlotOffset(slot), onDisk.span()); error != FileError::None) return error;
+    return FingerprintOf(onDisk) == expected ? FileError::None : FileError::ChangedOnDisk;
+}
+
 }  // namespace
 
-FileError ScanSlots(const std::filesystem::path& path, CharRecord& buffer, std::vector<SlotName>& occupied) {
+SlotFingerprint FingerprintOf(const CharRecord& record) { return Checksum(record.span()); }
+
+FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord& buffer,
+                    std::vector<SlotName>& occupied, SlotFingerprints* fingerprints) {
     LockedFile file;
-    if (FileError error = OpenSaveData(file, path, OpenMode::Read); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, path, OpenMode::Read); error != FileError::None) return error;
     // Record after record through one buffer: a table-sized buffer costs more in fresh pages
     // than the reads it saves.
     std::vector<SlotName> result;
+    SlotFingerprints prints{};
     CharRecord record;
     for (int slot = 0; slot < SlotCount; ++slot) {
         if (FileError error = file.ReadExact(SlotOffset(slot), record.span()); error != FileError::None) return error;
         if (record.IsOccupied()) result.push_back({slot, record.Name()});
+        if (fingerprints) prints[static_cast<std::size_t>(slot)] = FingerprintOf(record);
     }
     file.Close();
     buffer = record;
     occupied = std::move(result);
+    if (fingerprints) *fingerprints = prints;
     return FileError::None;
 }
 
-FileError ReadSlot(const std::filesystem::path& path, int slot, CharRecord& record) {
+FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record) {
     RequireSlot(slot);
     LockedFile file;
-    if (FileError error = OpenSaveData(file, path, OpenMode::Read); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, path, OpenMode::Read); error != FileError::None) return error;
     CharRecord read;
     if (FileError error = file.ReadExact(SlotOffset(slot), read.span()); error != FileError::None) return error;
     record = read;
     return FileError::None;
 }
 
-FileError WriteSlot(const std::filesystem::path& path, int slot, CharRecord& record,
-                    const std::function<void()>& beforeWrite) {
+FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record,
+                    const std::function<void()>& beforeWrite, std::optional<SlotFingerprint> expected) {
     RequireSlot(slot);
     LockedFile file;
-    if (FileError error = OpenSaveData(file, path, OpenMode::ReadWrite); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, path, OpenMode::ReadWrite); error != FileError::None) return error;
+    if (expected)
+        if (FileError error = CheckUnchanged(file, slot, *expected); error != FileError::None) return error;
     if (beforeWrite) beforeWrite();
-    return file.WriteExact(SlotOffset(slot), record.span());
+    const SaveWrite write{SlotOffset(slot), record.span()};
+    return UpdateSave(run, path, file, {&write, 1});
 }
 
-FileError SwapSlots(const std::filesystem::path& path, int a, int b, CharRecord& scratch, CharRecord& swap) {
+FileError SwapSlots(SaveRun& run, const std::filesystem::path& path, int a, int b, CharRecord& scratch,
+                    CharRecord& swap, const SlotFingerprints* expected) {
     RequireSlot(a);
     RequireSlot(b);
     LockedFile file;
-    if (FileError error = OpenSaveData(file, path, OpenMode::ReadWrite); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, path, OpenMode::ReadWrite); error != FileError::None) return error;
+    if (expected)
+        for (int slot : {a, b})
+            if (FileError error = CheckUnchanged(file, slot, (*expected)[static_cast<std::size_t>(slot)]);
+                error != FileError::None)
+                return error;
     CharRecord first, second;
     if (FileError error = file.ReadExact(SlotOffset(a), first.span()); error != FileError::None) return error;
     if (FileError error = file.ReadExact(SlotOffset(b), second.span()); error != FileError::None) return error;
@@ -74,13 +98,14 @@ FileError SwapSlots(const std::filesystem::path& path, int a, int b, CharRecord&
     second.SetSlotNo(slotA);
     scratch = first;
     swap = second;
-    if (FileError error = file.WriteExact(SlotOffset(b), first.span()); error != FileError::None) return error;
-    return file.WriteExact(SlotOffset(a), second.span());
+    // One slot onto itself is one write.
+    const SaveWrite writes[] = {{SlotOffset(b), first.span()}, {SlotOffset(a), second.span()}};
+    return UpdateSave(run, path, file, {writes, a == b ? 1u : 2u});
 }
 
-FileError ReadFormation(const std::filesystem::path& path, FormationTable& table) {
+FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, FormationTable& table) {
     LockedFile file;
-    if (FileError error = OpenSaveData(file, path, OpenMode::Read); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, path, OpenMode::Read); error != FileError::None) return error;
     std::array<std::uint8_t, 4 * FormationCount> raw{};
     if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
     for (int i = 0; i < FormationCount; ++i) {
@@ -90,15 +115,16 @@ FileError ReadFormation(const std::filesystem::path& path, FormationTable& table
     return FileError::None;
 }
 
-FileError WriteFormation(const std::filesystem::path& path, const FormationTable& table) {
+FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table) {
     LockedFile file;
-    if (FileError error = OpenSaveData(file, path, OpenMode::ReadWrite); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, path, OpenMode::ReadWrite); error != FileError::None) return error;
     std::array<std::uint8_t, 4 * FormationCount> raw{};
     for (int i = 0; i < FormationCount; ++i) {
         StoreLE32(raw.data() + 4 * static_cast<std::size_t>(i),
                   static_cast<std::uint32_t>(table[static_cast<std::size_t>(i)]));
     }
-    return file.WriteExact(FormationOffset, raw);
+    const SaveWrite write{FormationOffset, raw};
+    return UpdateSave(run, path, file, {&write, 1});
 }
 
 }  // namespace kova

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/char_record.h"
 #include "formats/file_access.h"
+#include "formats/save_update.h"
 
 namespace kova {
 
@@ -32,23 +34,37 @@ struct SlotName {
 
 using FormationTable = std::array<std::int32_t, FormationCount>;
 
+// What a slot held when it was last read, to tell whether another program changed it since.
+using SlotFingerprint = std::uint32_t;
+using SlotFingerprints = std::array<SlotFingerprint, SlotCount>;
+SlotFingerprint FingerprintOf(const CharRecord& record);
+
+// Every operation first applies or reports a rollback journal beside the file (RecoverSave);
+// every change goes through UpdateSave.
+
 // The occupied slots (Status not zero) in slot order. The records pass through `buffer`,
-// which is left holding slot 255's record, as the list reload expects.
-FileError ScanSlots(const std::filesystem::path& path, CharRecord& buffer, std::vector<SlotName>& occupied);
+// which is left holding slot 255's record, as the list reload expects. `fingerprints`, when
+// given, receives those of all 256 slots.
+FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord& buffer,
+                    std::vector<SlotName>& occupied, SlotFingerprints* fingerprints = nullptr);
 
 // On failure `record` keeps what it held.
-FileError ReadSlot(const std::filesystem::path& path, int slot, CharRecord& record);
+FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record);
 
 // Writes `record` into the slot. `beforeWrite` runs once the file is open and checked, right
 // before the write (the write-back gathers the pages there); on a failed open it never runs.
-FileError WriteSlot(const std::filesystem::path& path, int slot, CharRecord& record,
-                    const std::function<void()>& beforeWrite = {});
+// With `expected`, a slot whose bytes on disk no longer have that fingerprint is left alone
+// (ChangedOnDisk) and `beforeWrite` does not run.
+FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record,
+                    const std::function<void()>& beforeWrite = {}, std::optional<SlotFingerprint> expected = {});
 
 // Exchanges bytes 4 ... 6103 of two slots; each place keeps its first word (SlotNo).
 // `scratch` and `swap` are the work buffers and end holding the records as written to b and a.
-FileError SwapSlots(const std::filesystem::path& path, int a, int b, CharRecord& scratch, CharRecord& swap);
+// With `expected`, either slot changed on disk since it was read stops the exchange (ChangedOnDisk).
+FileError SwapSlots(SaveRun& run, const std::filesystem::path& path, int a, int b, CharRecord& scratch,
+                    CharRecord& swap, const SlotFingerprints* expected = nullptr);
 
-FileError ReadFormation(const std::filesystem::path& path, FormationTable& table);
-FileError WriteFormation(const std::filesystem::path& path, const FormationTable& table);
+FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, FormationTable& table);
+FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table);
 
 }  // namespace kova

@@ -6,6 +6,8 @@
 #include "formats/char_record.h"
 #include "formats/character_file.h"
 #include "formats/item_record.h"
+#include "formats/save_data_file.h"
+#include "formats/save_update.h"
 
 namespace kova {
 
@@ -18,6 +20,8 @@ struct AppState {
     ProfileBlock Profile;      // of the last exported or imported character file
     std::filesystem::path SaveDataPath;
     std::filesystem::path GameExePath;
+    SaveRun Saves;                  // journals found, backups made in this run
+    SlotFingerprints SlotsAsRead{};  // of the list's file, as last read: changes by others show
     bool Modified = false;
     int ListByName = 0;        // 0: the list by slot number, 1: by name
     int CurrentSlot = 0;       // the slot CurrentChar was last loaded from

@@ -16,7 +16,8 @@ std::string EntryText(int slot, const std::string& name, bool byName) {
 }  // namespace
 
 void TForm1::LoadSlot(int slot) {
-    if (ReadSlot(state_.SaveDataPath, slot, state_.CurrentChar) != FileError::None) return;
+    if (ReadSlot(state_.Saves, state_.SaveDataPath, slot, state_.CurrentChar) != FileError::None) return;
+    state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
     FillPages(slot);
     state_.Modified = false;  // the fill's change events set it
     state_.CurrentSlot = slot;
@@ -25,7 +26,8 @@ void TForm1::LoadSlot(int slot) {
 void TForm1::LoadCharList(bool keepKeepList) {
     SetListCaption();
     std::vector<SlotName> occupied;
-    if (ScanSlots(state_.SaveDataPath, state_.CurrentChar, occupied) != FileError::None) return;
+    if (ScanSlots(state_.Saves, state_.SaveDataPath, state_.CurrentChar, occupied, &state_.SlotsAsRead) != FileError::None)
+        return;
     listSource_ = state_.SaveDataPath;
     int previous = SelectedSlot(*LBCharList);  // read in the format the entries were built in
 

@@ -4,6 +4,7 @@
 #include "formats/cp932.h"
 #include "formats/save_data_file.h"
 #include "main_window/form1.h"
+#include "main_window/write_back_messages.h"
 
 namespace kova {
 
@@ -36,8 +37,13 @@ void TForm1::MExchangeClick() {
         ReportListFromOtherFile(desktop());
         return;
     }
-    if (FileError error = SwapSlots(state_.SaveDataPath, a, b, state_.ScratchChar, state_.SwapChar);
-        error != FileError::None) {
+    FileError error =
+        SwapSlots(state_.Saves, state_.SaveDataPath, a, b, state_.ScratchChar, state_.SwapChar, &state_.SlotsAsRead);
+    if (error == FileError::ChangedOnDisk) {
+        if (!ConfirmOverwriteChanged(desktop())) return;
+        error = SwapSlots(state_.Saves, state_.SaveDataPath, a, b, state_.ScratchChar, state_.SwapChar);
+    }
+    if (error != FileError::None) {
         ReportNotWritten(error);
         return;
     }

@@ -18,6 +18,11 @@ void ReportNotWritten(ui::Desktop& desktop, FileError error) {
         case FileError::NotAFile: reason = "指定されたものはファイルではありません。"; break;
         case FileError::AccessDenied: reason = "ファイルに書き込む権限がありません。"; break;
         case FileError::TooShort: reason = "ファイルが短すぎます。セーブデータではないようです。"; break;
+        case FileError::BackupFailed: reason = "書き込む前のバックアップを作成できませんでした。"; break;
+        case FileError::JournalDamaged:
+            reason = "ファイルの横に壊れたジャーナル(.kova-journal)があります。確かめてから削除してください。";
+            break;
+        case FileError::NotRestored: reason = "中断された書き込みをジャーナルから元に戻せませんでした。"; break;
         default: reason = "書き込みに失敗しました。"; break;
     }
     ui::Inform(desktop, Cp932("データを書き込めませんでした。\r\n" + reason), kInformation);
@@ -28,6 +33,20 @@ void ReportListFromOtherFile(ui::Desktop& desktop) {
                Cp932("キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
                      "ファイルを開き直してください。"),
                kInformation);
+}
+
+void ReportJournal(ui::Desktop& desktop, const JournalNotice& notice) {
+    // The path is shown when it can be; the notice stands without it.
+    std::optional<std::string> text = Utf8ToCp932(JournalNoticeText(notice));
+    if (!text) text = Cp932(JournalNoticeText({notice.kind, "the save-data file", "its journal"}));
+    ui::Inform(desktop, *text, kInformation);
+}
+
+bool ConfirmOverwriteChanged(ui::Desktop& desktop) {
+    return ui::AskOkCancel(desktop,
+                           "The file has changed since it was read: another program has written to it.\r\n"
+                           "Overwrite what it wrote with the editor's data?",
+                           kInformation, ui::MessageButton::Cancel, ui::MessageIcon::Warning);
 }
 
 void TForm1::ReportNotWritten(FileError error) { kova::ReportNotWritten(desktop(), error); }
@@ -49,7 +68,14 @@ void TForm1::BBSaveClick(ui::Control&) {
         return;
     }
     if (!ConfirmWrite(Label28->caption())) return;
-    FileError error = WriteSlot(state_.SaveDataPath, slot, state_.CurrentChar, [this] { GatherPages(); });
+    auto gather = [this] { GatherPages(); };
+    SaveRun& run = state_.Saves;
+    FileError error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar, gather,
+                                state_.SlotsAsRead[static_cast<std::size_t>(slot)]);
+    if (error == FileError::ChangedOnDisk) {
+        if (!ConfirmOverwriteChanged(desktop())) return;
+        error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar, gather);
+    }
     if (error != FileError::None) {
         ReportNotWritten(error);
         return;

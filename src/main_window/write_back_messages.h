@@ -3,6 +3,7 @@
 #pragma once
 
 #include "formats/file_access.h"
+#include "formats/save_update.h"
 #include "ui/desktop.h"
 
 namespace kova {
@@ -14,5 +15,9 @@ inline constexpr const char* kInformation = "Information";
 void ReportNotWritten(ui::Desktop& desktop, FileError error);
 // The character list was read from another file than the one now named.
 void ReportListFromOtherFile(ui::Desktop& desktop);
+// A journal the open of a save found: applied, damaged or not applicable.
+void ReportJournal(ui::Desktop& desktop, const JournalNotice& notice);
+// Another program changed the slots since they were read: true to overwrite them.
+bool ConfirmOverwriteChanged(ui::Desktop& desktop);
 
 }  // namespace kova

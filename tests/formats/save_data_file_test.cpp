@@ -54,22 +54,22 @@ struct Buffers {
 
 struct Operation {
     std::string name;
-    std::function<FileError(const fs::path&, Buffers&)> run;
+    std::function<FileError(SaveRun&, const fs::path&, Buffers&)> run;
 };
 
 const std::vector<Operation>& Operations() {
     static const std::vector<Operation> operations = {
-        {"scan", [](const fs::path& p, Buffers& b) { return ScanSlots(p, b.current, b.occupied); }},
-        {"read slot 3", [](const fs::path& p, Buffers& b) { return ReadSlot(p, 3, b.current); }},
-        {"read slot 255", [](const fs::path& p, Buffers& b) { return ReadSlot(p, 255, b.current); }},
+        {"scan", [](SaveRun& r, const fs::path& p, Buffers& b) { return ScanSlots(r, p, b.current, b.occupied); }},
+        {"read slot 3", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadSlot(r, p, 3, b.current); }},
+        {"read slot 255", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadSlot(r, p, 255, b.current); }},
         {"write slot 3",
-         [](const fs::path& p, Buffers& b) { return WriteSlot(p, 3, b.current, [&] { ++b.beforeWriteCalls; }); }},
+         [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteSlot(r, p, 3, b.current, [&] { ++b.beforeWriteCalls; }); }},
         {"write slot 255",
-         [](const fs::path& p, Buffers& b) { return WriteSlot(p, 255, b.current, [&] { ++b.beforeWriteCalls; }); }},
-        {"swap 3 200", [](const fs::path& p, Buffers& b) { return SwapSlots(p, 3, 200, b.scratch, b.swap); }},
-        {"swap 4 4", [](const fs::path& p, Buffers& b) { return SwapSlots(p, 4, 4, b.scratch, b.swap); }},
-        {"read formation", [](const fs::path& p, Buffers& b) { return ReadFormation(p, b.formation); }},
-        {"write formation", [](const fs::path& p, Buffers& b) { return WriteFormation(p, b.formation); }},
+         [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteSlot(r, p, 255, b.current, [&] { ++b.beforeWriteCalls; }); }},
+        {"swap 3 200", [](SaveRun& r, const fs::path& p, Buffers& b) { return SwapSlots(r, p, 3, 200, b.scratch, b.swap); }},
+        {"swap 4 4", [](SaveRun& r, const fs::path& p, Buffers& b) { return SwapSlots(r, p, 4, 4, b.scratch, b.swap); }},
+        {"read formation", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadFormation(r, p, b.formation); }},
+        {"write formation", [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteFormation(r, p, b.formation); }},
     };
     return operations;
 }
@@ -82,6 +82,7 @@ protected:
         return path;
     }
     TempDir dir_;
+    SaveRun run_;
 };
 
 // ---- failures ----
@@ -99,7 +100,7 @@ TEST_F(SaveDataFileTest, MissingEmptyAndFolderPathsFailWithTheirErrors) {
         for (const Operation& op : Operations()) {
             SCOPED_TRACE(op.name + " on '" + c.path.string() + "'");
             Buffers buffers;
-            EXPECT_EQ(op.run(c.path, buffers), c.error);
+            EXPECT_EQ(op.run(run_, c.path, buffers), c.error);
             EXPECT_TRUE(buffers == Buffers{});
         }
     }
@@ -124,7 +125,7 @@ TEST_F(SaveDataFileTest, AFifoIsRefusedWithoutWaitingForAWriter) {
             if (writer >= 0) ::close(writer);
         });
         Buffers buffers;
-        FileError error = op.run(fifo, buffers);
+        FileError error = op.run(run_, fifo, buffers);
         returned = true;
         watchdog.join();
         EXPECT_FALSE(released) << "the operation waited for a writer";
@@ -142,7 +143,7 @@ TEST_F(SaveDataFileTest, AFileHeldByAnotherProgramMakesEveryOperationFail) {
         for (const Operation& op : Operations()) {
             SCOPED_TRACE(op.name);
             Buffers buffers;
-            EXPECT_EQ(op.run(path, buffers), FileError::InUse);
+            EXPECT_EQ(op.run(run_, path, buffers), FileError::InUse);
             EXPECT_TRUE(buffers == Buffers{});
         }
         EXPECT_EQ(ReadAll(path), original);
@@ -150,7 +151,7 @@ TEST_F(SaveDataFileTest, AFileHeldByAnotherProgramMakesEveryOperationFail) {
     // once the other program lets go, the same operations go through
     for (const Operation& op : Operations()) {
         Buffers buffers;
-        EXPECT_EQ(op.run(path, buffers), FileError::None) << op.name;
+        EXPECT_EQ(op.run(run_, path, buffers), FileError::None) << op.name;
     }
 }
 
@@ -164,7 +165,7 @@ TEST_F(SaveDataFileTest, AFileTooShortForBothTablesIsRefusedAndNeverGrows) {
         for (const Operation& op : Operations()) {
             SCOPED_TRACE(op.name + ", length " + std::to_string(length));
             Buffers buffers;
-            EXPECT_EQ(op.run(path, buffers), FileError::TooShort);
+            EXPECT_EQ(op.run(run_, path, buffers), FileError::TooShort);
             EXPECT_TRUE(buffers == Buffers{});  // no record reported, nothing called
             EXPECT_EQ(fs::file_size(path), length);
             EXPECT_EQ(ReadAll(path), bytes);
@@ -179,7 +180,7 @@ TEST_F(SaveDataFileTest, AFileOfExactlyTheMinimumSizeWorksAndIsReleasedAfterEach
     for (const Operation& op : Operations()) {
         SCOPED_TRACE(op.name);
         Buffers buffers;
-        EXPECT_EQ(op.run(path, buffers), FileError::None);
+        EXPECT_EQ(op.run(run_, path, buffers), FileError::None);
         EXPECT_EQ(fs::file_size(path), SaveDataMinSize);
         EXPECT_NO_THROW(ForeignLock lock(path));  // no handle is left open
     }
@@ -209,7 +210,7 @@ TEST_F(SaveDataFileTest, ScanListsOnlySlotsWithANonzeroStatusInSlotOrder) {
     const fs::path path = Save(bytes);
 
     Buffers buffers;
-    ASSERT_EQ(ScanSlots(path, buffers.current, buffers.occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied), FileError::None);
     EXPECT_EQ(buffers.occupied, (std::vector<SlotName>{{0, "first"},
                                                        {128, seventeen},
                                                        {200, "\x83\x8C\x83\x49\x83\x93"},
@@ -223,7 +224,7 @@ TEST_F(SaveDataFileTest, ScanLeavesAnOccupiedSlot255InTheBuffer) {
     const std::vector<std::uint8_t> bytes = SaveFixture({{5, "five"}, {255, "last"}});
     const fs::path path = Save(bytes);
     Buffers buffers;
-    ASSERT_EQ(ScanSlots(path, buffers.current, buffers.occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied), FileError::None);
     EXPECT_EQ(buffers.occupied, (std::vector<SlotName>{{5, "five"}, {255, "last"}}));
     EXPECT_EQ(buffers.current, RecordAt(bytes, 255));
 }
@@ -231,7 +232,7 @@ TEST_F(SaveDataFileTest, ScanLeavesAnOccupiedSlot255InTheBuffer) {
 TEST_F(SaveDataFileTest, ScanOfAFileWithoutCharactersListsNone) {
     const fs::path path = Save(SaveFixture({}));
     Buffers buffers;
-    ASSERT_EQ(ScanSlots(path, buffers.current, buffers.occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied), FileError::None);
     EXPECT_TRUE(buffers.occupied.empty());
 }
 
@@ -243,7 +244,7 @@ TEST_F(SaveDataFileTest, ReadSlotYieldsTheRecordWhetherOccupiedOrNot) {
     for (int slot : {0, 8, 9, 10, 255}) {
         SCOPED_TRACE(slot);
         CharRecord record = PatternRecord(1);
-        ASSERT_EQ(ReadSlot(path, slot, record), FileError::None);
+        ASSERT_EQ(ReadSlot(run_, path, slot, record), FileError::None);
         EXPECT_EQ(record, RecordAt(bytes, slot));
     }
 }
@@ -254,7 +255,7 @@ TEST_F(SaveDataFileTest, WriteSlotChangesExactlyTheSlotsBytes) {
         SCOPED_TRACE(slot);
         const fs::path path = Save(original);
         CharRecord record = PatternRecord(500 + static_cast<std::uint32_t>(slot));
-        ASSERT_EQ(WriteSlot(path, slot, record), FileError::None);
+        ASSERT_EQ(WriteSlot(run_, path, slot, record), FileError::None);
         std::vector<std::uint8_t> expected = original;
         PutRecord(expected, slot, record);
         EXPECT_EQ(ReadAll(path), expected);
@@ -266,7 +267,7 @@ TEST_F(SaveDataFileTest, WritingSlot255LeavesTheFormationTableUntouched) {
     const fs::path path = Save(original);
     CharRecord record;
     record.bytes().fill(0xAB);
-    ASSERT_EQ(WriteSlot(path, 255, record), FileError::None);
+    ASSERT_EQ(WriteSlot(run_, path, 255, record), FileError::None);
     const std::vector<std::uint8_t> after = ReadAll(path);
     EXPECT_EQ(after[FormationOffset - 1], 0xAB);
     EXPECT_TRUE(std::equal(after.begin() + FormationOffset, after.end(), original.begin() + FormationOffset));
@@ -277,7 +278,7 @@ TEST_F(SaveDataFileTest, BeforeWriteRunsOnceWhileTheFileIsOpenAndItsChangesAreWr
     const fs::path path = Save(original);
     CharRecord record = RecordAt(original, 3);
     int calls = 0;
-    ASSERT_EQ(WriteSlot(path, 3, record,
+    ASSERT_EQ(WriteSlot(run_, path, 3, record,
                         [&] {
                             ++calls;
                             EXPECT_THROW(ForeignLock lock(path), std::runtime_error);  // held by the write
@@ -286,7 +287,7 @@ TEST_F(SaveDataFileTest, BeforeWriteRunsOnceWhileTheFileIsOpenAndItsChangesAreWr
               FileError::None);
     EXPECT_EQ(calls, 1);
     CharRecord read;
-    ASSERT_EQ(ReadSlot(path, 3, read), FileError::None);
+    ASSERT_EQ(ReadSlot(run_, path, 3, read), FileError::None);
     EXPECT_EQ(read.Name(), "gathered");
     EXPECT_EQ(read, record);
 }
@@ -294,16 +295,16 @@ TEST_F(SaveDataFileTest, BeforeWriteRunsOnceWhileTheFileIsOpenAndItsChangesAreWr
 TEST_F(SaveDataFileTest, StatusDecidesWhetherAWrittenRecordIsListed) {
     const fs::path path = Save(SaveFixture({{3, "three"}}));
     CharRecord record;
-    ASSERT_EQ(ReadSlot(path, 3, record), FileError::None);
+    ASSERT_EQ(ReadSlot(run_, path, 3, record), FileError::None);
     record.SetStatus(0);
-    ASSERT_EQ(WriteSlot(path, 3, record), FileError::None);
-    ASSERT_EQ(ReadSlot(path, 10, record), FileError::None);
+    ASSERT_EQ(WriteSlot(run_, path, 3, record), FileError::None);
+    ASSERT_EQ(ReadSlot(run_, path, 10, record), FileError::None);
     record.SetStatus(0x40);
     record.SetName("ten");
-    ASSERT_EQ(WriteSlot(path, 10, record), FileError::None);
+    ASSERT_EQ(WriteSlot(run_, path, 10, record), FileError::None);
 
     Buffers buffers;
-    ASSERT_EQ(ScanSlots(path, buffers.current, buffers.occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied), FileError::None);
     EXPECT_EQ(buffers.occupied, (std::vector<SlotName>{{10, "ten"}}));
 }
 
@@ -314,7 +315,7 @@ TEST_F(SaveDataFileTest, SwappingASlotWithItselfChangesNothing) {
     const fs::path path = Save(original);
     for (int slot : {0, 77, 255}) {
         Buffers buffers;
-        ASSERT_EQ(SwapSlots(path, slot, slot, buffers.scratch, buffers.swap), FileError::None);
+        ASSERT_EQ(SwapSlots(run_, path, slot, slot, buffers.scratch, buffers.swap), FileError::None);
         EXPECT_EQ(ReadAll(path), original) << slot;
     }
 }
@@ -332,7 +333,7 @@ TEST_F(SaveDataFileTest, SwapExchangesTheRecordsWhileEachPlaceKeepsItsFirstWord)
         SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
         const fs::path path = Save(original);
         Buffers buffers;
-        ASSERT_EQ(SwapSlots(path, a, b, buffers.scratch, buffers.swap), FileError::None);
+        ASSERT_EQ(SwapSlots(run_, path, a, b, buffers.scratch, buffers.swap), FileError::None);
 
         CharRecord newA = RecordAt(original, b), newB = RecordAt(original, a);
         newA.SetSlotNo(1000 + a);
@@ -357,7 +358,7 @@ TEST_F(SaveDataFileTest, FormationIsElevenLittleEndianWordsBehindTheCharacterTab
     const fs::path path = Save(original);
 
     FormationTable table{};
-    ASSERT_EQ(ReadFormation(path, table), FileError::None);
+    ASSERT_EQ(ReadFormation(run_, path, table), FileError::None);
     EXPECT_EQ(table, (FormationTable{0, 1, -1, 2, -1, 3, INT32_MIN, INT32_MAX, 255, -2, 0}));
 }
 
@@ -365,7 +366,7 @@ TEST_F(SaveDataFileTest, WritingTheFormationChangesOnlyIts44Bytes) {
     const std::vector<std::uint8_t> original = SaveFixture({});
     const fs::path path = Save(original);
     const FormationTable table = {-1, 0x01020304, 0, 7, 8, 9, 10, 11, 12, 13, -1};
-    ASSERT_EQ(WriteFormation(path, table), FileError::None);
+    ASSERT_EQ(WriteFormation(run_, path, table), FileError::None);
 
     std::vector<std::uint8_t> expected = original;
     const std::uint8_t minusOne[4] = {0xFF, 0xFF, 0xFF, 0xFF};
@@ -378,7 +379,7 @@ TEST_F(SaveDataFileTest, WritingTheFormationChangesOnlyIts44Bytes) {
     EXPECT_EQ(ReadAll(path), expected);
 
     FormationTable back{};
-    ASSERT_EQ(ReadFormation(path, back), FileError::None);
+    ASSERT_EQ(ReadFormation(run_, path, back), FileError::None);
     EXPECT_EQ(back, table);
 }
 

@@ -277,6 +277,30 @@ TEST_F(KeepListTest, AKeepEntryWhoseSlotLeftTheListKeepsItsText) {
     EXPECT_EQ(form().LBKeep->itemIndex(), 2);
 }
 
+TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTheQuestion) {
+    Select(3);
+    ArrangeExchangeOf3And9();
+    std::vector<std::uint8_t> changed = original;
+    CharRecord nine = RecordAt(changed, 9);
+    nine.SetGold(4242);
+    PutRecord(changed, 9, nine);
+    WriteAll(state.SaveDataPath, changed);
+
+    Exchange({MessageButton::Cancel});
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_THAT(asked[1].message.text, ::testing::StartsWith("The file has changed since it was read"));
+    EXPECT_EQ(asked[1].message.defaultButton, MessageButton::Cancel);
+    EXPECT_TRUE(FileIs(changed));
+
+    Exchange({MessageButton::OK, MessageButton::OK});
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(3));
+    EXPECT_TRUE(IsInformation(asked[2], kExchanged));
+    EXPECT_TRUE(FileIs(Swapped(changed, 3, 9)));
+    EXPECT_EQ(FileRecord(state.SaveDataPath, 3).Gold(), 4242) << "the exchange moved what was on disk";
+}
+
 TEST_F(KeepListTest, WithUnsavedEditsTheExchangeAsksAndCancelExchangesNothing) {
     Select(3);
     ArrangeExchangeOf3And9();

@@ -10,6 +10,8 @@
 #include "demo_data.h"
 #include "formats/cp932.h"
 #include "formats/save_data_file.h"
+#include "formats/save_journal.h"
+#include "formats/save_update.h"
 #include "harness.h"
 #include "support/fixtures.h"
 
@@ -205,6 +207,53 @@ TEST_F(StartupTest, WithoutAParameterTheWindowComesUpEmpty) {
     EXPECT_EQ(state.CurrentSlot, 0);
     EXPECT_EQ(state.ItemClipboard.ItemNumber(), -1);
     EXPECT_THAT(Asked(), IsEmpty());
+}
+
+// The last run ended in the middle of a write-back: the open puts the old record back and says so.
+TEST_F(StartupTest, AnUnfinishedUpdateIsUndoneAtTheOpenAndTheUserIsTold) {
+    const std::vector<std::uint8_t> original = demo::BuildSave();
+    std::vector<std::uint8_t> torn = original;
+    std::fill(torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0)),
+              torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0) + 3000), 0x5A);
+    const std::filesystem::path path = WriteFile("demo.lde", torn);
+    const CharRecord old = RecordAt(original, 0);
+    WriteAll(JournalPath(path), EncodeJournal({original.size(), {{SlotOffset(0), {old.span().begin(), old.span().end()}}}}));
+
+    desktop.AnswerMessage(ui::MessageButton::OK);
+    Start({path});
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsInformation(asked[0], JournalNoticeText({JournalNotice::Kind::Restored, path, JournalPath(path)})));
+    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_FALSE(std::filesystem::exists(JournalPath(path)));
+    EXPECT_EQ(Entries().front(), Cp932(" 000: レオン"));
+    EXPECT_TRUE(Loaded(0));
+}
+
+TEST_F(StartupTest, ADamagedJournalIsReportedOnceAndTheWriteBackRefusesToReplaceIt) {
+    const std::vector<std::uint8_t> original = demo::BuildSave();
+    const std::filesystem::path path = WriteFile("demo.lde", original);
+    WriteAll(JournalPath(path), {'K', 'O', 'V', 'A', 0, 1, 2});
+
+    desktop.AnswerMessage(ui::MessageButton::OK);
+    Start({path});
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsInformation(asked[0], JournalNoticeText({JournalNotice::Kind::Damaged, path, JournalPath(path)})));
+    EXPECT_TRUE(Loaded(0));
+
+    form().LBCharList->userSelect(EntryIndexOf(7));  // read again: not told twice
+    EXPECT_THAT(Asked(), IsEmpty());
+    EditCharacter();
+    desktop.AnswerMessage(ui::MessageButton::OK);
+    desktop.AnswerMessage(ui::MessageButton::OK);
+    form().BBSave->userClick();
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsInformation(asked[1], "データを書き込めませんでした。\r\n"
+                                        "ファイルの横に壊れたジャーナル(.kova-journal)があります。確かめてから削除してください。"));
+    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_EQ(ReadAll(JournalPath(path)), (std::vector<std::uint8_t>{'K', 'O', 'V', 'A', 0, 1, 2}));
 }
 
 using OpenTest = MainWindowTest;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "formats/cp932.h"
+#include "formats/save_backup.h"
 #include "formats/save_data_file.h"
+#include "formats/save_journal.h"
 #include "pages_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/fixtures.h"
@@ -105,6 +107,65 @@ TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
     EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1));
 }
 
+// Another program (the game) wrote to the slot after the editor read it.
+::testing::AssertionResult IsChangedOnDiskQuestion(const ui::Question& q) {
+    return IsMessageBox(q,
+                        "The file has changed since it was read: another program has written to it.\r\n"
+                        "Overwrite what it wrote with the editor's data?",
+                        "Information", ui::MessageIcon::Warning, {MessageButton::OK, MessageButton::Cancel},
+                        MessageButton::Cancel);
+}
+
+TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    const std::vector<std::uint8_t> changed = WithSlot6([](CharRecord& r) { r.SetGold(123456); });
+    WriteAll(state.SaveDataPath, changed);
+
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::Cancel);
+    form().BBSave->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
+    EXPECT_TRUE(IsChangedOnDiskQuestion(asked[1]));
+    EXPECT_TRUE(FileIs(changed));
+    EXPECT_TRUE(BackupsOf(state.SaveDataPath).empty());
+    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(form().EDName->text(), Cp932("ミナ"));
+
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsChangedOnDiskQuestion(asked[1]));
+    const CharRecord written = RecordAt(ReadAll(state.SaveDataPath), 6);
+    EXPECT_EQ(written.Name(), Cp932("ミナ"));
+    EXPECT_NE(written.Gold(), 123456) << "the editor's record replaces the one on disk";
+    EXPECT_FALSE(state.Modified);
+
+    // What was written is now what was read: the next write asks only the usual question.
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    EXPECT_THAT(Asked(), SizeIs(1));
+}
+
+TEST_F(WriteBackTest, ChangesOnDiskToOtherSlotsNeitherAskNorAreLost) {
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    std::vector<std::uint8_t> changed = original;
+    CharRecord twelve = RecordAt(changed, 12);
+    twelve.SetGold(999);
+    PutRecord(changed, 12, twelve);
+    WriteAll(state.SaveDataPath, changed);
+
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    EXPECT_THAT(Asked(), SizeIs(1));
+    const std::vector<std::uint8_t> now = ReadAll(state.SaveDataPath);
+    EXPECT_EQ(RecordAt(now, 12), twelve);
+    EXPECT_EQ(RecordAt(now, 6).Name(), Cp932("ミナ"));
+}
+
 // The file breaks between the list load and the write-back.
 struct FailureCase {
     const char* name;
@@ -164,11 +225,13 @@ struct ShortWriteCase {
 
 class ShortWriteTest : public WriteBackTest, public ::testing::WithParamInterface<ShortWriteCase> {};
 
-TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReported) {
+// A write that comes back short is reported, and the part that got through is taken back.
+TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
     TypeAndLeave(*form().EDName, Cp932("ミナ"));
     const CharRecord edited = state.CurrentChar;
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);
+    state.Saves.makeBackups = false;  // the copy would meet the limit first
     {
         FileSizeLimit limit(static_cast<rlim_t>(SlotOffset(6) + GetParam().written));
         form().BBSave->userClick();
@@ -180,13 +243,42 @@ TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReported) {
     EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
     EXPECT_TRUE(state.Modified);
     EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1)) << "the list is not rebuilt";
-    // Whatever got through, it is inside the slot.
-    std::vector<std::uint8_t> now = ReadAll(state.SaveDataPath);
-    ASSERT_EQ(now.size(), original.size());
-    std::size_t slot = static_cast<std::size_t>(SlotOffset(6));
-    EXPECT_TRUE(std::equal(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(slot), original.begin()));
-    EXPECT_TRUE(std::equal(now.begin() + static_cast<std::ptrdiff_t>(slot + CharRecord::Size), now.end(),
-                           original.begin() + static_cast<std::ptrdiff_t>(slot + CharRecord::Size)));
+    EXPECT_TRUE(FileIs(original));
+    // The disk was still full for the undo, so the journal stands; the next read applies it.
+    ASSERT_TRUE(std::filesystem::exists(JournalPath(state.SaveDataPath)));
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::OK);  // the discard question of the edit
+    form().LBCharList->userSelect(EntryIndexOf(12));
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsInformation(asked[1], JournalNoticeText({JournalNotice::Kind::Restored, state.SaveDataPath,
+                                                           JournalPath(state.SaveDataPath)})));
+    EXPECT_TRUE(FileIs(original));
+    EXPECT_FALSE(std::filesystem::exists(JournalPath(state.SaveDataPath)));
+    EXPECT_TRUE(Loaded(12));
+}
+
+TEST_F(WriteBackTest, ABackupThatCannotBeMadeStopsTheWriteWithItsReason) {
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::OK);
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(SlotOffset(0)));  // the copy cannot hold the save
+        form().BBSave->userClick();
+    }
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsInformation(asked[1], "データを書き込めませんでした。\r\n書き込む前のバックアップを作成できませんでした。"));
+    EXPECT_TRUE(FileIs(original));
+    EXPECT_TRUE(BackupsOf(state.SaveDataPath).empty());
+    EXPECT_TRUE(state.Modified);
+
+    // Once the disk has room, the same click writes, after one copy of the old bytes.
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    ASSERT_THAT(BackupsOf(state.SaveDataPath), SizeIs(1));
+    EXPECT_EQ(ReadAll(BackupsOf(state.SaveDataPath)[0]), original);
+    EXPECT_EQ(RecordAt(ReadAll(state.SaveDataPath), 6).Name(), Cp932("ミナ"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ShortWriteTest,

@@ -47,9 +47,10 @@ TEST(DemoDataTest, TheSaveHoldsTwelveCharactersInTheListedSlots) {
     const std::vector<std::uint8_t> save = demo::BuildSave();
     ASSERT_GE(save.size(), SaveDataMinSize);
     WriteAll(dir / "demo.lde", save);
+    SaveRun run;
     CharRecord buffer;
     std::vector<SlotName> occupied;
-    ASSERT_EQ(ScanSlots(dir / "demo.lde", buffer, occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run, dir / "demo.lde", buffer, occupied), FileError::None);
     std::vector<int> listed;
     for (const SlotName& entry : occupied) listed.push_back(entry.slot);
     EXPECT_EQ(listed, slots);
@@ -69,9 +70,10 @@ TEST(DemoDataTest, TheFullSaveOccupiesEverySlotWithDistinctNamesAndIsTheDemoSave
     const std::vector<std::uint8_t> save = demo::BuildSave();
     ASSERT_EQ(full.size(), save.size());
     WriteAll(dir / "full.lde", full);
+    SaveRun run;
     CharRecord buffer;
     std::vector<SlotName> occupied;
-    ASSERT_EQ(ScanSlots(dir / "full.lde", buffer, occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run, dir / "full.lde", buffer, occupied), FileError::None);
     ASSERT_EQ(occupied.size(), static_cast<std::size_t>(SlotCount));
 
     std::set<std::string> names;

@@ -1,0 +1,112 @@
+#include "formats/save_backup.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+namespace kova {
+namespace {
+
+constexpr std::size_t kCopyPiece = 1 << 20;
+
+std::filesystem::path Beside(const std::filesystem::path& save, std::string_view suffix) {
+    std::filesystem::path path = save;
+    path += std::string(suffix);
+    return path;
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The stamp and the number within its second (1 for the first copy) of a copy's file name.
+struct CopyOrder {
+    std::string stamp;
+    long number = 1;
+    auto operator<=>(const CopyOrder&) const = default;
+};
+
+std::optional<CopyOrder> OrderOfName(std::string_view name, std::string_view saveName) {
+    if (name.size() <= saveName.size() + 1 || name.substr(0, saveName.size()) != saveName || name[saveName.size()] != '.')
+        return std::nullopt;
+    std::string_view rest = name.substr(saveName.size() + 1);
+    if (rest.size() < 4 || rest.substr(rest.size() - 4) != ".bak") return std::nullopt;
+    rest.remove_suffix(4);
+    if (rest.size() < 15 || !AllDigits(rest.substr(0, 8)) || rest[8] != '-' || !AllDigits(rest.substr(9, 6)))
+        return std::nullopt;
+    CopyOrder order{std::string(rest.substr(0, 15))};
+    rest.remove_prefix(15);
+    if (rest.empty()) return order;
+    if (rest[0] != '-' || !AllDigits(rest.substr(1)) || rest.size() > 10) return std::nullopt;
+    std::from_chars(rest.data() + 1, rest.data() + rest.size(), order.number);
+    return order;
+}
+
+FileError CopyWhole(LockedFile& from, LockedFile& to) {
+    std::vector<std::uint8_t> piece(std::min<std::uint64_t>(from.Size(), kCopyPiece));
+    for (std::uint64_t at = 0; at < from.Size(); at += piece.size()) {
+        std::span<std::uint8_t> part(piece.data(), std::min<std::uint64_t>(piece.size(), from.Size() - at));
+        if (FileError error = from.ReadExact(at, part); error != FileError::None) return error;
+        if (FileError error = to.WriteExact(at, part, true); error != FileError::None) return error;
+    }
+    return to.Flush();
+}
+
+}  // namespace
+
+std::filesystem::path TemporaryBackupPath(const std::filesystem::path& save) { return Beside(save, ".kova-backup.tmp"); }
+
+FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::string_view stamp,
+                     FaultPlan* faults, std::filesystem::path& made) {
+    // A temporary left by an ended run is the editor's own and incomplete.
+    const std::filesystem::path temporary = TemporaryBackupPath(save);
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    LockedFile copy;
+    if (copy.Open(temporary, OpenMode::CreateNew) != FileError::None) return FileError::BackupFailed;
+    copy.SetFaultPlan(faults);
+    FileError error = CopyWhole(file, copy);
+    copy.Close();
+    std::filesystem::path target = Beside(save, "." + std::string(stamp) + ".bak");
+    // The save is locked, so no other run of the editor names a copy of it meanwhile.
+    for (int number = 2; error == FileError::None && std::filesystem::exists(target, ignored); ++number)
+        target = Beside(save, "." + std::string(stamp) + "-" + std::to_string(number) + ".bak");
+    if (error == FileError::None) error = RenameFile(temporary, target, faults);
+    if (error != FileError::None) {
+        std::filesystem::remove(temporary, ignored);
+        return FileError::BackupFailed;
+    }
+    if (FlushFolderOf(target, faults) != FileError::None) return FileError::BackupFailed;
+    made = target;
+    return FileError::None;
+}
+
+std::vector<std::filesystem::path> BackupsOf(const std::filesystem::path& save) {
+    std::filesystem::path folder = save.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string saveName = save.filename().string();
+    std::vector<std::pair<CopyOrder, std::filesystem::path>> copies;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        std::error_code kindError;
+        if (std::optional<CopyOrder> order = OrderOfName(name, saveName); order && it->is_regular_file(kindError))
+            copies.emplace_back(std::move(*order), it->path());
+    }
+    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::filesystem::path> paths;
+    for (auto& copy : copies) paths.push_back(std::move(copy.second));
+    return paths;
+}
+
+void PruneBackups(const std::filesystem::path& save, int keep) {
+    std::vector<std::filesystem::path> copies = BackupsOf(save);
+    std::error_code ignored;
+    for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < copies.size(); ++i)
+        std::filesystem::remove(copies[i], ignored);
+}
+
+}  // namespace kova

@@ -1,0 +1,200 @@
+#include "formats/save_update.h"
+
+#include <ctime>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "formats/format_text.h"
+#include "formats/save_backup.h"
+#include "formats/save_journal.h"
+
+namespace kova {
+namespace {
+
+// One update's journal is a few records; anything far larger is not one of ours.
+constexpr std::uint64_t kJournalMaxSize = 16u << 20;
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+}
+
+std::filesystem::path TemporaryJournalPath(const std::filesystem::path& save) {
+    std::filesystem::path path = JournalPath(save);
+    path += ".tmp";
+    return path;
+}
+
+void Tell(SaveRun& run, JournalNotice::Kind kind, const std::filesystem::path& save) {
+    if (kind == JournalNotice::Kind::Damaged && !run.damagedReported.insert(JournalPath(save)).second) return;
+    if (run.onJournal) run.onJournal({kind, save, JournalPath(save)});
+}
+
+std::optional<SaveJournal> ReadJournal(const std::filesystem::path& path, std::uint64_t saveSize) {
+    LockedFile file;
+    if (file.Open(path, OpenMode::Read) != FileError::None || file.Size() > kJournalMaxSize) return std::nullopt;
+    std::vector<std::uint8_t> bytes(file.Size());
+    if (file.ReadExact(0, bytes) != FileError::None) return std::nullopt;
+    std::optional<SaveJournal> journal = DecodeJournal(bytes);
+    if (journal && journal->saveSize != saveSize) return std::nullopt;  // a journal of another file
+    return journal;
+}
+
+// Puts the journal's original bytes back and flushes them.
+FileError PutBack(LockedFile& file, const SaveJournal& journal) {
+    for (const JournalRange& range : journal.ranges)
+        if (FileError error = file.WriteExact(range.offset, range.original); error != FileError::None) return error;
+    return file.Flush();
+}
+
+// The journal is gone for good once its folder is flushed.
+FileError RemoveJournal(const std::filesystem::path& save, FaultPlan* faults) {
+    if (FileError error = RemoveFile(JournalPath(save), faults); error != FileError::None) return error;
+    return FlushFolderOf(save, faults);
+}
+
+// Written whole under a temporary name, then renamed: a journal under its own name is never
+// partial, so a check that fails means damage, not an update that ended early.
+FileError WriteJournal(const std::filesystem::path& save, const SaveJournal& journal, FaultPlan* faults) {
+    const std::filesystem::path temporary = TemporaryJournalPath(save);
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);  // left by a run that ended before its rename
+    LockedFile file;
+    FileError error = file.Open(temporary, OpenMode::CreateNew);
+    if (error == FileError::None) {
+        file.SetFaultPlan(faults);
+        std::vector<std::uint8_t> bytes = EncodeJournal(journal);
+        error = file.WriteExact(0, bytes, true);
+        if (error == FileError::None) error = file.Flush();
+        file.Close();
+    }
+    if (error == FileError::None) error = RenameFile(temporary, JournalPath(save), faults);
+    if (error != FileError::None) {
+        std::filesystem::remove(temporary, ignored);
+        return error;
+    }
+    if (error = FlushFolderOf(save, faults); error != FileError::None) {
+        std::filesystem::remove(JournalPath(save), ignored);  // the save is untouched yet
+        return error;
+    }
+    return FileError::None;
+}
+
+// After a failed write or commit: the save as it was, and no journal. Should this fail as
+// well, the journal stays for the next open.
+void RollBack(const std::filesystem::path& save, LockedFile& file, const SaveJournal& journal, FaultPlan* faults) {
+    if (PutBack(file, journal) != FileError::None) return;
+    if (Exists(JournalPath(save))) RemoveJournal(save, faults);
+}
+
+FileError MakeBackupOnce(SaveRun& run, const std::filesystem::path& save, LockedFile& file) {
+    if (!run.makeBackups) return FileError::None;
+    std::error_code error;
+    std::filesystem::path identity = std::filesystem::weakly_canonical(save, error);
+    if (error) identity = std::filesystem::absolute(save, error);
+    if (run.backedUp.contains(identity)) return FileError::None;
+    std::filesystem::path made;
+    if (FileError failed = MakeBackup(save, file, run.backupStamp(), run.faults, made); failed != FileError::None)
+        return failed;
+    run.backedUp.insert(identity);
+    run.lastBackup = made;
+    PruneBackups(save, run.backupsKept);
+    return FileError::None;
+}
+
+}  // namespace
+
+std::string JournalNoticeText(const JournalNotice& notice) {
+    switch (notice.kind) {
+        case JournalNotice::Kind::Restored:
+            return "An update of " + notice.save.string() +
+                   " had not finished; the file was restored as it was before it, from " + notice.journal.string() + ".";
+        case JournalNotice::Kind::Damaged:
+            return "The rollback journal " + notice.journal.string() +
+                   " is damaged and was not applied; nothing will be written to " + notice.save.string() +
+                   " while it stands.";
+        case JournalNotice::Kind::NotRestored:
+            return "An update of " + notice.save.string() + " had not finished and the file could not be restored from " +
+                   notice.journal.string() + "; it is not read until it can be.";
+    }
+    return {};
+}
+
+std::string LocalBackupStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+FileError RecoverSave(SaveRun& run, const std::filesystem::path& save) {
+    const std::filesystem::path journalPath = JournalPath(save);
+    const std::filesystem::path leftovers[] = {TemporaryJournalPath(save), TemporaryBackupPath(save)};
+    if (save.empty()) return FileError::None;
+    if (!Exists(journalPath) && !Exists(leftovers[0]) && !Exists(leftovers[1])) return FileError::None;
+    std::optional<JournalNotice::Kind> outcome;
+    {
+        LockedFile file;
+        // The lock first: a journal of an update under way in another run is not ours to touch.
+        if (FileError error = file.Open(save, OpenMode::ReadWrite); error != FileError::None) {
+            // A save that cannot be opened for writing but can be read still must not be read.
+            if (error == FileError::AccessDenied) {
+                Tell(run, JournalNotice::Kind::NotRestored, save);
+                return FileError::NotRestored;
+            }
+            return error;
+        }
+        // Temporaries of a run that ended before their rename: that update never touched the save.
+        std::error_code ignored;
+        for (const std::filesystem::path& leftover : leftovers) std::filesystem::remove(leftover, ignored);
+        if (!Exists(journalPath)) return FileError::None;  // or one that finished meanwhile
+        std::optional<SaveJournal> journal = ReadJournal(journalPath, file.Size());
+        if (!journal) {
+            outcome = JournalNotice::Kind::Damaged;
+        } else {
+            file.SetFaultPlan(run.faults);
+            bool restored = PutBack(file, *journal) == FileError::None && RemoveJournal(save, run.faults) == FileError::None;
+            outcome = restored ? JournalNotice::Kind::Restored : JournalNotice::Kind::NotRestored;
+        }
+    }
+    Tell(run, *outcome, save);
+    return *outcome == JournalNotice::Kind::NotRestored ? FileError::NotRestored : FileError::None;
+}
+
+FileError UpdateSave(SaveRun& run, const std::filesystem::path& save, LockedFile& file,
+                     std::span<const SaveWrite> writes) {
+    // The open applied any valid journal; one that still stands is damaged and not ours to replace.
+    if (Exists(JournalPath(save))) return FileError::JournalDamaged;
+    SaveJournal journal{file.Size(), {}};
+    for (const SaveWrite& write : writes) {
+        if (write.offset > file.Size() || file.Size() - write.offset < write.bytes.size()) return FileError::TooShort;
+        JournalRange range{write.offset, std::vector<std::uint8_t>(write.bytes.size())};
+        if (FileError error = file.ReadExact(write.offset, range.original); error != FileError::None) return error;
+        journal.ranges.push_back(std::move(range));
+    }
+    if (FileError error = MakeBackupOnce(run, save, file); error != FileError::None) return error;
+    if (FileError error = WriteJournal(save, journal, run.faults); error != FileError::None) return error;
+
+    file.SetFaultPlan(run.faults);
+    FileError error = FileError::None;
+    for (const SaveWrite& write : writes) {
+        error = file.WriteExact(write.offset, write.bytes);
+        if (error != FileError::None) break;
+    }
+    if (error == FileError::None) error = file.Flush();
+    // The removal of the journal is the commit; until it is on the disk the update may still
+    // be undone.
+    if (error == FileError::None) error = RemoveJournal(save, run.faults);
+    if (error != FileError::None) RollBack(save, file, journal, run.faults);
+    file.SetFaultPlan(nullptr);
+    return error;
+}
+
+}  // namespace kova
