@@ -14,7 +14,9 @@
 #include "formats/cp932.h"
 #include "formats/item_record.h"
 #include "formats/little_endian.h"
+#include "formats/save_backup.h"
 #include "formats/save_data_file.h"
+#include "formats/save_journal.h"
 #include "support/fixtures.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
@@ -296,6 +298,68 @@ TEST_F(CliTest, SwapExchangesTwoRecordsAndNothingElse) {
     EXPECT_EQ(Cli({"list", save}).out, "003 two hundred\n200 three\n");
 }
 
+// Each writing command copies the save before it changes it, unless told not to.
+TEST_F(CliTest, EveryWritingCommandLeavesACopyOfTheSaveAsItWasBeforeIt) {
+    const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}, {200, "two hundred"}});
+    const std::string save = Save(original);
+    const std::string chr = (dir_ / "three.chr").string();
+    ASSERT_EQ(Cli({"export", save, "3", chr}).code, 0);
+    EXPECT_TRUE(BackupsOf(save).empty()) << "export reads the save only";
+    std::vector<std::string> formation = {"formation", save};
+    for (int i = 0; i < FormationCount; ++i) formation.push_back(std::to_string(i));
+    const std::vector<std::vector<std::string>> writers = {
+        {"swap", save, "3", "200"}, formation, {"set", save, "3", "Gold=77"}, {"import", save, "9", chr}};
+    for (const auto& args : writers) {
+        SCOPED_TRACE(args[0]);
+        for (const fs::path& copy : BackupsOf(save)) fs::remove(copy);
+        const std::vector<std::uint8_t> before = ReadAll(save);
+        Result r = Cli(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        ASSERT_EQ(BackupsOf(save).size(), 1u);
+        EXPECT_EQ(ReadAll(BackupsOf(save)[0]), before);
+        EXPECT_NE(ReadAll(save), before);
+
+        for (const fs::path& copy : BackupsOf(save)) fs::remove(copy);
+        std::vector<std::string> withoutCopy = args;
+        withoutCopy.insert(withoutCopy.begin() + 1, "--no-backup");
+        EXPECT_EQ(Cli(withoutCopy).code, 0);
+        EXPECT_TRUE(BackupsOf(save).empty());
+    }
+}
+
+TEST_F(CliTest, AnyCommandRestoresFromAValidJournalAndSaysSoOnStandardError) {
+    const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}});
+    std::vector<std::uint8_t> torn = original;
+    PutRecord(torn, 3, PatternRecord(4));
+    const CharRecord old = RecordAt(original, 3);
+    const SaveJournal journal{original.size(), {{SlotOffset(3), {old.span().begin(), old.span().end()}}}};
+    const std::string save = Save(torn);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list", save}, {"show", save, "0"}, {"formation", save}, {"swap", save, "0", "1"}}) {
+        SCOPED_TRACE(args[0]);
+        WriteAll(save, torn);
+        WriteAll(JournalPath(save), EncodeJournal(journal));
+        Result r = Cli(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.err, "kova-cli: " + JournalNoticeText({JournalNotice::Kind::Restored, save, JournalPath(save)}) + "\n");
+        EXPECT_EQ(RecordAt(ReadAll(save), 3), old);
+        EXPECT_FALSE(fs::exists(JournalPath(save)));
+    }
+    // A damaged one is reported and kept; reading goes on, writing does not.
+    WriteAll(save, original);
+    WriteAll(JournalPath(save), {1, 2, 3});
+    Result list = Cli({"list", save});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "003 three\n");
+    EXPECT_NE(list.err.find("is damaged and was not applied"), std::string::npos) << list.err;
+    Result swap = Cli({"swap", save, "3", "4"});
+    EXPECT_EQ(swap.code, 1);
+    EXPECT_NE(swap.err.find("a damaged rollback journal stands beside the file"), std::string::npos) << swap.err;
+    EXPECT_EQ(ReadAll(save), original);
+    EXPECT_EQ(ReadAll(JournalPath(save)), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 TEST_F(CliTest, FormationPrintsTheElevenValuesOnePerLine) {
     std::vector<std::uint8_t> bytes = SaveFixture({});
     const std::int32_t values[11] = {0, 1, -1, 2, -1, 3, INT32_MIN, INT32_MAX, -1, 255, 0};
@@ -429,6 +493,9 @@ TEST_F(CliTest, WrongCallsPrintTheUsageAndExitWith2) {
         tenValues,
         twelveValues,
         {"formation"},
+        {"list", save, "--no-backup"},
+        {"show", save, "3", "--no-backup"},
+        {"formation", save, "--no-backup"},
     };
     for (const auto& args : calls) {
         std::string shown;
