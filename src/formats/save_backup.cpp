@@ -55,6 +55,23 @@ FileError CopyWhole(LockedFile& from, LockedFile& to) {
     return to.Flush();
 }
 
+// The copies beside the save with their order, newest first.
+std::vector<std::pair<CopyOrder, std::filesystem::path>> CopiesOf(const std::filesystem::path& save) {
+    std::filesystem::path folder = save.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string saveName = save.filename().string();
+    std::vector<std::pair<CopyOrder, std::filesystem::path>> copies;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        std::error_code kindError;
+        if (std::optional<CopyOrder> order = OrderOfName(name, saveName); order && it->is_regular_file(kindError))
+            copies.emplace_back(std::move(*order), it->path());
+    }
+    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    return copies;
+}
+
 }  // namespace
 
 std::filesystem::path TemporaryBackupPath(const std::filesystem::path& save) { return Beside(save, ".kova-backup.tmp"); }
@@ -70,10 +87,14 @@ FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::s
     copy.SetFaultPlan(faults);
     FileError error = CopyWhole(file, copy);
     copy.Close();
-    std::filesystem::path target = Beside(save, "." + std::string(stamp) + ".bak");
-    // The save is locked, so no other run of the editor names a copy of it meanwhile.
-    for (int number = 2; error == FileError::None && std::filesystem::exists(target, ignored); ++number)
-        target = Beside(save, "." + std::string(stamp) + "-" + std::to_string(number) + ".bak");
+    // Within one second the copies are numbered on from the highest, so that the newest is
+    // never taken for an older one and pruned. The save is locked: no other run of the editor
+    // names a copy of it meanwhile.
+    long highest = 0;  // the unnumbered copy counts as 1
+    for (const auto& [order, path] : CopiesOf(save))
+        if (order.stamp == stamp) highest = std::max(highest, order.number);
+    const std::string name = std::string(stamp) + (highest == 0 ? "" : "-" + std::to_string(highest + 1));
+    const std::filesystem::path target = Beside(save, "." + name + ".bak");
     if (error == FileError::None) error = RenameFile(temporary, target, faults);
     if (error != FileError::None) {
         std::filesystem::remove(temporary, ignored);
@@ -85,20 +106,8 @@ FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::s
 }
 
 std::vector<std::filesystem::path> BackupsOf(const std::filesystem::path& save) {
-    std::filesystem::path folder = save.parent_path();
-    if (folder.empty()) folder = ".";
-    const std::string saveName = save.filename().string();
-    std::vector<std::pair<CopyOrder, std::filesystem::path>> copies;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        std::error_code kindError;
-        if (std::optional<CopyOrder> order = OrderOfName(name, saveName); order && it->is_regular_file(kindError))
-            copies.emplace_back(std::move(*order), it->path());
-    }
-    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::filesystem::path> paths;
-    for (auto& copy : copies) paths.push_back(std::move(copy.second));
+    for (auto& copy : CopiesOf(save)) paths.push_back(std::move(copy.second));
     return paths;
 }
 

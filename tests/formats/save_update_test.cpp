@@ -132,6 +132,17 @@ TEST_F(SaveUpdateTest, OneBackupPerRunAndSaveAndASecondRunInTheSameSecondNumbers
                                                        dir_ / "save.lde.20261216-101500-2.bak",
                                                        dir_ / "save.lde.20261216-101500.bak"}));
     EXPECT_NE(ReadAll(dir_ / "save.lde.20261216-101500-2.bak"), afterFirst);  // taken after the formation
+
+    // Many runs within one second: the newest copies stay, the oldest go.
+    for (int i = 0; i < 10; ++i) {
+        SaveRun run = NextRun();
+        ASSERT_EQ(WriteFormation(run, save_, table), FileError::None);
+        EXPECT_TRUE(fs::exists(run.lastBackup)) << "the copy just made was pruned";
+    }
+    const std::vector<fs::path> kept = BackupsOf(save_);
+    ASSERT_EQ(kept.size(), 10u);
+    EXPECT_EQ(kept.front(), dir_ / "save.lde.20261216-101500-13.bak");
+    EXPECT_EQ(kept.back(), dir_ / "save.lde.20261216-101500-4.bak");
 }
 
 TEST_F(SaveUpdateTest, OnlyTheNewestTenCopiesAreKeptAndOtherFilesAreLeftAlone) {
