@@ -17,6 +17,7 @@
 #include "formats/save_backup.h"
 #include "formats/save_data_file.h"
 #include "formats/save_journal.h"
+#include "support/file_size_limit.h"
 #include "support/fixtures.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
@@ -358,6 +359,24 @@ TEST_F(CliTest, AnyCommandRestoresFromAValidJournalAndSaysSoOnStandardError) {
     EXPECT_NE(swap.err.find("a damaged rollback journal stands beside the file"), std::string::npos) << swap.err;
     EXPECT_EQ(ReadAll(save), original);
     EXPECT_EQ(ReadAll(JournalPath(save)), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// A full disk lets the first record of a swap through and stops the second: the command fails,
+// and no record is lost or written twice, now or after the next open.
+TEST_F(CliTest, ASwapWhoseSecondWriteFailsLosesNoRecord) {
+    const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}, {200, "two hundred"}});
+    const std::string save = Save(original);
+    Result r;
+    {
+        test::FileSizeLimit limit(static_cast<rlim_t>(SlotOffset(100)));  // slot 3 fits, slot 200 does not
+        r = Cli({"swap", "--no-backup", save, "200", "3"});
+    }
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("the file could not be written"), std::string::npos) << r.err;
+    Result list = Cli({"list", save});
+    EXPECT_EQ(list.out, "003 three\n200 two hundred\n");
+    EXPECT_EQ(ReadAll(save), original);
+    EXPECT_FALSE(fs::exists(JournalPath(save)));
 }
 
 TEST_F(CliTest, FormationPrintsTheElevenValuesOnePerLine) {
