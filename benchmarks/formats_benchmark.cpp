@@ -31,6 +31,19 @@ void BM_ScanSlots(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanSlots);
 
+// The window's list load: the scan and the fingerprints of all 256 slots.
+void BM_ScanSlotsWithFingerprints(benchmark::State& state) {
+    kova::SaveRun run;
+    kova::CharRecord buffer;
+    std::vector<kova::SlotName> occupied;
+    kova::SlotFingerprints fingerprints{};
+    for (auto _ : state) {
+        kova::ScanSlots(run, DemoSave(), buffer, occupied, &fingerprints);
+        benchmark::DoNotOptimize(fingerprints.data());
+    }
+}
+BENCHMARK(BM_ScanSlotsWithFingerprints);
+
 void BM_ReadSlot(benchmark::State& state) {
     kova::SaveRun run;
     kova::CharRecord record;
