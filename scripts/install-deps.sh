@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libicu-dev libgtest-dev libgmock-dev
-          nlohmann-json3-dev zlib1g-dev fonts-ipafont-gothic xvfb xauth libbenchmark-dev python3 strace)
+          nlohmann-json3-dev zlib1g-dev fonts-ipafont-gothic xvfb xauth libbenchmark-dev python3 strace
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
