@@ -25,12 +25,17 @@ void ReplaceIllegal(const void*, UConverterToUnicodeArgs* args, const char*, int
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
 }
 
+// ICU's own stop callback lets a default-ignorable character without a CP932 form (U+200B,
+// U+FEFF, U+FFF0 ...) vanish from the text; here every such character stops the conversion.
+void StopOnUnmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
+                      UConverterCallbackReason, UErrorCode*) {}
+
 Converter OpenConverter() {
     UErrorCode status = U_ZERO_ERROR;
     Converter converter(ucnv_open("windows-31j", &status));
     if (U_FAILURE(status)) throw std::runtime_error("ICU converter missing: windows-31j");
     ucnv_setToUCallBack(converter.get(), ReplaceIllegal, nullptr, nullptr, nullptr, &status);
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(converter.get(), StopOnUnmappable, nullptr, nullptr, nullptr, &status);
     if (U_FAILURE(status)) throw std::runtime_error("ICU converter setup failed: windows-31j");
     return converter;
 }
