@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"\xFF\x83\x41", kReplacement + "ア"}));
 
 TEST(Cp932Test, RefusesCharactersWithoutACp932Form) {
-    for (const char* utf8 : {"€", "é", "한", "😀", "ア€", "x\xC3"}) {
+    // Also those Unicode calls default-ignorable (zero width space, byte order mark, U+FFF1):
+    // they must not vanish from a name.
+    for (const char* utf8 : {"€", "é", "한", "😀", "ア€", "x\xC3", "A\u200BB", "\uFEFF", "ア\uFFF1"}) {
         EXPECT_EQ(Utf8ToCp932(utf8), std::nullopt) << utf8;
     }
     EXPECT_THROW(Cp932("€"), std::logic_error);
