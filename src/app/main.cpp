@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
 
     kova::AppState state;
     kova::qt::QtDesktop desktop;
+    if (screenshot) desktop.SetUnattended(stderr);  // a message at the open must not wait for a click
     desktop.SetApplicationTitle("KOVA 2.0", {});
     kova::TForm1 mainWindow(state, desktop, parameters);
     desktop.FormCreated(mainWindow);

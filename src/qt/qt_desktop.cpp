@@ -72,6 +72,11 @@ QtDesktop::~QtDesktop() {
 }
 
 ui::MessageButton QtDesktop::ShowMessage(const ui::MessageRequest& request) {
+    if (unattendedLog_) {
+        std::fprintf(unattendedLog_, "kova: %s: %s\n", FromCp932(request.caption).toUtf8().constData(),
+                     FromCp932(request.text).replace(QLatin1String("\r\n"), QLatin1String(" ")).toUtf8().constData());
+        return ui::AnswerWhenClosed(request);
+    }
     QMessageBox box(IconOf(request.icon), FromCp932(request.caption), FromCp932(request.text), QMessageBox::NoButton,
                     ActiveParent());
     box.setObjectName(QStringLiteral("MessageBox"));

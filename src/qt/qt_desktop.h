@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ public:
     ui::LocalDateTime Now() override;
 
     FormView* ViewOf(const ui::Form& form) const;
+    // With nobody at the screen (the screenshot run), a message goes to `log` instead of a
+    // box and is answered as a closed box is.
+    void SetUnattended(std::FILE* log) { unattendedLog_ = log; }
     const QString& applicationTitle() const { return title_; }
 
 private:
@@ -44,6 +48,7 @@ private:
 
     std::map<const ui::Form*, std::unique_ptr<FormView>> views_;
     bool hourglass_ = false;
+    std::FILE* unattendedLog_ = nullptr;
     QString title_;
 };
 

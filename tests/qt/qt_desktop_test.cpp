@@ -3,8 +3,11 @@
 // And the file dialogs' filters as Qt's name filters.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,30 @@ TEST(QtDesktopMessage, ShowsTheDecodedQuestionAndReturnsTheButtonClicked) {
         EXPECT_EQ(shown.defaultButton, c.shownDefault);
         EXPECT_EQ(answer, c.answer);
     }
+}
+
+// The screenshot run has nobody to click: a message at the open is logged and answered as a
+// closed box, instead of waiting for ever.
+TEST(QtDesktopMessage, UnattendedMessagesAreLoggedAndAnsweredAsClosed) {
+    QtDesktop desktop;
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    desktop.SetUnattended(log);
+    const ui::MessageRequest question{Cp932("上書きしますか？\r\n二行目"), "Information", MessageIcon::Warning,
+                                      {MessageButton::OK, MessageButton::Cancel}, MessageButton::OK};
+    EXPECT_EQ(desktop.ShowMessage(question), MessageButton::Cancel);
+    const ui::MessageRequest note{Cp932("復元しました"), "Information", MessageIcon::Information, {MessageButton::OK},
+                                  MessageButton::OK};
+    EXPECT_EQ(desktop.ShowMessage(note), MessageButton::OK);
+    const QWidgetList shown = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](QWidget* w) { return qobject_cast<QMessageBox*>(w); }));
+
+    std::rewind(log);
+    char text[512] = {};
+    std::size_t length = std::fread(text, 1, sizeof text - 1, log);
+    std::fclose(log);
+    EXPECT_EQ(std::string(text, length),
+              "kova: Information: 上書きしますか？ 二行目\nkova: Information: 復元しました\n");
 }
 
 TEST(QtDesktopFilter, NamesEachFilterOnceWithItsPatternsWhereQtReadsThem) {
