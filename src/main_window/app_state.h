@@ -21,7 +21,8 @@ struct AppState {
     std::filesystem::path SaveDataPath;
     std::filesystem::path GameExePath;
     SaveRun Saves;                  // journals found, backups made in this run
-    SlotFingerprints SlotsAsRead{};  // of the list's file, as last read: changes by others show
+    SlotFingerprints SlotsAsRead{};  // of the list's file, as last read or written: changes by others show
+    SlotFingerprint CurrentCharAsRead = 0;  // the slot of CurrentChar as it was loaded or last written
     bool Modified = false;
     int ListByName = 0;        // 0: the list by slot number, 1: by name
     int CurrentSlot = 0;       // the slot CurrentChar was last loaded from

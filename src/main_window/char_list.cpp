@@ -17,7 +17,7 @@ std::string EntryText(int slot, const std::string& name, bool byName) {
 
 void TForm1::LoadSlot(int slot) {
     if (ReadSlot(state_.Saves, state_.SaveDataPath, slot, state_.CurrentChar) != FileError::None) return;
-    state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
+    state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
     FillPages(slot);
     state_.Modified = false;  // the fill's change events set it
     state_.CurrentSlot = slot;

@@ -47,6 +47,8 @@ void TForm1::MExchangeClick() {
         ReportNotWritten(error);
         return;
     }
+    state_.SlotsAsRead[static_cast<std::size_t>(a)] = FingerprintOf(state_.SwapChar);
+    state_.SlotsAsRead[static_cast<std::size_t>(b)] = FingerprintOf(state_.ScratchChar);
     LoadCharList(true);
     LoadSlot(a);
     // The kept entries of both slots now name the characters that moved there.

@@ -70,8 +70,9 @@ void TForm1::BBSaveClick(ui::Control&) {
     if (!ConfirmWrite(Label28->caption())) return;
     auto gather = [this] { GatherPages(); };
     SaveRun& run = state_.Saves;
-    FileError error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar, gather,
-                                state_.SlotsAsRead[static_cast<std::size_t>(slot)]);
+    // Against the record as it was loaded: a list reload since (whose slot load may have failed)
+    // does not make another program's change look like ours.
+    FileError error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar, gather, state_.CurrentCharAsRead);
     if (error == FileError::ChangedOnDisk) {
         if (!ConfirmOverwriteChanged(desktop())) return;
         error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar, gather);
@@ -80,6 +81,8 @@ void TForm1::BBSaveClick(ui::Control&) {
         ReportNotWritten(error);
         return;
     }
+    // What is on disk now is ours, also should the reload below fail.
+    state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
     LoadCharList();
     state_.Modified = false;
 }
