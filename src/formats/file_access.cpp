@@ -151,7 +151,8 @@ FileError LockedFile::Flush() {
     return FlushFileBuffers(static_cast<HANDLE>(handle_)) ? FileError::None : FileError::FlushFailed;
 }
 
-// Windows writes a folder's entries through with the rename itself.
+// Windows has no flush of a folder's entries; a rename or a removal stands once the call
+// returns, which is what a killed process needs (a power cut may still lose it).
 FileError FlushFolderOf(const std::filesystem::path&, FaultPlan*) { return FileError::None; }
 
 #else
@@ -247,6 +248,12 @@ FileError FlushFolderOf(const std::filesystem::path& file, FaultPlan* faults) {
 }
 
 #endif
+
+std::filesystem::path PathWithSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path path = file;
+    path += std::string(suffix);
+    return path;
+}
 
 FileError RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, FaultPlan* faults) {
     if (FileError refused = Consult(faults, FileError::WriteFailed); refused != FileError::None) return refused;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "formats/fault_plan.h"
 
@@ -71,6 +72,9 @@ private:
 #endif
     std::uint64_t size_ = 0;
 };
+
+// "<file><suffix>": the names the editor gives its own files beside a save.
+std::filesystem::path PathWithSuffix(const std::filesystem::path& file, std::string_view suffix);
 
 // The changes of a folder's entries, counted against `faults` like a file's writes.
 // Renames over an existing `to`.

@@ -12,12 +12,6 @@ namespace {
 
 constexpr std::size_t kCopyPiece = 1 << 20;
 
-std::filesystem::path Beside(const std::filesystem::path& save, std::string_view suffix) {
-    std::filesystem::path path = save;
-    path += std::string(suffix);
-    return path;
-}
-
 bool AllDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -74,7 +68,7 @@ std::vector<std::pair<CopyOrder, std::filesystem::path>> CopiesOf(const std::fil
 
 }  // namespace
 
-std::filesystem::path TemporaryBackupPath(const std::filesystem::path& save) { return Beside(save, ".kova-backup.tmp"); }
+std::filesystem::path TemporaryBackupPath(const std::filesystem::path& save) { return PathWithSuffix(save, ".kova-backup.tmp"); }
 
 FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::string_view stamp,
                      FaultPlan* faults, std::filesystem::path& made) {
@@ -94,7 +88,7 @@ FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::s
     for (const auto& [order, path] : CopiesOf(save))
         if (order.stamp == stamp) highest = std::max(highest, order.number);
     const std::string name = std::string(stamp) + (highest == 0 ? "" : "-" + std::to_string(highest + 1));
-    const std::filesystem::path target = Beside(save, "." + name + ".bak");
+    const std::filesystem::path target = PathWithSuffix(save, "." + name + ".bak");
     if (error == FileError::None) error = RenameFile(temporary, target, faults);
     if (error != FileError::None) {
         std::filesystem::remove(temporary, ignored);
@@ -111,10 +105,16 @@ std::vector<std::filesystem::path> BackupsOf(const std::filesystem::path& save) 
     return paths;
 }
 
-void PruneBackups(const std::filesystem::path& save, int keep) {
+void PruneBackups(const std::filesystem::path& save, int keep, const std::filesystem::path& newest) {
     std::vector<std::filesystem::path> copies = BackupsOf(save);
+    // The copy just made stays whatever its stamp says (a clock set back, a copy from another
+    // time zone): it counts as the newest.
+    if (auto it = std::find(copies.begin(), copies.end(), newest); it != copies.end()) {
+        copies.erase(it);
+        copies.insert(copies.begin(), newest);
+    }
     std::error_code ignored;
-    for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < copies.size(); ++i)
+    for (std::size_t i = static_cast<std::size_t>(std::max(keep, 1)); i < copies.size(); ++i)
         std::filesystem::remove(copies[i], ignored);
 }
 

@@ -23,7 +23,8 @@ FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::s
 // The save's copies beside it, newest first.
 std::vector<std::filesystem::path> BackupsOf(const std::filesystem::path& save);
 
-// Removes all but the newest `keep` copies; a copy that cannot be removed stays.
-void PruneBackups(const std::filesystem::path& save, int keep);
+// Removes all but the newest `keep` copies (at least one), `newest` counted first; a copy
+// that cannot be removed stays.
+void PruneBackups(const std::filesystem::path& save, int keep, const std::filesystem::path& newest = {});
 
 }  // namespace kova

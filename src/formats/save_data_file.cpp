@@ -9,11 +9,17 @@
 namespace kova {
 namespace {
 
-// Opens the save-data file, once a journal beside it is dealt with, and refuses one that
-// cannot hold both tables.
-FileError OpenSaveData(SaveRun& run, LockedFile& file, const std::filesystem::path& path, OpenMode mode) {
-    if (FileError error = RecoverSave(run, path); error != FileError::None) return error;
-    if (FileError error = file.Open(path, mode); error != FileError::None) return error;
+// Opens the save-data file (at its SaveLocation), once a journal beside it is dealt with, and
+// refuses one that cannot hold both tables.
+FileError OpenSaveData(SaveRun& run, LockedFile& file, const std::filesystem::path& save, OpenMode mode) {
+    if (FileError error = file.Open(save, mode); error != FileError::None) return error;
+    // With the lock held no update of another run is under way: what stands beside the save
+    // now was left by one that ended.
+    if (NeedsRecovery(save)) {
+        file.Close();
+        if (FileError error = RecoverSave(run, save); error != FileError::None) return error;
+        if (FileError error = file.Open(save, mode); error != FileError::None) return error;
+    }
     if (file.Size() < SaveDataMinSize) {
         file.Close();
         return FileError::TooShort;
@@ -37,8 +43,9 @@ SlotFingerprint FingerprintOf(const CharRecord& record) { return Checksum(record
 
 FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord& buffer,
                     std::vector<SlotName>& occupied, SlotFingerprints* fingerprints) {
+    const std::filesystem::path save = SaveLocation(path);
     LockedFile file;
-    if (FileError error = OpenSaveData(run, file, path, OpenMode::Read); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
     // Record after record through one buffer: a table-sized buffer costs more in fresh pages
     // than the reads it saves.
     std::vector<SlotName> result;
@@ -58,8 +65,9 @@ FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord&
 
 FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record) {
     RequireSlot(slot);
+    const std::filesystem::path save = SaveLocation(path);
     LockedFile file;
-    if (FileError error = OpenSaveData(run, file, path, OpenMode::Read); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
     CharRecord read;
     if (FileError error = file.ReadExact(SlotOffset(slot), read.span()); error != FileError::None) return error;
     record = read;
@@ -69,21 +77,23 @@ FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, Ch
 FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record,
                     const std::function<void()>& beforeWrite, std::optional<SlotFingerprint> expected) {
     RequireSlot(slot);
+    const std::filesystem::path save = SaveLocation(path);
     LockedFile file;
-    if (FileError error = OpenSaveData(run, file, path, OpenMode::ReadWrite); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
     if (expected)
         if (FileError error = CheckUnchanged(file, slot, *expected); error != FileError::None) return error;
     if (beforeWrite) beforeWrite();
     const SaveWrite write{SlotOffset(slot), record.span()};
-    return UpdateSave(run, path, file, {&write, 1});
+    return UpdateSave(run, save, file, {&write, 1});
 }
 
 FileError SwapSlots(SaveRun& run, const std::filesystem::path& path, int a, int b, CharRecord& scratch,
                     CharRecord& swap, const SlotFingerprints* expected) {
     RequireSlot(a);
     RequireSlot(b);
+    const std::filesystem::path save = SaveLocation(path);
     LockedFile file;
-    if (FileError error = OpenSaveData(run, file, path, OpenMode::ReadWrite); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
     if (expected)
         for (int slot : {a, b})
             if (FileError error = CheckUnchanged(file, slot, (*expected)[static_cast<std::size_t>(slot)]);
@@ -100,12 +110,13 @@ FileError SwapSlots(SaveRun& run, const std::filesystem::path& path, int a, int 
     swap = second;
     // One slot onto itself is one write.
     const SaveWrite writes[] = {{SlotOffset(b), first.span()}, {SlotOffset(a), second.span()}};
-    return UpdateSave(run, path, file, {writes, a == b ? 1u : 2u});
+    return UpdateSave(run, save, file, {writes, a == b ? 1u : 2u});
 }
 
 FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, FormationTable& table) {
+    const std::filesystem::path save = SaveLocation(path);
     LockedFile file;
-    if (FileError error = OpenSaveData(run, file, path, OpenMode::Read); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
     std::array<std::uint8_t, 4 * FormationCount> raw{};
     if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
     for (int i = 0; i < FormationCount; ++i) {
@@ -116,15 +127,16 @@ FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, Formati
 }
 
 FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table) {
+    const std::filesystem::path save = SaveLocation(path);
     LockedFile file;
-    if (FileError error = OpenSaveData(run, file, path, OpenMode::ReadWrite); error != FileError::None) return error;
+    if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
     std::array<std::uint8_t, 4 * FormationCount> raw{};
     for (int i = 0; i < FormationCount; ++i) {
         StoreLE32(raw.data() + 4 * static_cast<std::size_t>(i),
                   static_cast<std::uint32_t>(table[static_cast<std::size_t>(i)]));
     }
     const SaveWrite write{FormationOffset, raw};
-    return UpdateSave(run, path, file, {&write, 1});
+    return UpdateSave(run, save, file, {&write, 1});
 }
 
 }  // namespace kova

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
+#include "formats/file_access.h"
 #include "formats/little_endian.h"
 
 namespace kova {
@@ -12,7 +14,7 @@ namespace {
 
 // "KOVAJNL" and the layout's version.
 constexpr std::array<std::uint8_t, 8> kMagic{'K', 'O', 'V', 'A', 'J', 'N', 'L', 1};
-constexpr std::size_t kRangeHeader = 8 + 4;  // offset, length
+constexpr std::size_t kRangeHeader = 8 + 4;  // offset, length; then the original and the new bytes
 
 void Append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     std::uint8_t raw[4];
@@ -29,11 +31,7 @@ std::uint64_t Load64(const std::uint8_t* p) { return LoadLE32(p) | std::uint64_t
 
 }  // namespace
 
-std::filesystem::path JournalPath(const std::filesystem::path& save) {
-    std::filesystem::path journal = save;
-    journal += ".kova-journal";
-    return journal;
-}
+std::filesystem::path JournalPath(const std::filesystem::path& save) { return PathWithSuffix(save, ".kova-journal"); }
 
 std::uint32_t Checksum(std::span<const std::uint8_t> bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -51,12 +49,22 @@ std::vector<std::uint8_t> EncodeJournal(const SaveJournal& journal) {
     Append64(out, journal.saveSize);
     Append32(out, static_cast<std::uint32_t>(journal.ranges.size()));
     for (const JournalRange& range : journal.ranges) {
+        if (range.updated.size() != range.original.size())
+            throw std::invalid_argument("journal range: original and new bytes differ in length");
         Append64(out, range.offset);
         Append32(out, static_cast<std::uint32_t>(range.original.size()));
         out.insert(out.end(), range.original.begin(), range.original.end());
+        out.insert(out.end(), range.updated.begin(), range.updated.end());
     }
     Append32(out, Checksum(out));
     return out;
+}
+
+bool RangeBelongs(const JournalRange& range, std::span<const std::uint8_t> onDisk) {
+    if (onDisk.size() != range.original.size() || range.updated.size() != range.original.size()) return false;
+    for (std::size_t i = 0; i < onDisk.size(); ++i)
+        if (onDisk[i] != range.original[i] && onDisk[i] != range.updated[i]) return false;
+    return true;
 }
 
 std::optional<SaveJournal> DecodeJournal(std::span<const std::uint8_t> bytes) {
@@ -75,11 +83,12 @@ std::optional<SaveJournal> DecodeJournal(std::span<const std::uint8_t> bytes) {
         range.offset = Load64(body.data() + at);
         std::uint32_t length = LoadLE32(body.data() + at + 8);
         at += kRangeHeader;
-        if (body.size() - at < length) return std::nullopt;
+        if ((body.size() - at) / 2 < length) return std::nullopt;
         if (range.offset > journal.saveSize || journal.saveSize - range.offset < length) return std::nullopt;
-        range.original.assign(body.begin() + static_cast<std::ptrdiff_t>(at),
-                              body.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += length;
+        auto from = body.begin() + static_cast<std::ptrdiff_t>(at);
+        range.original.assign(from, from + length);
+        range.updated.assign(from + length, from + 2 * static_cast<std::ptrdiff_t>(length));
+        at += 2 * static_cast<std::size_t>(length);
         journal.ranges.push_back(std::move(range));
     }
     if (at != body.size()) return std::nullopt;

@@ -21,9 +21,7 @@ bool Exists(const std::filesystem::path& path) {
 }
 
 std::filesystem::path TemporaryJournalPath(const std::filesystem::path& save) {
-    std::filesystem::path path = JournalPath(save);
-    path += ".tmp";
-    return path;
+    return PathWithSuffix(JournalPath(save), ".tmp");
 }
 
 void Tell(SaveRun& run, JournalNotice::Kind kind, const std::filesystem::path& save) {
@@ -31,13 +29,21 @@ void Tell(SaveRun& run, JournalNotice::Kind kind, const std::filesystem::path& s
     if (run.onJournal) run.onJournal({kind, save, JournalPath(save)});
 }
 
-std::optional<SaveJournal> ReadJournal(const std::filesystem::path& path, std::uint64_t saveSize) {
+// The journal, when it is whole and belongs to the save as it is now: of its size, and every
+// range holding the original or the new bytes. A journal of another save, or one left while
+// the game has since written the file again, is not applied.
+std::optional<SaveJournal> ReadJournal(const std::filesystem::path& path, LockedFile& save) {
     LockedFile file;
     if (file.Open(path, OpenMode::Read) != FileError::None || file.Size() > kJournalMaxSize) return std::nullopt;
     std::vector<std::uint8_t> bytes(file.Size());
     if (file.ReadExact(0, bytes) != FileError::None) return std::nullopt;
     std::optional<SaveJournal> journal = DecodeJournal(bytes);
-    if (journal && journal->saveSize != saveSize) return std::nullopt;  // a journal of another file
+    if (!journal || journal->saveSize != save.Size()) return std::nullopt;
+    std::vector<std::uint8_t> onDisk;
+    for (const JournalRange& range : journal->ranges) {
+        onDisk.resize(range.original.size());
+        if (save.ReadExact(range.offset, onDisk) != FileError::None || !RangeBelongs(range, onDisk)) return std::nullopt;
+    }
     return journal;
 }
 
@@ -91,15 +97,14 @@ void RollBack(const std::filesystem::path& save, LockedFile& file, const SaveJou
 FileError MakeBackupOnce(SaveRun& run, const std::filesystem::path& save, LockedFile& file) {
     if (!run.makeBackups) return FileError::None;
     std::error_code error;
-    std::filesystem::path identity = std::filesystem::weakly_canonical(save, error);
-    if (error) identity = std::filesystem::absolute(save, error);
+    std::filesystem::path identity = std::filesystem::absolute(SaveLocation(save), error);
     if (run.backedUp.contains(identity)) return FileError::None;
     std::filesystem::path made;
     if (FileError failed = MakeBackup(save, file, run.backupStamp(), run.faults, made); failed != FileError::None)
         return failed;
     run.backedUp.insert(identity);
     run.lastBackup = made;
-    PruneBackups(save, run.backupsKept);
+    PruneBackups(save, run.backupsKept, made);
     return FileError::None;
 }
 
@@ -112,8 +117,8 @@ std::string JournalNoticeText(const JournalNotice& notice) {
                    " had not finished; the file was restored as it was before it, from " + notice.journal.string() + ".";
         case JournalNotice::Kind::Damaged:
             return "The rollback journal " + notice.journal.string() +
-                   " is damaged and was not applied; nothing will be written to " + notice.save.string() +
-                   " while it stands.";
+                   " is damaged or does not belong to the file as it is now, and was not applied; nothing will be "
+                   "written to " + notice.save.string() + " while it stands.";
         case JournalNotice::Kind::NotRestored:
             return "An update of " + notice.save.string() + " had not finished and the file could not be restored from " +
                    notice.journal.string() + "; it is not read until it can be.";
@@ -134,16 +139,27 @@ std::string LocalBackupStamp() {
     return text;
 }
 
+bool NeedsRecovery(const std::filesystem::path& save) {
+    return Exists(JournalPath(save)) || Exists(TemporaryJournalPath(save)) || Exists(TemporaryBackupPath(save));
+}
+
+std::filesystem::path SaveLocation(const std::filesystem::path& path) {
+    if (path.empty()) return path;
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error || resolved.empty() ? path : resolved;
+}
+
 FileError RecoverSave(SaveRun& run, const std::filesystem::path& save) {
     const std::filesystem::path journalPath = JournalPath(save);
     const std::filesystem::path leftovers[] = {TemporaryJournalPath(save), TemporaryBackupPath(save)};
-    if (save.empty()) return FileError::None;
-    if (!Exists(journalPath) && !Exists(leftovers[0]) && !Exists(leftovers[1])) return FileError::None;
+    if (save.empty() || !NeedsRecovery(save)) return FileError::None;
     std::optional<JournalNotice::Kind> outcome;
     {
         LockedFile file;
         // The lock first: a journal of an update under way in another run is not ours to touch.
         if (FileError error = file.Open(save, OpenMode::ReadWrite); error != FileError::None) {
+            if (!Exists(journalPath)) return FileError::None;  // temporaries alone do not stop a read
             // A save that cannot be opened for writing but can be read still must not be read.
             if (error == FileError::AccessDenied) {
                 Tell(run, JournalNotice::Kind::NotRestored, save);
@@ -155,7 +171,7 @@ FileError RecoverSave(SaveRun& run, const std::filesystem::path& save) {
         std::error_code ignored;
         for (const std::filesystem::path& leftover : leftovers) std::filesystem::remove(leftover, ignored);
         if (!Exists(journalPath)) return FileError::None;  // or one that finished meanwhile
-        std::optional<SaveJournal> journal = ReadJournal(journalPath, file.Size());
+        std::optional<SaveJournal> journal = ReadJournal(journalPath, file);
         if (!journal) {
             outcome = JournalNotice::Kind::Damaged;
         } else {
@@ -175,7 +191,8 @@ FileError UpdateSave(SaveRun& run, const std::filesystem::path& save, LockedFile
     SaveJournal journal{file.Size(), {}};
     for (const SaveWrite& write : writes) {
         if (write.offset > file.Size() || file.Size() - write.offset < write.bytes.size()) return FileError::TooShort;
-        JournalRange range{write.offset, std::vector<std::uint8_t>(write.bytes.size())};
+        JournalRange range{write.offset, std::vector<std::uint8_t>(write.bytes.size()),
+                           std::vector<std::uint8_t>(write.bytes.begin(), write.bytes.end())};
         if (FileError error = file.ReadExact(write.offset, range.original); error != FileError::None) return error;
         journal.ranges.push_back(std::move(range));
     }

@@ -50,6 +50,13 @@ struct SaveRun {
     std::filesystem::path lastBackup;                 // the copy the last backup made
 };
 
+// The save's own location, through any link: its journal and copies stand beside the file
+// itself, whatever name it is opened by.
+std::filesystem::path SaveLocation(const std::filesystem::path& path);
+
+// Whether a journal or a temporary of the editor stands beside the save.
+bool NeedsRecovery(const std::filesystem::path& save);
+
 // Before any operation on a save: applies a valid journal standing beside it, or reports a
 // damaged one. NotRestored when a valid journal could not be applied (the save may hold part
 // of an update and must not be read); a damaged journal does not stop a read.
@@ -60,7 +67,7 @@ struct SaveWrite {
     std::span<const std::uint8_t> bytes;
 };
 
-// One all-or-nothing change of `save`, open for writing (and locked) as `file`. On any
+// One all-or-nothing change of `save` (its SaveLocation), open for writing (and locked) as `file`. On any
 // failure the save is left as it was, or a valid journal stands that the next open applies.
 // The ranges must lie within the file and not overlap.
 FileError UpdateSave(SaveRun& run, const std::filesystem::path& save, LockedFile& file,

@@ -334,7 +334,9 @@ TEST_F(CliTest, AnyCommandRestoresFromAValidJournalAndSaysSoOnStandardError) {
     std::vector<std::uint8_t> torn = original;
     PutRecord(torn, 3, PatternRecord(4));
     const CharRecord old = RecordAt(original, 3);
-    const SaveJournal journal{original.size(), {{SlotOffset(3), {old.span().begin(), old.span().end()}}}};
+    const CharRecord half = RecordAt(torn, 3);
+    const SaveJournal journal{original.size(),
+                              {{SlotOffset(3), {old.span().begin(), old.span().end()}, {half.span().begin(), half.span().end()}}}};
     const std::string save = Save(torn);
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"list", save}, {"show", save, "0"}, {"formation", save}, {"swap", save, "0", "1"}}) {
@@ -353,7 +355,7 @@ TEST_F(CliTest, AnyCommandRestoresFromAValidJournalAndSaysSoOnStandardError) {
     Result list = Cli({"list", save});
     EXPECT_EQ(list.code, 0);
     EXPECT_EQ(list.out, "003 three\n");
-    EXPECT_NE(list.err.find("is damaged and was not applied"), std::string::npos) << list.err;
+    EXPECT_NE(list.err.find("is damaged or does not belong to the file as it is now"), std::string::npos) << list.err;
     Result swap = Cli({"swap", save, "3", "4"});
     EXPECT_EQ(swap.code, 1);
     EXPECT_NE(swap.err.find("a damaged rollback journal stands beside the file"), std::string::npos) << swap.err;

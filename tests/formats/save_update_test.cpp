@@ -10,6 +10,7 @@
 #endif
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,27 @@ using test::WriteAll;
 // ---- the journal's bytes ----
 
 SaveJournal SampleJournal() {
-    return {5000, {{10, PatternBytes(300, 1)}, {4000, PatternBytes(1000, 2)}, {4999, {7}}, {20, {}}}};
+    return {5000,
+            {{10, PatternBytes(300, 1), PatternBytes(300, 5)},
+             {4000, PatternBytes(1000, 2), PatternBytes(1000, 6)},
+             {4999, {7}, {8}},
+             {20, {}, {}}}};
+}
+
+// The bytes of a file at a range, as a journal's original or new bytes.
+std::vector<std::uint8_t> BytesAt(const std::vector<std::uint8_t>& file, std::uint64_t offset, std::size_t length) {
+    auto from = file.begin() + static_cast<std::ptrdiff_t>(offset);
+    return {from, from + static_cast<std::ptrdiff_t>(length)};
+}
+
+// The journal an update of `range` from `before` to `after` writes.
+JournalRange RangeOf(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
+                     std::uint64_t offset, std::size_t length) {
+    return {offset, BytesAt(before, offset, length), BytesAt(after, offset, length)};
 }
 
 TEST(SaveJournalTest, EncodedJournalsDecodeToThemselves) {
-    for (const SaveJournal& journal : {SampleJournal(), SaveJournal{0, {}}, SaveJournal{1, {{0, {0xFF}}}}}) {
+    for (const SaveJournal& journal : {SampleJournal(), SaveJournal{0, {}}, SaveJournal{1, {{0, {0xFF}, {0}}}}}) {
         std::optional<SaveJournal> back = DecodeJournal(EncodeJournal(journal));
         ASSERT_TRUE(back);
         EXPECT_EQ(*back, journal);
@@ -63,8 +80,17 @@ TEST(SaveJournalTest, AnyChangedOrMissingByteFailsTheCheck) {
 }
 
 TEST(SaveJournalTest, RangesOutsideTheSavesSizeAreRefusedEvenWithAValidChecksum) {
-    const SaveJournal outside[] = {{100, {{99, {1, 2}}}}, {100, {{101, {}}}}, {100, {{UINT64_MAX, {1}}}}};
+    const SaveJournal outside[] = {{100, {{99, {1, 2}, {3, 4}}}}, {100, {{101, {}, {}}}}, {100, {{UINT64_MAX, {1}, {2}}}}};
     for (const SaveJournal& journal : outside) EXPECT_FALSE(DecodeJournal(EncodeJournal(journal)));
+    EXPECT_THROW(EncodeJournal({100, {{0, {1, 2}, {3}}}}), std::invalid_argument);
+}
+
+TEST(SaveJournalTest, ARangeBelongsWhereEveryByteIsTheOriginalOrTheNewOne) {
+    const JournalRange range{0, {1, 2, 3, 4}, {9, 2, 8, 7}};
+    const std::vector<std::uint8_t> belong[] = {{1, 2, 3, 4}, {9, 2, 8, 7}, {9, 2, 3, 4}, {1, 2, 8, 4}};
+    for (const auto& onDisk : belong) EXPECT_TRUE(RangeBelongs(range, onDisk));
+    const std::vector<std::uint8_t> others[] = {{1, 2, 3, 5}, {0, 2, 3, 4}, {1, 2, 3}, {}};
+    for (const auto& onDisk : others) EXPECT_FALSE(RangeBelongs(range, onDisk));
 }
 
 // ---- updates, recovery, backups ----
@@ -165,7 +191,45 @@ TEST_F(SaveUpdateTest, OnlyTheNewestTenCopiesAreKeptAndOtherFilesAreLeftAlone) {
     EXPECT_FALSE(fs::exists(dir_ / "save.lde.20200102-120000.bak"));
     EXPECT_FALSE(fs::exists(dir_ / "save.lde.20200101-120000.bak"));
     for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+
+    // Copies stamped later than now (a clock set back, another time zone) do not push out the
+    // copy just made.
+    for (int i = 0; i < 10; ++i) WriteAll(dir_ / ("save.lde.2099010" + std::to_string(i) + "-000000.bak"), {4});
+    SaveRun next = NextRun();
+    stamp_ = "20261216-101501";
+    ASSERT_EQ(WriteFormation(next, save_, table), FileError::None);
+    EXPECT_TRUE(fs::exists(dir_ / "save.lde.20261216-101501.bak"));
+    EXPECT_EQ(BackupsOf(save_).size(), 10u);
 }
+
+#ifndef _WIN32
+// Opened through a link, the save keeps its journal and copies beside the file itself, so any
+// name finds them.
+TEST_F(SaveUpdateTest, JournalAndCopiesStandBesideTheFileALinkNames) {
+    const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}});
+    Save(original);
+    fs::create_directory(dir_ / "links");
+    const fs::path link = dir_ / "links" / "link.lde";
+    fs::create_symlink(save_, link);
+    CharRecord record = PatternRecord(2);
+    ASSERT_EQ(WriteSlot(run_, link, 3, record), FileError::None);
+    EXPECT_EQ(BackupsOf(save_).size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "links"), fs::directory_iterator()), 1);
+
+    std::vector<std::uint8_t> torn = ReadAll(save_);
+    std::vector<std::uint8_t> half = torn;
+    PutRecord(half, 3, RecordAt(original, 3));
+    std::fill(half.begin() + static_cast<std::ptrdiff_t>(SlotOffset(3) + 3000), half.begin() + static_cast<std::ptrdiff_t>(SlotOffset(4)), 0);
+    Save(half);
+    PlaceJournal({original.size(), {RangeOf(torn, half, SlotOffset(3), CharRecord::Size)}});
+    SaveRun run = NextRun();
+    CharRecord read;
+    ASSERT_EQ(ReadSlot(run, link, 3, read), FileError::None);
+    EXPECT_EQ(read, record);
+    EXPECT_EQ(notices_, std::vector<JournalNotice::Kind>{JournalNotice::Kind::Restored});
+    EXPECT_FALSE(fs::exists(JournalPath(save_)));
+}
+#endif
 
 TEST_F(SaveUpdateTest, ACopyThatCannotBeMadeStopsTheWriteAndNoBackupMeansNone) {
     const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}});
@@ -207,11 +271,9 @@ TEST_F(SaveUpdateTest, AValidJournalIsAppliedAtTheNextOpenOfAnyKindAndThenRemove
         std::fill(torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(3)),
                   torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(3) + 100), 0xEE);
         Save(torn);
-        auto originalOf = [&](int slot) {
-            const CharRecord r = RecordAt(original, slot);
-            return std::vector<std::uint8_t>(r.span().begin(), r.span().end());
-        };
-        PlaceJournal({original.size(), {{SlotOffset(200), originalOf(200)}, {SlotOffset(3), originalOf(3)}}});
+        PlaceJournal({original.size(),
+                      {RangeOf(original, torn, SlotOffset(200), CharRecord::Size),
+                       RangeOf(original, torn, SlotOffset(3), CharRecord::Size)}});
         notices_.clear();
         SaveRun run = NextRun();
         run.makeBackups = false;
@@ -228,12 +290,14 @@ TEST_F(SaveUpdateTest, AValidJournalIsAppliedAtTheNextOpenOfAnyKindAndThenRemove
 TEST_F(SaveUpdateTest, ADamagedJournalIsReportedOnceLeftAloneAndStopsEveryWrite) {
     const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}});
     Save(original);
-    std::vector<std::uint8_t> journal = EncodeJournal({original.size(), {{SlotOffset(3), PatternBytes(6104, 4)}}});
+    const JournalRange slot3{SlotOffset(3), PatternBytes(6104, 4), PatternBytes(6104, 5)};
+    std::vector<std::uint8_t> journal = EncodeJournal({original.size(), {slot3}});
     journal[40] ^= 1;
-    WriteAll(JournalPath(save_), journal);
-    // A journal of another file (another size) is as unusable as a damaged one.
-    const std::vector<std::uint8_t> otherSize = EncodeJournal({original.size() + 1, {{SlotOffset(3), PatternBytes(6104, 4)}}});
-    for (const std::vector<std::uint8_t>& bad : {journal, otherSize}) {
+    // A journal of another file is as unusable as a damaged one: another size, or a slot that
+    // holds neither its original nor its new bytes (the game has written the file since).
+    const std::vector<std::uint8_t> otherSize = EncodeJournal({original.size() + 1, {slot3}});
+    const std::vector<std::uint8_t> otherBytes = EncodeJournal({original.size(), {slot3}});
+    for (const std::vector<std::uint8_t>& bad : {journal, otherSize, otherBytes}) {
         WriteAll(JournalPath(save_), bad);
         SaveRun run = NextRun();
         notices_.clear();
@@ -398,7 +462,7 @@ TEST_F(SaveUpdateTest, ARestoreEndedByAKillIsDoneAgainAtTheNextOpen) {
     std::vector<std::uint8_t> torn = original;
     PutRecord(torn, 5, PatternRecord(3));
     const CharRecord old = RecordAt(original, 5);
-    const SaveJournal journal{original.size(), {{SlotOffset(5), {old.span().begin(), old.span().end()}}}};
+    const SaveJournal journal{original.size(), {RangeOf(original, torn, SlotOffset(5), CharRecord::Size)}};
     for (int at = 1; at <= 4; ++at) {  // the write back, its flush, the removal, the folder
         SCOPED_TRACE(at);
         Save(torn);

@@ -82,9 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         WriteFile(journalPath, journal);
     else
         std::filesystem::remove(journalPath, ignored);
-    // A journal of this file puts its bytes back; any other is damaged and stays.
+    // A journal of this file as it is (its size, and every range holding the original or the
+    // new bytes) puts its bytes back; any other is damaged and stays.
     std::optional<SaveJournal> decoded = withJournal ? DecodeJournal(journal) : std::nullopt;
-    const bool restores = decoded && decoded->saveSize == image.size();
+    bool restores = decoded && decoded->saveSize == image.size();
+    if (restores)
+        for (const JournalRange& range : decoded->ranges)
+            restores = restores && RangeBelongs(range, std::span<const std::uint8_t>(image).subspan(
+                                                           range.offset, range.original.size()));
     // Slots the input wrote nothing into stay zeros: their expectations need no reading.
     std::vector<bool> touched(SlotCount, false);
     auto touch = [&](std::pair<std::uint64_t, std::uint64_t> range) {

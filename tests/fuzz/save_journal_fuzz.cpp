@@ -18,6 +18,7 @@ void CheckAccepted(const SaveJournal& journal) {
     for (const JournalRange& range : journal.ranges) {
         KOVA_FUZZ_CHECK(range.offset <= journal.saveSize);
         KOVA_FUZZ_CHECK(range.original.size() <= journal.saveSize - range.offset);
+        KOVA_FUZZ_CHECK(range.updated.size() == range.original.size());
     }
 }
 
@@ -43,6 +44,7 @@ void Built(InputReader& in) {
         range.offset = in.U64();
         std::span<const std::uint8_t> original = in.Bytes(in.Byte());
         range.original.assign(original.begin(), original.end());
+        range.updated.assign(original.rbegin(), original.rend());
         within = within && range.offset <= journal.saveSize && range.original.size() <= journal.saveSize - range.offset;
         journal.ranges.push_back(std::move(range));
     }

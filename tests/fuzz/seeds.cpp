@@ -90,7 +90,10 @@ std::vector<Seed> SaveDataSeeds() {
     // A journal of an update that did not finish: slot 1 and the formation as they were.
     const Bytes otherRecord = Slice(demo, SlotOffset(7), CharRecord::Size);
     Bytes oldFormation(formation.rbegin(), formation.rend());
-    const Bytes journal = EncodeJournal({SaveDataMinSize, {{SlotOffset(1), otherRecord}, {FormationOffset, oldFormation}}});
+    // Its new bytes are what the file holds, so it belongs to the file.
+    const Bytes slot1 = Slice(firstSlots, CharRecord::Size, CharRecord::Size);
+    const Bytes journal = EncodeJournal(
+        {SaveDataMinSize, {{SlotOffset(1), otherRecord, slot1}, {FormationOffset, oldFormation, formation}}});
     SaveInput restores = full;
     restores.slot = 1;
     restores.flags = SaveInput::WithJournal;
@@ -109,14 +112,20 @@ std::vector<Seed> SaveDataSeeds() {
     damaged.journal = damagedJournal;
     add("journal-damaged", damaged);
 
-    const Bytes otherFile = EncodeJournal({SaveDataMinSize + 1, {{SlotOffset(1), otherRecord}}});
+    const Bytes otherFile = EncodeJournal({SaveDataMinSize + 1, {{SlotOffset(1), otherRecord, slot1}}});
     SaveInput another = restores;
     another.journal = otherFile;
     add("journal-of-another-size", another);
 
+    // The game wrote slot 1 again since: neither the original nor the new bytes stand there.
+    const Bytes writtenSince = EncodeJournal({SaveDataMinSize, {{SlotOffset(1), otherRecord, otherRecord}}});
+    SaveInput since = restores;
+    since.journal = writtenSince;
+    add("journal-of-bytes-written-since", since);
     // A short file with a journal of its own size: restored, and still refused as too short.
     const std::uint64_t shortSize = SlotOffset(3);
-    const Bytes shortJournal = EncodeJournal({shortSize, {{SlotOffset(2), otherRecord}, {shortSize, {}}}});
+    const Bytes slot2 = Slice(firstSlots, 2 * CharRecord::Size, CharRecord::Size);
+    const Bytes shortJournal = EncodeJournal({shortSize, {{SlotOffset(2), otherRecord, slot2}, {shortSize, {}, {}}}});
     SaveInput shortRestores = restores;
     shortRestores.shape = SaveInput::ShortShape;
     shortRestores.shortLength = static_cast<std::uint32_t>(shortSize);
@@ -142,7 +151,9 @@ std::vector<Seed> SaveJournalSeeds() {
     const Bytes demo = demo::BuildSave();
     const Bytes record = Slice(demo, SlotOffset(3), CharRecord::Size);
     auto raw = [](std::uint8_t mode, const Bytes& bytes) { return Join({Bytes{mode}, bytes}); };
-    const Bytes two = EncodeJournal({SaveDataMinSize, {{SlotOffset(3), record}, {FormationOffset, Bytes(44, 0xFF)}}});
+    const Bytes two = EncodeJournal({SaveDataMinSize,
+                                     {{SlotOffset(3), record, Bytes(record.rbegin(), record.rend())},
+                                      {FormationOffset, Bytes(44, 0xFF), Bytes(44, 0)}}});
     Bytes damaged = two;
     damaged[20] ^= 1;
     const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
@@ -150,7 +161,7 @@ std::vector<Seed> SaveJournalSeeds() {
         {"two-ranges", raw(0, two)},
         {"no-ranges", raw(0, EncodeJournal({SaveDataMinSize, {}}))},
         {"sealed-by-target", raw(JournalInput::Seal, WithoutChecksum(two))},
-        {"ranges-at-the-end", raw(0, EncodeJournal({100, {{90, Bytes(10, 7)}, {100, {}}, {0, Bytes(100, 1)}}}))},
+        {"ranges-at-the-end", raw(0, EncodeJournal({100, {{90, Bytes(10, 7), Bytes(10, 8)}, {100, {}, {}}, {0, Bytes(100, 1), Bytes(100, 2)}}}))},
         {"damaged", raw(0, damaged)},
         {"built-within", EncodeBuiltJournal(SaveDataMinSize, {{SlotOffset(0), Bytes(200, 3)}, {FormationOffset, Bytes(44, 9)}}, 5, 1)},
         {"built-leaving-the-save", EncodeBuiltJournal(1000, {{990, Bytes(11, 2)}}, 0, 0)},

@@ -216,8 +216,11 @@ TEST_F(StartupTest, AnUnfinishedUpdateIsUndoneAtTheOpenAndTheUserIsTold) {
     std::fill(torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0)),
               torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0) + 3000), 0x5A);
     const std::filesystem::path path = WriteFile("demo.lde", torn);
-    const CharRecord old = RecordAt(original, 0);
-    WriteAll(JournalPath(path), EncodeJournal({original.size(), {{SlotOffset(0), {old.span().begin(), old.span().end()}}}}));
+    const CharRecord old = RecordAt(original, 0), half = RecordAt(torn, 0);
+    WriteAll(JournalPath(path), EncodeJournal({original.size(),
+                                               {{SlotOffset(0),
+                                                 {old.span().begin(), old.span().end()},
+                                                 {half.span().begin(), half.span().end()}}}}));
 
     desktop.AnswerMessage(ui::MessageButton::OK);
     Start({path});
