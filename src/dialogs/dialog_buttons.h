@@ -7,19 +7,21 @@
 
 namespace kova {
 
-struct DialogButtons {
-    ui::Button* ok;
-    ui::Button* cancel;
-    ui::Button* apply;
-};
-
-inline DialogButtons AddDialogButtons(ui::Form& form, int left, int top) {
+// Adds the row to `dialog` as its BBOk, BBCancel and BBApply, each click going to the
+// dialog's handler of the same name.
+template <class Dialog>
+void AddDialogButtons(Dialog& dialog, int left, int top) {
     auto button = [&](const char* name, std::string caption, int index) {
-        ui::Button& b = form.Add<ui::Button>(name, nullptr, ui::Rect{left + 84 * index, top, 77, 25});
+        ui::Button& b = dialog.template Add<ui::Button>(name, nullptr, ui::Rect{left + 84 * index, top, 77, 25});
         b.SetCaption(std::move(caption));
         return &b;
     };
-    return {button("BBOk", "OK", 0), button("BBCancel", Cp932("ｷｬﾝｾﾙ"), 1), button("BBApply", Cp932("更新(&A)"), 2)};
+    dialog.BBOk = button("BBOk", "OK", 0);
+    dialog.BBCancel = button("BBCancel", Cp932("ｷｬﾝｾﾙ"), 1);
+    dialog.BBApply = button("BBApply", Cp932("更新(&A)"), 2);
+    dialog.BBOk->OnClick.Set([&dialog](ui::Control&) { dialog.BBOkClick(); });
+    dialog.BBCancel->OnClick.Set([&dialog](ui::Control&) { dialog.BBCancelClick(); });
+    dialog.BBApply->OnClick.Set([&dialog](ui::Control&) { dialog.BBApplyClick(); });
 }
 
 }  // namespace kova

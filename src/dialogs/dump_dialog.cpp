@@ -45,14 +45,7 @@ TForm3::TForm3(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("
         SGDump->SetOption(o, true);
     SGDump->SetEditable(true);
     SGDump->DecorateCell = [this](int col, int row) { return SGDumpDrawCell(col, row); };
-    DialogButtons buttons = AddDialogButtons(*this, 112, 256);
-    BBOk = buttons.ok;
-    BBCancel = buttons.cancel;
-    BBApply = buttons.apply;
-
-    BBApply->OnClick.Set([this](ui::Control&) { BBApplyClick(); });
-    BBOk->OnClick.Set([this](ui::Control&) { BBOkClick(); });
-    BBCancel->OnClick.Set([this](ui::Control&) { BBCancelClick(); });
+    AddDialogButtons(*this, 112, 256);
     OnShow.Set([this](ui::Form&) { FormShow(); });
     FormCreate();
 }

@@ -35,14 +35,7 @@ TForm5::TForm5(AppState& state, ui::Desktop& desktop) : ui::Form("TForm5", deskt
     for (const std::string& label : Cp932Table({"マイキャラ？", "前列 左", "前列 中", "前列 右", "中列 左", "中列 中",
                                                 "中列 右", "後列 左", "後列 中", "後列 右", "マイキャラ？"}))
         LBFormCaption->Add(label);
-    DialogButtons buttons = AddDialogButtons(*this, 32, 204);
-    BBOk = buttons.ok;
-    BBCancel = buttons.cancel;
-    BBApply = buttons.apply;
-
-    BBApply->OnClick.Set([this](ui::Control&) { BBApplyClick(); });
-    BBOk->OnClick.Set([this](ui::Control&) { BBOkClick(); });
-    BBCancel->OnClick.Set([this](ui::Control&) { BBCancelClick(); });
+    AddDialogButtons(*this, 32, 204);
     OnShow.Set([this](ui::Form&) { FormShow(); });
     FormCreate();
 }

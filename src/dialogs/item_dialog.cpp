@@ -33,10 +33,7 @@ TForm2::TForm2(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("
     SGItem->SetEditable(true);
     SGItem->SetSelection(kValueColumn, 0);
     SGItem->SetTopRow(0);
-    DialogButtons buttons = AddDialogButtons(*this, 32, 268);
-    BBOk = buttons.ok;
-    BBCancel = buttons.cancel;
-    BBApply = buttons.apply;
+    AddDialogButtons(*this, 32, 268);
     auto choiceList = [this](const char* name, int height) {
         ui::ListBox& list = Add<ui::ListBox>(name, nullptr, ui::Rect{0, 0, 157, height});
         list.itemHeight = 12;
@@ -55,9 +52,6 @@ TForm2::TForm2(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("
     SGItem->OnDblClick.Set([this](ui::Control&) { SGItemDblClick(); });
     for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop})
         list->OnClick.Set([this](ui::Control& sender) { LBType1Click(sender); });
-    BBApply->OnClick.Set([this](ui::Control&) { BBApplyClick(); });
-    BBOk->OnClick.Set([this](ui::Control&) { BBOkClick(); });
-    BBCancel->OnClick.Set([this](ui::Control&) { BBCancelClick(); });
     OnShow.Set([this](ui::Form&) { FormShow(); });
     FormCreate();
 }

@@ -95,14 +95,12 @@ void RollBack(const std::filesystem::path& save, LockedFile& file, const SaveJou
 }
 
 FileError MakeBackupOnce(SaveRun& run, const std::filesystem::path& save, LockedFile& file) {
-    if (!run.makeBackups) return FileError::None;
-    std::error_code error;
-    std::filesystem::path identity = std::filesystem::absolute(SaveLocation(save), error);
-    if (run.backedUp.contains(identity)) return FileError::None;
+    // `save` is the SaveLocation: one name for the file whatever it was opened by.
+    if (!run.makeBackups || run.backedUp.contains(save)) return FileError::None;
     std::filesystem::path made;
     if (FileError failed = MakeBackup(save, file, run.backupStamp(), run.faults, made); failed != FileError::None)
         return failed;
-    run.backedUp.insert(identity);
+    run.backedUp.insert(save);
     run.lastBackup = made;
     PruneBackups(save, run.backupsKept, made);
     return FileError::None;

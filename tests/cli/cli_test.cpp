@@ -48,6 +48,19 @@ Result Cli(const std::vector<std::string>& args) {
     return {code, out.str(), err.str()};
 }
 
+// Each call is refused with the usage on stderr, exit 2 and nothing on stdout.
+void ExpectUsageErrors(const std::vector<std::vector<std::string>>& calls) {
+    for (const auto& args : calls) {
+        std::string shown;
+        for (const std::string& a : args) shown += "'" + a + "' ";
+        SCOPED_TRACE(shown);
+        Result r = Cli(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: kova-cli"), std::string::npos) << r.err;
+    }
+}
+
 class CliTest : public ::testing::Test {
 protected:
     std::string Save(const std::vector<std::uint8_t>& bytes, const char* name = "save.lde") {
@@ -518,15 +531,7 @@ TEST_F(CliTest, WrongCallsPrintTheUsageAndExitWith2) {
         {"show", save, "3", "--no-backup"},
         {"formation", save, "--no-backup"},
     };
-    for (const auto& args : calls) {
-        std::string shown;
-        for (const std::string& a : args) shown += "'" + a + "' ";
-        SCOPED_TRACE(shown);
-        Result r = Cli(args);
-        EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("usage: kova-cli"), std::string::npos) << r.err;
-    }
+    ExpectUsageErrors(calls);
     EXPECT_EQ(ReadAll(save), bytes);
 }
 
@@ -864,15 +869,7 @@ TEST_F(CliTest, WrongItemTableCallsPrintTheUsageAndExitWith2) {
         {"item", exe, "3", "--unsealed"},
         {"item", exe, "3", "4"},
     };
-    for (const auto& args : calls) {
-        std::string shown;
-        for (const std::string& a : args) shown += "'" + a + "' ";
-        SCOPED_TRACE(shown);
-        Result r = Cli(args);
-        EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("usage: kova-cli"), std::string::npos) << r.err;
-    }
+    ExpectUsageErrors(calls);
 }
 
 // ---- character files ----
@@ -1105,15 +1102,7 @@ TEST_F(CliTest, WrongCharacterFileCallsExitWith2) {
         {"profile"},
         {"profile", chr, "extra"},
     };
-    for (const auto& args : calls) {
-        std::string shown;
-        for (const std::string& a : args) shown += "'" + a + "' ";
-        SCOPED_TRACE(shown);
-        Result r = Cli(args);
-        EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("usage: kova-cli"), std::string::npos) << r.err;
-    }
+    ExpectUsageErrors(calls);
     // A text Shift-JIS cannot hold is told in one line, without the usage.
     for (const char* option : {"--author", "--comment"}) {
         Result r = Cli({"export", save, "5", out, option, "\xF0\x9F\x98\x80"});

@@ -119,6 +119,24 @@ protected:
         return names;
     }
     void PlaceJournal(const SaveJournal& journal) { WriteAll(JournalPath(save_), EncodeJournal(journal)); }
+#ifndef _WIN32
+    // Runs `work` in a child process whose file layer ends it at its change `at`; the child's
+    // wait status, or -1 when there was no child to wait for.
+    int RunEndedAt(int at, bool backups, const std::function<void(SaveRun&)>& work) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            FaultPlan plan(FaultPlan::Action::EndProcess, at);
+            SaveRun run = NextRun();
+            run.makeBackups = backups;
+            run.faults = &plan;
+            work(run);
+            std::_Exit(0);  // the plan should have ended it first
+        }
+        int status = -1;
+        if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+        return status;
+    }
+#endif
 
     TempDir dir_;
     fs::path save_ = dir_ / "save.lde";
@@ -416,18 +434,8 @@ TEST_P(FaultTest, AKillAtEveryChangeLeavesTheSaveWhollyOldOrWhollyNewOnceOpened)
         for (int at = 1; at <= changes; ++at) {
             SCOPED_TRACE("killed at change " + std::to_string(at) + " of " + std::to_string(changes));
             Save(original_);
-            pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                FaultPlan plan(FaultPlan::Action::EndProcess, at);
-                SaveRun run = NextRun();
-                run.makeBackups = WithBackup();
-                run.faults = &plan;
-                update.run(run, save_);
-                std::_Exit(0);  // the plan should have ended it first
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const int status = RunEndedAt(at, WithBackup(), [&](SaveRun& run) { update.run(run, save_); });
+            ASSERT_NE(status, -1);
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), FaultPlan::EndProcessStatus);
             notices_.clear();
@@ -467,18 +475,12 @@ TEST_F(SaveUpdateTest, ARestoreEndedByAKillIsDoneAgainAtTheNextOpen) {
         SCOPED_TRACE(at);
         Save(torn);
         PlaceJournal(journal);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            FaultPlan plan(FaultPlan::Action::EndProcess, at);
-            SaveRun run = NextRun();
-            run.faults = &plan;
-            CharRecord record;
-            ReadSlot(run, save_, 5, record);
-            std::_Exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_NE(RunEndedAt(at, true,
+                             [&](SaveRun& run) {
+                                 CharRecord record;
+                                 ReadSlot(run, save_, 5, record);
+                             }),
+                  -1);
         SaveRun run = NextRun();
         CharRecord record;
         ASSERT_EQ(ReadSlot(run, save_, 5, record), FileError::None);

@@ -61,6 +61,18 @@ std::filesystem::path MainWindowTest::WriteFile(const std::string& name, const s
     return path;
 }
 
+void BreakSave(const std::filesystem::path& path, const std::string& kind, BrokenSave& broken) {
+    if (kind == "InUse") {
+        broken.left = ReadAll(path);
+        broken.lock.emplace(path);
+    } else if (kind == "Missing") {
+        std::filesystem::remove(path);
+    } else {
+        std::filesystem::resize_file(path, SaveDataMinSize - 1);
+        broken.left = ReadAll(path);
+    }
+}
+
 TForm1& MainWindowTest::Start(const std::vector<std::filesystem::path>& parameters) {
     form_ = std::make_unique<TForm1>(state, desktop, parameters);
     desktop.FormCreated(*form_);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -33,6 +34,14 @@ std::vector<std::uint8_t> NamesSave();
 ::testing::AssertionResult IsDiscardQuestion(const ui::Question& question);
 // A message box with only OK, caption "Information", the information icon and this text.
 ::testing::AssertionResult IsInformation(const ui::Question& question, const std::string& utf8Text);
+
+// The open save broken as a case names it: "InUse" held by another program, "Missing" removed,
+// anything else cut one byte short of a save. `left` is what the file then holds, if anything.
+struct BrokenSave {
+    std::optional<ForeignLock> lock;
+    std::optional<std::vector<std::uint8_t>> left;
+};
+void BreakSave(const std::filesystem::path& path, const std::string& kind, BrokenSave& broken);
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -343,26 +343,17 @@ TEST_P(ExchangeFailureTest, AnExchangeThatCannotWriteTellsWhyAndChangesNothing) 
     const std::string kind = GetParam().name;
     const CharRecord shown = state.CurrentChar;
     const std::vector<std::string> entries = Entries(), kept = Kept();
-    std::optional<ForeignLock> lock;
-    std::optional<std::vector<std::uint8_t>> left;  // the file's bytes before the exchange
-    if (kind == "InUse") {
-        lock.emplace(state.SaveDataPath);
-        left = original;
-    } else if (kind == "Missing") {
-        std::filesystem::remove(state.SaveDataPath);
-    } else {
-        std::filesystem::resize_file(state.SaveDataPath, SaveDataMinSize - 1);
-        left = ReadAll(state.SaveDataPath);
-    }
+    BrokenSave broken;
+    BreakSave(state.SaveDataPath, kind, broken);
 
     Exchange({MessageButton::OK});
-    lock.reset();
+    broken.lock.reset();
 
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsInformation(asked[1], std::string("データを書き込めませんでした。\r\n") + GetParam().reason));
-    if (left) {
-        EXPECT_TRUE(FileIs(*left));
+    if (broken.left) {
+        EXPECT_TRUE(FileIs(*broken.left));
     } else {
         EXPECT_FALSE(std::filesystem::exists(state.SaveDataPath));
     }

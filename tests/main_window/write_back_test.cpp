@@ -184,29 +184,20 @@ TEST_P(WriteFailureTest, AWriteThatCannotOpenTellsWhyAndChangesNothing) {
     TypeAndLeave(*form().EDName, Cp932("ミナ"));
     const CharRecord edited = state.CurrentChar;
     const std::string kind = GetParam().name;
-    std::optional<ForeignLock> lock;
-    std::optional<std::vector<std::uint8_t>> left;  // what the file holds before the click
-    if (kind == "InUse") {
-        lock.emplace(state.SaveDataPath);
-        left = original;
-    } else if (kind == "Missing") {
-        std::filesystem::remove(state.SaveDataPath);
-    } else {
-        std::filesystem::resize_file(state.SaveDataPath, SaveDataMinSize - 1);
-        left = ReadAll(state.SaveDataPath);
-    }
+    BrokenSave broken;
+    BreakSave(state.SaveDataPath, kind, broken);
 
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);
     form().BBSave->userClick();
-    lock.reset();
+    broken.lock.reset();
 
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
     EXPECT_TRUE(IsInformation(asked[1], std::string("データを書き込めませんでした。\r\n") + GetParam().reason));
-    if (left) {
-        EXPECT_TRUE(FileIs(*left));
+    if (broken.left) {
+        EXPECT_TRUE(FileIs(*broken.left));
     } else {
         EXPECT_FALSE(std::filesystem::exists(state.SaveDataPath));
     }
