@@ -1,6 +1,7 @@
 #include "dialogs/dump_dialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dialogs/dialog_buttons.h"
 #include "formats/char_field_table.h"
@@ -19,6 +20,10 @@ bool ItemPage(int page) { return page == TForm1::BelongingsPage || page == TForm
 
 std::size_t OffsetOf(int col, int row) {
     return static_cast<std::size_t>(kBytesPerRow * (row - 1) + (col - 1));
+}
+
+std::pair<int, int> CellOf(std::size_t offset) {
+    return {static_cast<int>(offset % kBytesPerRow) + 1, static_cast<int>(offset / kBytesPerRow) + 1};
 }
 
 }  // namespace
@@ -123,21 +128,41 @@ bool TForm3::ReadBack() {
     }
     ui::BusyCursor busy(desktop());
     const CharRecord before = state_.CurrentChar;
+    const int slot = main_.SelectedSlot(*main_.LBCharList);
+    // A value typed into a page field and not yet left goes in first, as leaving it would
+    // store it; the refill below would drop it otherwise.
+    if (slot >= 0 && main_.GatherPages()) main_.RecomputeDerived();
     const Mode mode = CurrentMode();
     std::span<std::uint8_t> bytes = BufferOf(mode);
+    // Only the cells the user changed go in, so that what the gather stored stays.
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-        int row = static_cast<int>(at / kBytesPerRow) + 1, col = static_cast<int>(at % kBytesPerRow) + 1;
-        bytes[at] = static_cast<std::uint8_t>(TextToInt("$" + SGDump->Cell(col, row)) & 0xFF);
+        const std::uint8_t shown = CellByte(at);
+        if (shown != filled_.bytes[at]) bytes[at] = shown;
     }
     if (mode == Mode::Item && main_.TabNote->pageIndex() == TForm1::BelongingsPage && main_.LBHold->itemIndex() >= 0)
         state_.CurrentChar.SetHeld(main_.LBHold->itemIndex() + 1, state_.CurrentItem);
+    // From now on the grid stands for the buffer as it is: a cell whose byte the gather
+    // changed shows the new one, and the next read-back compares against these bytes.
+    SGDump->BeginUpdate();
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+        if (CellByte(at) != bytes[at]) {
+            auto [col, row] = CellOf(at);
+            SGDump->SetCell(col, row, FormatText("%0.02x", {static_cast<std::int32_t>(bytes[at])}));
+        }
+    SGDump->EndUpdate();
+    filled_.bytes.assign(bytes.begin(), bytes.end());
     main_.RefreshItemGrid();
     // The pages show the record as it now is, and the change is guarded like any edit.
     if (state_.CurrentChar != before) {
         state_.Modified = true;
-        main_.FillPages(main_.SelectedSlot(*main_.LBCharList));
+        main_.FillPages(slot);
     }
     return true;
+}
+
+std::uint8_t TForm3::CellByte(std::size_t offset) const {
+    auto [col, row] = CellOf(offset);
+    return static_cast<std::uint8_t>(TextToInt("$" + SGDump->Cell(col, row)) & 0xFF);
 }
 
 void TForm3::BBApplyClick() { ReadBack(); }

@@ -44,9 +44,11 @@ private:
     struct Source {
         int page = -1;
         int heldLine = -1;
-        std::vector<std::uint8_t> bytes;  // the buffer as the grid shows it
+        std::vector<std::uint8_t> bytes;  // the buffer as the grid shows it, after each read-back too
     };
     bool ReadBack();
+    // The byte a data cell's text stands for: "$" and the text by the number rule, low 8 bits.
+    std::uint8_t CellByte(std::size_t offset) const;
     bool MatchesFill();
     std::span<std::uint8_t> BufferOf(Mode mode);
 

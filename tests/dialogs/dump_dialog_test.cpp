@@ -436,13 +436,13 @@ const UnchangedCase kUnchangedCases[] = {
 
 class DumpUnchangedTest : public DumpDialogTest, public ::testing::WithParamInterface<UnchangedCase> {};
 
-TEST_P(DumpUnchangedTest, AReadBackThatChangesNoByteOfTheCharacterLeavesModifiedAndThePages) {
+TEST_P(DumpUnchangedTest, AReadBackThatChangesNoByteLeavesModifiedAndKeepsAnEditOfThePages) {
     const UnchangedCase& c = GetParam();
     Unseal();
     if (c.heldLine) SelectHeld(3);
     OpenOn(c.page);
     const ItemRecord item = state.CurrentItem;
-    // An edit standing in a page field, not gathered: a refill of the pages would undo it.
+    // An edit standing in a page field, not left: a refill of the pages must not undo it.
     ShowPage(kAbilityPage);
     form().EDGold->userFocus();
     form().EDGold->userType(c.modified ? "777" : "100");
@@ -452,7 +452,13 @@ TEST_P(DumpUnchangedTest, AReadBackThatChangesNoByteOfTheCharacterLeavesModified
 
     Apply();
 
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
+    // The typed value is gathered first, and recomputed as leaving the field would.
+    CharRecord expected = original;
+    if (c.modified) {
+        expected.SetGold(777);
+        expected.SetAttack(kHolderAttack);
+    }
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
     EXPECT_EQ(state.Modified, c.modified);
     EXPECT_EQ(form().EDGold->text(), c.modified ? "777" : "100");
     ItemRecord expectedItem = item;
@@ -586,6 +592,151 @@ TEST_F(DumpDialogTest, AfterARefusalTheDumpShownAgainReadsBack) {
     EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_EQ(state.CurrentChar.Held(5).bytes()[0], 0xC8);
     EXPECT_TRUE(SameBytes(state.CurrentChar.Held(3).bytes(), original.Held(3).bytes()));
+}
+
+// ---- the grid stands for the buffer as each read-back left it ----
+
+struct SuccessionCase {
+    const char* name;
+    int page;
+    bool held;  // held item 3 dumped
+};
+
+const SuccessionCase kSuccessionCases[] = {
+    {"Character", kAbilityPage, false},
+    {"HeldItem", kBelongingsPage, true},
+};
+
+class DumpSuccessionTest : public DumpDialogTest, public ::testing::WithParamInterface<SuccessionCase> {};
+
+TEST_P(DumpSuccessionTest, ApplyApplyAndOkEachStoreTheirByteWithoutAQuestion) {
+    const SuccessionCase& c = GetParam();
+    Unseal();
+    if (c.held) SelectHeld(3);
+    OpenOn(c.page);
+    const ItemRecord held = original.Held(3);
+    const std::span<const std::uint8_t> shown =
+        c.held ? std::span<const std::uint8_t>(held.span()) : std::span<const std::uint8_t>(original.span());
+    std::vector<std::uint8_t> expected(shown.begin(), shown.end());
+    const std::pair<std::size_t, const char*> edits[] = {{5, "C8"}, {6, "0d"}, {200, "5a"}};
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        SCOPED_TRACE(i);
+        const auto [offset, text] = edits[i];
+        Type(offset, text);
+        expected[offset] = static_cast<std::uint8_t>(std::stoi(text, nullptr, 16));
+        (i + 1 < std::size(edits) ? dump().BBApply : dump().BBOk)->userClick();
+        EXPECT_THAT(Asked(), IsEmpty());
+        const ItemRecord heldNow = state.CurrentChar.Held(3);
+        const std::span<const std::uint8_t> stored = c.held ? std::span<const std::uint8_t>(heldNow.span())
+                                                            : std::span<const std::uint8_t>(state.CurrentChar.span());
+        EXPECT_TRUE(std::equal(stored.begin(), stored.end(), expected.begin(), expected.end()));
+    }
+    EXPECT_FALSE(dump().visible());
+    EXPECT_TRUE(state.Modified);
+    if (c.held) {
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), state.CurrentItem.bytes().begin()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DumpSuccessionTest, ::testing::ValuesIn(kSuccessionCases), CaseName());
+
+// Read-backs go on storing while nothing changes; a real change of page, held line or
+// character after them is still refused, and the bytes stored stay where they went.
+enum class Change { AnotherHeldLine, AnotherPage, AnotherCharacter };
+
+struct ChangeCase {
+    const char* name;
+    int page;
+    Change change;
+};
+
+const ChangeCase kChangeCases[] = {
+    {"HeldLine", kBelongingsPage, Change::AnotherHeldLine},
+    {"HeldItemThenAbilityPage", kBelongingsPage, Change::AnotherPage},
+    {"CharacterThenBelongings", kAbilityPage, Change::AnotherPage},
+    {"CharacterThenAnotherOneBySearch", kAbilityPage, Change::AnotherCharacter},
+};
+
+class DumpChangeAfterReadBackTest : public DumpDialogTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(DumpChangeAfterReadBackTest, IsStillRefusedAfterReadBacksThatStored) {
+    const ChangeCase& c = GetParam();
+    Unseal();
+    SelectHeld(3);
+    OpenOn(c.page);
+    const bool held = c.page == kBelongingsPage;
+    for (auto [offset, text] : {std::pair<std::size_t, const char*>{5, "C8"}, {6, "0D"}}) {
+        Type(offset, text);
+        Apply();
+        ASSERT_THAT(Asked(), IsEmpty());
+        ASSERT_EQ(held ? state.CurrentChar.Held(3).bytes()[offset] : state.CurrentChar.bytes()[offset],
+                  std::stoi(text, nullptr, 16));
+    }
+    switch (c.change) {
+        case Change::AnotherHeldLine: SelectHeld(4); break;
+        case Change::AnotherPage: ShowPage(held ? kAbilityPage : kBelongingsPage); break;
+        case Change::AnotherCharacter:
+            desktop.AnswerMessage(MessageButton::OK);  // the edit may go
+            TypeSearch("ボブ");
+            ASSERT_TRUE(IsDiscardQuestion(Asked().at(0)));
+            ASSERT_TRUE(Loaded(3));
+            break;
+    }
+    const CharRecord before = state.CurrentChar;
+    const ItemRecord item = state.CurrentItem;
+    Type(7, "EE");
+    desktop.AnswerMessage(MessageButton::OK);
+    dump().BBOk->userClick();
+    EXPECT_TRUE(IsRefusal(Asked()));
+    EXPECT_TRUE(dump().visible());
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), before.bytes()));
+    EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), item.bytes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DumpChangeAfterReadBackTest, ::testing::ValuesIn(kChangeCases), CaseName());
+
+// A value typed into a page field and not yet left (the focus stays in the main window while
+// the dialog's button is pressed) goes in with the cells the user changed; the grid then shows
+// it, so that the next read-back neither undoes it nor refuses.
+TEST_F(DumpDialogTest, AValueTypedIntoAPageFieldNotYetLeftSurvivesTheReadBack) {
+    Unseal();
+    OpenOn(kAbilityPage);
+    form().EDGold->userFocus();
+    form().EDGold->userType("777");  // 0x309
+    Type(6099, "5a");
+    Apply();
+
+    CharRecord expected = original;
+    expected.SetGold(777);
+    expected.SetAttack(kHolderAttack);  // recomputed, as leaving the field would
+    expected.bytes()[6099] = 0x5A;
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
+    EXPECT_EQ(form().EDGold->text(), "777");
+    EXPECT_EQ(CellAt(kGoldOffset), "09");
+    EXPECT_EQ(CellAt(kGoldOffset + 1), "03");
+    EXPECT_EQ(CellAt(6099), "5a") << "the user's own texts stay";
+    EXPECT_TRUE(state.Modified);
+
+    Apply();
+    EXPECT_THAT(Asked(), IsEmpty());
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
+
+    // On "持ち物" the held item goes in beside the typed value.
+    dump().BBCancel->userClick();
+    OpenOnHeld(3);
+    ShowPage(kAbilityPage);
+    form().EDGold->userType("888");
+    ShowPage(kBelongingsPage);
+    Type(0, "C8");
+    dump().BBOk->userClick();
+    EXPECT_THAT(Asked(), IsEmpty());
+    expected.SetGold(888);
+    ItemRecord held = original.Held(3);
+    held.bytes()[0] = 0xC8;
+    expected.SetHeld(3, held);
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
+    EXPECT_EQ(form().EDGold->text(), "888");
+    EXPECT_FALSE(dump().visible());
 }
 
 // ---- refills and the busy cursor ----
