@@ -110,10 +110,13 @@ void TForm2::ApplyItem() {
     if (main_.TabNote->pageIndex() == TForm1::ItemTablePage) return;
     int line = main_.LBHold->itemIndex();
     if (line < 0) return;
+    const int slot = main_.SelectedSlot(*main_.LBCharList);
+    // A value typed into a page field and not yet left goes in first: the refill would drop it.
+    if (slot >= 0) main_.GatherPages();
     GatherItemGrid();
     state_.CurrentChar.SetHeld(line + 1, state_.CurrentItem);
     main_.RecomputeDerived();
-    main_.FillPages(main_.SelectedSlot(*main_.LBCharList));
+    main_.FillPages(slot);
     state_.Modified = true;
 }
 

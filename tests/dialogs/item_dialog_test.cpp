@@ -400,6 +400,36 @@ TEST_F(ItemDialogTest, ApplyToTheWeaponRecomputesTheAttack) {
     EXPECT_TRUE(state.Modified);
 }
 
+// A value typed into a page field and not yet left (the focus stays in the main window while
+// the dialog's button is pressed) reaches the record before the refill, with the item.
+TEST_F(ItemDialogTest, ApplyKeepsAValueTypedIntoAPageFieldNotYetLeft) {
+    Unseal();
+    OpenHeld(3);
+    for (int page : {kAbilityPage, kBelongingsPage}) {
+        SCOPED_TRACE(page);
+        ShowPage(kAbilityPage);
+        form().EDGold->userFocus();
+        const std::string gold = page == kAbilityPage ? "777" : "888";
+        form().EDGold->userType(gold);
+        ShowPage(page);
+        grid().userEditCell(1, kWeightRow, page == kAbilityPage ? "41" : "42");
+
+        dialog().BBApply->userClick();
+
+        EXPECT_EQ(state.CurrentChar.Gold(), std::stoi(gold));
+        EXPECT_EQ(form().EDGold->text(), gold);
+        EXPECT_EQ(state.CurrentChar.Held(3).Word(10), page == kAbilityPage ? 41 : 42);
+        EXPECT_TRUE(state.Modified);
+    }
+    CharRecord expected = original;
+    ItemRecord item = original.Held(3);
+    item.SetWord(10, 42);
+    expected.SetHeld(3, item);
+    expected.SetGold(888);
+    expected.SetAttack(kHolderAttack);
+    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes())) << "nothing else moved";
+}
+
 // Slot 3's derived words are current and its held places empty: the refill changes no field,
 // so only Apply itself can mark the record modified.
 TEST_F(ItemDialogTest, ApplyMarksModifiedThoughThePagesShowNoChange) {
