@@ -43,8 +43,8 @@ SlotFingerprint FingerprintOf(const CharRecord& record);
 // every change goes through UpdateSave.
 
 // The occupied slots (Status not zero) in slot order. The records pass through `buffer`,
-// which is left holding slot 255's record, as the list reload expects. `fingerprints`, when
-// given, receives those of all 256 slots.
+// which is left holding slot 255's record. `fingerprints`, when given, receives those of all
+// 256 slots.
 FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord& buffer,
                     std::vector<SlotName>& occupied, SlotFingerprints* fingerprints = nullptr);
 

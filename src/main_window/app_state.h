@@ -26,6 +26,9 @@ struct AppState {
     bool Modified = false;
     int ListByName = 0;        // 0: the list by slot number, 1: by name
     int CurrentSlot = 0;       // the slot CurrentChar was last loaded from
+    // The file CurrentChar was loaded from (into CurrentSlot); empty once that slot no longer
+    // holds it. A write-back writes only into that slot of that file.
+    std::filesystem::path CurrentCharFile;
     int ItemGridRow = 0;
     int ItemGridCol = 0;
 };

@@ -18,6 +18,7 @@ std::string EntryText(int slot, const std::string& name, bool byName) {
 void TForm1::LoadSlot(int slot) {
     if (ReadSlot(state_.Saves, state_.SaveDataPath, slot, state_.CurrentChar) != FileError::None) return;
     state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
+    state_.CurrentCharFile = state_.SaveDataPath;
     FillPages(slot);
     state_.Modified = false;  // the fill's change events set it
     state_.CurrentSlot = slot;
@@ -26,7 +27,9 @@ void TForm1::LoadSlot(int slot) {
 void TForm1::LoadCharList(bool keepKeepList) {
     SetListCaption();
     std::vector<SlotName> occupied;
-    if (ScanSlots(state_.Saves, state_.SaveDataPath, state_.CurrentChar, occupied, &state_.SlotsAsRead) != FileError::None)
+    // Not through CurrentChar: should the load below fail, it still holds the record shown.
+    CharRecord scanned;
+    if (ScanSlots(state_.Saves, state_.SaveDataPath, scanned, occupied, &state_.SlotsAsRead) != FileError::None)
         return;
     listSource_ = state_.SaveDataPath;
     int previous = SelectedSlot(*LBCharList);  // read in the format the entries were built in

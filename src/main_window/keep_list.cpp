@@ -49,6 +49,8 @@ void TForm1::MExchangeClick() {
     }
     state_.SlotsAsRead[static_cast<std::size_t>(a)] = FingerprintOf(state_.SwapChar);
     state_.SlotsAsRead[static_cast<std::size_t>(b)] = FingerprintOf(state_.ScratchChar);
+    // The record being edited has moved to the other slot: until a load succeeds it stands for none.
+    if (state_.CurrentSlot == a || state_.CurrentSlot == b) state_.CurrentCharFile.clear();
     LoadCharList(true);
     LoadSlot(a);
     // The kept entries of both slots now name the characters that moved there.

@@ -59,8 +59,9 @@ void TForm1::BBSaveClick(ui::Control&) {
         ReportListFromOtherFile(desktop());
         return;
     }
-    if (slot != state_.CurrentSlot) {
-        // A failed load moved the selection but left the record of another slot.
+    if (slot != state_.CurrentSlot || state_.CurrentCharFile != state_.SaveDataPath) {
+        // A failed load moved the selection, or left a record of another file or one that an
+        // exchange moved away.
         ui::Inform(desktop(),
                    Cp932("キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
                          "キャラクタを選び直してください。"),

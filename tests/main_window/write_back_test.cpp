@@ -49,8 +49,20 @@ protected:
         return file;
     }
     bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.SaveDataPath) == bytes; }
+    // Another program takes `path` as soon as the character list is rebuilt: between the
+    // reload's scan and its load of the selected slot.
+    void TakeOnNextListChange(const std::filesystem::path& path) {
+        form().LBCharList->SetObserver([this, path] {
+            if (!taken) taken.emplace(path);
+        });
+    }
+    void GiveBack() {
+        form().LBCharList->SetObserver({});
+        taken.reset();
+    }
 
     std::vector<std::uint8_t> original;
+    std::optional<ForeignLock> taken;
 };
 
 TEST_F(WriteBackTest, WritesTheSlotAloneAndAsksByTheNameJustTyped) {
@@ -373,6 +385,88 @@ TEST_F(WriteBackTest, AfterOpeningAGoodFileTheWriteBackGoesThere) {
     PutRecord(expected, 6, record);
     EXPECT_TRUE(ReadAll(other) == expected);
     EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
+}
+
+// A reload whose scan succeeds and whose load of the selected slot fails: the record being
+// edited stays what the pages show, and it is written into no slot it was not loaded from.
+TEST_F(WriteBackTest, AReloadWhoseLoadFailsKeepsTheRecordShownAndWritesItIntoItsOwnSlot) {
+    const CharRecord shown = state.CurrentChar;
+    TakeOnNextListChange(state.SaveDataPath);
+    ChooseFromCharMenu(*form().LBCharList, "MSort");
+    ASSERT_TRUE(taken.has_value()) << "the list was rebuilt";
+    GiveBack();
+    ASSERT_THAT(Asked(), SizeIs(1));  // the menu
+    ASSERT_EQ(form().SelectedSlot(*form().LBCharList), 6);
+    EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes()) << "not the last record the scan read";
+    EXPECT_EQ(form().EDName->text(), Cp932("ユキ"));
+
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
+    EXPECT_TRUE(FileIs(WithSlot6([](CharRecord& r) { r.SetName(Cp932("ミナ")); })));
+}
+
+TEST_F(WriteBackTest, AfterOpeningAFileWhoseLoadFailsTheRecordOfTheFirstIsNotWrittenThere) {
+    const std::filesystem::path other = dir / "other.lde";
+    const std::vector<std::uint8_t> good = SaveOf({PlainRecord(6, Cp932("ジン"))});
+    WriteAll(other, good);
+    TakeOnNextListChange(other);
+    desktop.ChooseFile(other);
+    form().BBFile->userClick();
+    ASSERT_TRUE(taken.has_value());
+    GiveBack();
+    ASSERT_THAT(Asked(), SizeIs(1));  // the open dialog
+    ASSERT_THAT(Entries(), ElementsAreArray({Cp932(" 006: ジン")}));
+    ASSERT_EQ(form().EDName->text(), Cp932("ユキ")) << "the first file's character is still shown";
+
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsInformation(asked[0], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
+                                        "キャラクタを選び直してください。"));
+    EXPECT_TRUE(ReadAll(other) == good);
+    EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
+    EXPECT_TRUE(state.Modified);
+}
+
+// The exchange moved the record being edited to the other slot; its reload failed.
+TEST_F(WriteBackTest, AfterAnExchangeWhoseReloadFailsTheMovedRecordIsNotWrittenBack) {
+    form().LBKeep->userSelect(0);  // slot 12
+    std::vector<std::uint8_t> swapped = original;
+    CharRecord six = RecordAt(original, 6), twelve = RecordAt(original, 12);
+    six.SetSlotNo(12);
+    twelve.SetSlotNo(6);
+    PutRecord(swapped, 6, twelve);
+    PutRecord(swapped, 12, six);
+    TakeOnNextListChange(state.SaveDataPath);
+    desktop.ChooseMenuItem("MExchange");
+    desktop.AnswerMessage(MessageButton::OK);  // "交換しました"
+    form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+    ASSERT_TRUE(taken.has_value());
+    GiveBack();
+    ASSERT_THAT(Asked(), SizeIs(2));
+    ASSERT_TRUE(FileIs(swapped));
+
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsInformation(asked[0], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
+                                        "キャラクタを選び直してください。"));
+    EXPECT_TRUE(FileIs(swapped));
+
+    // Once the slot loads again, the write-back goes there.
+    Select(6);
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsWriteQuestion(asked[0], "ケン"));
 }
 
 }  // namespace
