@@ -40,14 +40,33 @@ void PrepareProfile(const CharRecord& record, std::string_view dateText, Profile
     profile.SetReadOnly(false);
 }
 
+std::filesystem::path TemporaryCharacterFilePath(const std::filesystem::path& file) {
+    return PathWithSuffix(file, ".kova-export.tmp");
+}
+
 FileError WriteCharacterFile(const std::filesystem::path& path, const CharRecord& record,
-                             const ProfileBlock& profile) {
-    LockedFile file;
-    if (FileError error = file.Open(path, OpenMode::CreateOrReadWrite); error != FileError::None) return error;
+                             const ProfileBlock& profile, FaultPlan* faults) {
+    if (path.empty()) return FileError::NoPath;
+    // Through a link the file itself is replaced, not the link.
+    const std::filesystem::path target = FileLocation(path);
     ProfileBlock written = profile;
     written.SetReadOnly(false);  // always written as 0
-    if (FileError error = file.WriteExact(0, record.span(), true); error != FileError::None) return error;
-    return file.WriteExact(CharRecord::Size, written.span(), true);
+    // A file already there is held for the time of the export, and its bytes after ours go
+    // into the new one; one that may not be written stays as it is.
+    LockedFile existing;
+    const FileError opened = existing.Open(target, OpenMode::ReadWrite);
+    if (opened != FileError::None && opened != FileError::Missing) return opened;
+    auto fill = [&](LockedFile& file) {
+        FileError error = file.WriteExact(0, record.span(), true);
+        if (error == FileError::None) error = file.WriteExact(CharRecord::Size, written.span(), true);
+        if (error == FileError::None && opened == FileError::None) error = CopyTail(existing, CharacterFileSize, file);
+        existing.Close();  // Windows renames over no file that is open
+        return error;
+    };
+    if (FileError error = WriteWholeThenRename(TemporaryCharacterFilePath(target), target, fill, faults);
+        error != FileError::None)
+        return error;
+    return FlushFolderOf(target, faults);
 }
 
 FileError ReadCharacterFile(const std::filesystem::path& path, CharRecord& record, ProfileBlock& profile) {

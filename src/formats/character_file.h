@@ -55,9 +55,15 @@ DateTimeParts LibraryNow();
 // Before an export: the name from the record, the date text, Dope on, ReadOnly off.
 void PrepareProfile(const CharRecord& record, std::string_view dateText, ProfileBlock& profile);
 
-// Writes record and profile from the file's first byte; an existing longer file keeps its tail.
+// Where an export is written before it is renamed: "<file>.kova-export.tmp".
+std::filesystem::path TemporaryCharacterFilePath(const std::filesystem::path& file);
+
+// Writes record and profile as the file's first 6464 bytes; an existing longer file keeps its
+// tail. All or nothing: the file is made whole under a temporary name and renamed, so it is
+// either as it was or wholly new, and the writes, the flush and the rename count against
+// `faults`. A failed flush of the folder after the rename is reported, though the file is whole.
 FileError WriteCharacterFile(const std::filesystem::path& path, const CharRecord& record,
-                             const ProfileBlock& profile);
+                             const ProfileBlock& profile, FaultPlan* faults = nullptr);
 
 // Reads both and marks the profile read-only. A file shorter than 6464 bytes is refused
 // (TooShort) and changes nothing.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -253,6 +254,49 @@ std::filesystem::path PathWithSuffix(const std::filesystem::path& file, std::str
     std::filesystem::path path = file;
     path += std::string(suffix);
     return path;
+}
+
+std::filesystem::path FileLocation(const std::filesystem::path& path) {
+    if (path.empty()) return path;
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error || resolved.empty() ? path : resolved;
+}
+
+FileError CopyTail(LockedFile& from, std::uint64_t offset, LockedFile& to) {
+    constexpr std::uint64_t kPiece = 1 << 20;
+    if (offset >= from.Size()) return FileError::None;
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(from.Size() - offset, kPiece)));
+    for (std::uint64_t at = offset; at < from.Size(); at += piece.size()) {
+        std::span<std::uint8_t> part(piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), from.Size() - at)));
+        if (FileError error = from.ReadExact(at, part); error != FileError::None) return error;
+        if (FileError error = to.WriteExact(at, part, true); error != FileError::None) return error;
+    }
+    return FileError::None;
+}
+
+FileError WriteWholeThenRename(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                               const std::function<FileError(LockedFile&)>& fill, FaultPlan* faults) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);  // left by a run that ended before its rename
+    LockedFile file;
+    FileError error = file.Open(temporary, OpenMode::CreateNew);
+    if (error == FileError::None) {
+        file.SetFaultPlan(faults);
+        error = fill(file);
+        if (error == FileError::None) error = file.Flush();
+        file.Close();
+    }
+    if (error == FileError::None) {
+        // A file it replaces keeps its permissions; the owner is the one who replaces it.
+        std::error_code statusError;
+        const std::filesystem::file_status replaced = std::filesystem::status(target, statusError);
+        if (!statusError && std::filesystem::is_regular_file(replaced))
+            std::filesystem::permissions(temporary, replaced.permissions(), ignored);
+        error = RenameFile(temporary, target, faults);
+    }
+    if (error != FileError::None) std::filesystem::remove(temporary, ignored);
+    return error;
 }
 
 FileError RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, FaultPlan* faults) {

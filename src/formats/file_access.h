@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +76,22 @@ private:
 
 // "<file><suffix>": the names the editor gives its own files beside a save.
 std::filesystem::path PathWithSuffix(const std::filesystem::path& file, std::string_view suffix);
+
+// The file a path names, through any link: what stands beside it, and what replaces it by a
+// rename, goes where the file itself is.
+std::filesystem::path FileLocation(const std::filesystem::path& path);
+
+// The bytes of `from` from `offset` to its end, into the same places of `to` (which grows),
+// piece by piece.
+FileError CopyTail(LockedFile& from, std::uint64_t offset, LockedFile& to);
+
+// Makes `target` whole or leaves it as it was: `fill` writes a new file under `temporary` (one
+// left by an ended run is removed first), which is flushed, closed and renamed over `target`,
+// taking the permissions of a file it replaces. On a failure the temporary is removed. Its
+// writes and flush and the rename count against `faults`. The folder is not flushed here:
+// what a failed FlushFolderOf means is the caller's to say.
+FileError WriteWholeThenRename(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                               const std::function<FileError(LockedFile&)>& fill, FaultPlan* faults = nullptr);
 
 // The changes of a folder's entries, counted against `faults` like a file's writes.
 // Renames over an existing `to`.

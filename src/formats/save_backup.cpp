@@ -10,8 +10,6 @@
 namespace kova {
 namespace {
 
-constexpr std::size_t kCopyPiece = 1 << 20;
-
 bool AllDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -39,16 +37,6 @@ std::optional<CopyOrder> OrderOfName(std::string_view name, std::string_view sav
     return order;
 }
 
-FileError CopyWhole(LockedFile& from, LockedFile& to) {
-    std::vector<std::uint8_t> piece(std::min<std::uint64_t>(from.Size(), kCopyPiece));
-    for (std::uint64_t at = 0; at < from.Size(); at += piece.size()) {
-        std::span<std::uint8_t> part(piece.data(), std::min<std::uint64_t>(piece.size(), from.Size() - at));
-        if (FileError error = from.ReadExact(at, part); error != FileError::None) return error;
-        if (FileError error = to.WriteExact(at, part, true); error != FileError::None) return error;
-    }
-    return to.Flush();
-}
-
 // The copies beside the save with their order, newest first.
 std::vector<std::pair<CopyOrder, std::filesystem::path>> CopiesOf(const std::filesystem::path& save) {
     std::filesystem::path folder = save.parent_path();
@@ -72,15 +60,6 @@ std::filesystem::path TemporaryBackupPath(const std::filesystem::path& save) { r
 
 FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::string_view stamp,
                      FaultPlan* faults, std::filesystem::path& made) {
-    // A temporary left by an ended run is the editor's own and incomplete.
-    const std::filesystem::path temporary = TemporaryBackupPath(save);
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    LockedFile copy;
-    if (copy.Open(temporary, OpenMode::CreateNew) != FileError::None) return FileError::BackupFailed;
-    copy.SetFaultPlan(faults);
-    FileError error = CopyWhole(file, copy);
-    copy.Close();
     // Within one second the copies are numbered on from the highest, so that the newest is
     // never taken for an older one and pruned. The save is locked: no other run of the editor
     // names a copy of it meanwhile.
@@ -89,11 +68,9 @@ FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::s
         if (order.stamp == stamp) highest = std::max(highest, order.number);
     const std::string name = std::string(stamp) + (highest == 0 ? "" : "-" + std::to_string(highest + 1));
     const std::filesystem::path target = PathWithSuffix(save, "." + name + ".bak");
-    if (error == FileError::None) error = RenameFile(temporary, target, faults);
-    if (error != FileError::None) {
-        std::filesystem::remove(temporary, ignored);
+    auto copy = [&file](LockedFile& to) { return CopyTail(file, 0, to); };
+    if (WriteWholeThenRename(TemporaryBackupPath(save), target, copy, faults) != FileError::None)
         return FileError::BackupFailed;
-    }
     if (FlushFolderOf(target, faults) != FileError::None) return FileError::BackupFailed;
     made = target;
     return FileError::None;

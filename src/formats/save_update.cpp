@@ -63,24 +63,13 @@ FileError RemoveJournal(const std::filesystem::path& save, FaultPlan* faults) {
 // Written whole under a temporary name, then renamed: a journal under its own name is never
 // partial, so a check that fails means damage, not an update that ended early.
 FileError WriteJournal(const std::filesystem::path& save, const SaveJournal& journal, FaultPlan* faults) {
-    const std::filesystem::path temporary = TemporaryJournalPath(save);
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);  // left by a run that ended before its rename
-    LockedFile file;
-    FileError error = file.Open(temporary, OpenMode::CreateNew);
-    if (error == FileError::None) {
-        file.SetFaultPlan(faults);
-        std::vector<std::uint8_t> bytes = EncodeJournal(journal);
-        error = file.WriteExact(0, bytes, true);
-        if (error == FileError::None) error = file.Flush();
-        file.Close();
-    }
-    if (error == FileError::None) error = RenameFile(temporary, JournalPath(save), faults);
-    if (error != FileError::None) {
-        std::filesystem::remove(temporary, ignored);
-        return error;
-    }
+    const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
+    FileError error = WriteWholeThenRename(
+        TemporaryJournalPath(save), JournalPath(save), [&](LockedFile& file) { return file.WriteExact(0, bytes, true); },
+        faults);
+    if (error != FileError::None) return error;
     if (error = FlushFolderOf(save, faults); error != FileError::None) {
+        std::error_code ignored;
         std::filesystem::remove(JournalPath(save), ignored);  // the save is untouched yet
         return error;
     }
@@ -141,12 +130,7 @@ bool NeedsRecovery(const std::filesystem::path& save) {
     return Exists(JournalPath(save)) || Exists(TemporaryJournalPath(save)) || Exists(TemporaryBackupPath(save));
 }
 
-std::filesystem::path SaveLocation(const std::filesystem::path& path) {
-    if (path.empty()) return path;
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error || resolved.empty() ? path : resolved;
-}
+std::filesystem::path SaveLocation(const std::filesystem::path& path) { return FileLocation(path); }
 
 FileError RecoverSave(SaveRun& run, const std::filesystem::path& save) {
     const std::filesystem::path journalPath = JournalPath(save);

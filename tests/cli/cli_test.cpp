@@ -960,6 +960,30 @@ TEST_F(CliTest, ExportOverALongerFileKeepsItsTail) {
     EXPECT_TRUE(std::equal(bytes.begin() + 6464, bytes.end(), old.begin() + 6464));
 }
 
+// A full disk: the export fails with one line, and neither a part of the new file nor a
+// temporary is left; a longer file written over keeps every byte.
+TEST_F(CliTest, AnExportThatMeetsAFullDiskFailsWithOneLineAndLeavesNoPartOfAFile) {
+    const std::string save = Save(SaveWithSlot5());
+    const fs::path fresh = dir_ / "new.chr", longer = dir_ / "long.chr";
+    const std::vector<std::uint8_t> old = PatternBytes(8000, 4);
+    WriteAll(longer, old);
+    for (const fs::path& out : {fresh, longer}) {
+        SCOPED_TRACE(out.string());
+        Result r;
+        {
+            test::FileSizeLimit limit(3000);
+            r = Cli({"export", save, "5", out.string()});
+        }
+        ExpectOneFailureLine(r, out.string());
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(ReadAll(longer), old);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<fs::path>{"long.chr", fs::path(save).filename()}));
+}
+
 TEST_F(CliTest, ExportRefusesToWriteOverTheSaveItself) {
     const std::vector<std::uint8_t> original = SaveWithSlot5();
     const std::string save = Save(original);

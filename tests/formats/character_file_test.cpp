@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +174,13 @@ protected:
     TempDir dir_;
 };
 
+std::vector<std::string> FilesIn(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(CharacterFileTest, WriteCreatesAFileOfTheRecordAndTheProfile) {
     const fs::path path = dir_ / "new.chr";
     const CharRecord record = PatternRecord(10);
@@ -201,7 +214,9 @@ TEST_F(CharacterFileTest, TheReadOnlyWordIsAlwaysWrittenAsZero) {
 TEST_F(CharacterFileTest, WritingOverAnExistingFileKeepsItsLengthAndTail) {
     const CharRecord record = PatternRecord(20);
     const ProfileBlock profile = PatternProfile(21);
-    for (std::size_t length : {std::size_t{0}, std::size_t{100}, std::size_t{6464}, std::size_t{6465}, std::size_t{10000}}) {
+    // The last: a tail longer than one piece of the copy.
+    for (std::size_t length : {std::size_t{0}, std::size_t{100}, std::size_t{6464}, std::size_t{6465}, std::size_t{10000},
+                               std::size_t{6464 + (1 << 20) + 300}}) {
         SCOPED_TRACE(length);
         const fs::path path = dir_ / "over.chr";
         const std::vector<std::uint8_t> old = PatternBytes(length, 22);
@@ -211,6 +226,7 @@ TEST_F(CharacterFileTest, WritingOverAnExistingFileKeepsItsLengthAndTail) {
         expected[6104] = expected[6105] = 0;
         if (old.size() > expected.size()) expected.insert(expected.end(), old.begin() + 6464, old.end());
         EXPECT_EQ(ReadAll(path), expected);
+        EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"over.chr"}) << "no temporary left";
     }
 }
 
@@ -321,6 +337,125 @@ TEST_F(CharacterFileTest, FailedOpensChangeNothing) {
     EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.chr"));
 }
+
+#ifndef _WIN32
+TEST_F(CharacterFileTest, AFileReplacedKeepsItsPermissionsAndALinkKeepsNamingIt) {
+    const fs::path file = dir_ / "real.chr", link = dir_ / "link.chr";
+    WriteAll(file, PatternBytes(7000, 80));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real.chr", link);
+    const CharRecord record = PatternRecord(81);
+    const ProfileBlock profile = PatternProfile(82);
+    ASSERT_EQ(WriteCharacterFile(link, record, profile), FileError::None);
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "real.chr");
+    std::vector<std::uint8_t> expected = FileBytes(record, profile);
+    expected[6104] = expected[6105] = 0;
+    const std::vector<std::uint8_t> old = PatternBytes(7000, 80);
+    expected.insert(expected.end(), old.begin() + 6464, old.end());
+    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"link.chr", "real.chr"}));
+}
+#endif
+
+// ---- all or nothing ----
+
+// The target before the export: none, shorter than a character file, or longer (its tail
+// copied in two pieces).
+struct TargetCase {
+    const char* name;
+    std::optional<std::size_t> length;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
+const TargetCase kTargetCases[] = {
+    {"New", std::nullopt},
+    {"Shorter", 100},
+    {"Longer", 6464 + (1 << 20) + 300},
+};
+
+class CharacterFileFaultTest : public CharacterFileTest, public ::testing::WithParamInterface<TargetCase> {
+protected:
+    void SetUp() override {
+        if (GetParam().length) old_ = PatternBytes(*GetParam().length, 90);
+        expected_ = FileBytes(record_, profile_);
+        expected_[6104] = expected_[6105] = 0;
+        if (old_ && old_->size() > 6464) expected_.insert(expected_.end(), old_->begin() + 6464, old_->end());
+        // The changes an export makes, counted on a run that goes through.
+        Restore();
+        FaultPlan counter;
+        ASSERT_EQ(WriteCharacterFile(path_, record_, profile_, &counter), FileError::None);
+        ASSERT_EQ(ReadAll(path_), expected_);
+        changes_ = counter.Changes();
+        ASSERT_GE(changes_, 4);  // at least a write, the flush, the rename and the folder's flush
+    }
+    void Restore() {
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+        if (old_) WriteAll(path_, *old_);
+    }
+    // The target is as it was before the export (absent when there was none).
+    bool AsItWas() const { return old_ ? fs::exists(path_) && ReadAll(path_) == *old_ : !fs::exists(path_); }
+
+    const fs::path path_ = dir_ / "out.chr";
+    const CharRecord record_ = PatternRecord(91);
+    const ProfileBlock profile_ = PatternProfile(92);
+    std::optional<std::vector<std::uint8_t>> old_;
+    std::vector<std::uint8_t> expected_;
+    int changes_ = 0;
+};
+
+TEST_P(CharacterFileFaultTest, AFailureAtAnyChangeLeavesTheFileWholeAndNoTemporary) {
+    for (int at = 1; at <= changes_; ++at) {
+        SCOPED_TRACE(at);
+        Restore();
+        FaultPlan plan(FaultPlan::Action::Fail, at);
+        EXPECT_NE(WriteCharacterFile(path_, record_, profile_, &plan), FileError::None);
+        // Only the flush of the folder comes after the rename: the new file stands, and the
+        // failure is still reported.
+        if (at < changes_) {
+            EXPECT_TRUE(AsItWas());
+        } else {
+            EXPECT_EQ(ReadAll(path_), expected_);
+        }
+        const bool stands = old_ || at == changes_;
+        EXPECT_EQ(FilesIn(dir_), stands ? std::vector<std::string>{"out.chr"} : std::vector<std::string>{});
+    }
+}
+
+#ifndef _WIN32
+// Ended at any change, as a kill or a power cut would: the file is as it was or wholly new; a
+// torn temporary may stand, and the next export removes it.
+TEST_P(CharacterFileFaultTest, EndedAtAnyChangeTheFileIsOldOrWhollyNewAndTheNextExportTidiesUp) {
+    for (int at = 1; at <= changes_; ++at) {
+        SCOPED_TRACE(at);
+        Restore();
+        pid_t child = ::fork();
+        if (child == 0) {
+            FaultPlan plan(FaultPlan::Action::EndProcess, at);
+            WriteCharacterFile(path_, record_, profile_, &plan);
+            std::_Exit(0);  // the plan should have ended it first
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), FaultPlan::EndProcessStatus);
+        EXPECT_TRUE(AsItWas() || ReadAll(path_) == expected_);
+        for (const std::string& name : FilesIn(dir_))
+            EXPECT_TRUE(name == "out.chr" || name == TemporaryCharacterFilePath(path_).filename()) << name;
+
+        ASSERT_EQ(WriteCharacterFile(path_, record_, profile_), FileError::None);
+        EXPECT_EQ(ReadAll(path_), expected_);
+        EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"out.chr"});
+    }
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Targets, CharacterFileFaultTest, ::testing::ValuesIn(kTargetCases),
+                         [](const ::testing::TestParamInfo<TargetCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace kova

@@ -395,12 +395,15 @@ TEST_P(ExportFailureTest, AFailedWriteIsReportedAndNeverAsSaved) {
         before = PatternBytes(6464, 8);
         WriteAll(target, before);
         lock.emplace(target);
+    } else if (kind == "ShortWriteOverALongerFile") {
+        before = PatternBytes(9000, 8);
+        WriteAll(target, before);
     }
     Pick("MSave");
     AnswerProfile(true);
     desktop.ChooseFile(target);
     desktop.AnswerMessage(MessageButton::OK);
-    if (kind == "ShortWrite") limit.emplace(1000);
+    if (kind.starts_with("ShortWrite")) limit.emplace(1000);  // a full disk
     OpenCharMenu();
     limit.reset();
     lock.reset();
@@ -408,18 +411,23 @@ TEST_P(ExportFailureTest, AFailedWriteIsReportedAndNeverAsSaved) {
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(4));
     EXPECT_TRUE(IsInformation(asked[3], "保存に失敗しました"));
-    if (kind == "InUse") {
+    if (!before.empty()) {
         EXPECT_EQ(ReadAll(target), before);
     }
     if (kind == "MissingFolder") {
         EXPECT_FALSE(fs::exists(target.parent_path()));
     }
+    // No part of a file and no temporary is left.
+    std::vector<fs::path> files{"save.lde"};
+    if (kind != "MissingFolder" && kind != "ShortWrite") files.insert(files.begin(), "out.chr");
+    EXPECT_EQ(FilesInDir(), files);
     EXPECT_TRUE(ReadAll(state.SaveDataPath) == original);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportFailureTest,
                          ::testing::Values(WriteFailureCase{"MissingFolder"}, WriteFailureCase{"Folder"},
-                                           WriteFailureCase{"InUse"}, WriteFailureCase{"ShortWrite"}),
+                                           WriteFailureCase{"InUse"}, WriteFailureCase{"ShortWrite"},
+                                           WriteFailureCase{"ShortWriteOverALongerFile"}),
                          CaseName());
 
 // ---- import ----
