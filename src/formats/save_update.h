@@ -29,7 +29,7 @@ struct JournalNotice {
     std::filesystem::path journal;
 };
 
-// English, for kova-cli and the window.
+// English, for kova-cli (the window words its own).
 std::string JournalNoticeText(const JournalNotice& notice);
 
 // "<save>.<stamp>.bak", the newest `SaveRun::backupsKept` of them kept.

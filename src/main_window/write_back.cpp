@@ -36,16 +36,32 @@ void ReportListFromOtherFile(ui::Desktop& desktop) {
 }
 
 void ReportJournal(ui::Desktop& desktop, const JournalNotice& notice) {
-    // The path is shown when it can be; the notice stands without it.
-    std::optional<std::string> text = Utf8ToCp932(JournalNoticeText(notice));
-    if (!text) text = Cp932(JournalNoticeText({notice.kind, "the save-data file", "its journal"}));
-    ui::Inform(desktop, *text, kInformation);
+    std::string text;
+    std::filesystem::path shown = notice.save;
+    switch (notice.kind) {
+        case JournalNotice::Kind::Restored: text = "前回中断された書き込みを、ジャーナルから元に戻しました。"; break;
+        case JournalNotice::Kind::Damaged:
+            text = "ファイルの横にあるジャーナル(.kova-journal)が壊れているか今のファイルのものではないため、"
+                   "適用しませんでした。\r\n確かめてから削除してください。それまではこのファイルに書き込みできません。";
+            shown = notice.journal;
+            break;
+        case JournalNotice::Kind::NotRestored:
+            text = "中断された書き込みをジャーナルから元に戻せませんでした。\r\n"
+                   "元に戻せるまで、このファイルは読み込みません。";
+            break;
+    }
+    // The path is shown when Shift-JIS can hold it; the notice stands without it.
+    std::string message = Cp932(text);
+    const std::u8string path = shown.u8string();
+    if (std::optional<std::string> bytes = Utf8ToCp932(std::string(path.begin(), path.end())); bytes && !bytes->empty())
+        message += Cp932("\r\n") + *bytes;
+    ui::Inform(desktop, message, kInformation);
 }
 
 bool ConfirmOverwriteChanged(ui::Desktop& desktop) {
     return ui::AskOkCancel(desktop,
-                           "The file has changed since it was read: another program has written to it.\r\n"
-                           "Overwrite what it wrote with the editor's data?",
+                           Cp932("ファイルは読み込んだ後に他のプログラムによって書き換えられています。\r\n"
+                                 "書き換えられた内容をエディタのデータで上書きしますか？"),
                            kInformation, ui::MessageButton::Cancel, ui::MessageIcon::Warning);
 }
 

@@ -289,7 +289,7 @@ TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTh
     Exchange({MessageButton::Cancel});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
-    EXPECT_THAT(asked[1].message.text, ::testing::StartsWith("The file has changed since it was read"));
+    EXPECT_THAT(asked[1].message.text, ::testing::StartsWith(Cp932("ファイルは読み込んだ後に他のプログラムによって書き換えられています。")));
     EXPECT_EQ(asked[1].message.defaultButton, MessageButton::Cancel);
     EXPECT_TRUE(FileIs(changed));
 

@@ -226,11 +226,39 @@ TEST_F(StartupTest, AnUnfinishedUpdateIsUndoneAtTheOpenAndTheUserIsTold) {
     Start({path});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(IsInformation(asked[0], JournalNoticeText({JournalNotice::Kind::Restored, path, JournalPath(path)})));
+    EXPECT_TRUE(IsInformation(asked[0], "前回中断された書き込みを、ジャーナルから元に戻しました。\r\n" + path.string()));
     EXPECT_EQ(ReadAll(path), original);
     EXPECT_FALSE(std::filesystem::exists(JournalPath(path)));
     EXPECT_EQ(Entries().front(), Cp932(" 000: レオン"));
     EXPECT_TRUE(Loaded(0));
+}
+
+// A journal that cannot be applied (its first write back fails): the user is told, nothing
+// is read, and the save and its journal stay for the next open.
+TEST_F(StartupTest, AJournalThatCannotBeAppliedIsReportedAndTheSaveIsNotRead) {
+    const std::vector<std::uint8_t> original = demo::BuildSave();
+    std::vector<std::uint8_t> torn = original;
+    std::fill(torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0)),
+              torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0) + 3000), 0x5A);
+    const std::filesystem::path path = WriteFile("demo.lde", torn);
+    const CharRecord old = RecordAt(original, 0), half = RecordAt(torn, 0);
+    const std::vector<std::uint8_t> journal = EncodeJournal(
+        {original.size(), {{SlotOffset(0), {old.span().begin(), old.span().end()}, {half.span().begin(), half.span().end()}}}});
+    WriteAll(JournalPath(path), journal);
+    FaultPlan faults(FaultPlan::Action::Fail, 1);
+    state.Saves.faults = &faults;
+
+    desktop.AnswerMessage(ui::MessageButton::OK);
+    Start({path});
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsInformation(asked[0], "中断された書き込みをジャーナルから元に戻せませんでした。\r\n"
+                                        "元に戻せるまで、このファイルは読み込みません。\r\n" +
+                                            path.string()));
+    EXPECT_THAT(Entries(), IsEmpty());
+    EXPECT_EQ(ReadAll(path), torn);
+    EXPECT_EQ(ReadAll(JournalPath(path)), journal);
+    state.Saves.faults = nullptr;
 }
 
 TEST_F(StartupTest, ADamagedJournalIsReportedOnceAndTheWriteBackRefusesToReplaceIt) {
@@ -242,7 +270,10 @@ TEST_F(StartupTest, ADamagedJournalIsReportedOnceAndTheWriteBackRefusesToReplace
     Start({path});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(IsInformation(asked[0], JournalNoticeText({JournalNotice::Kind::Damaged, path, JournalPath(path)})));
+    EXPECT_TRUE(IsInformation(asked[0], "ファイルの横にあるジャーナル(.kova-journal)が壊れているか今のファイルのものではないため、"
+                                        "適用しませんでした。\r\n確かめてから削除してください。"
+                                        "それまではこのファイルに書き込みできません。\r\n" +
+                                            JournalPath(path).string()));
     EXPECT_TRUE(Loaded(0));
 
     form().LBCharList->userSelect(EntryIndexOf(7));  // read again: not told twice

@@ -122,8 +122,8 @@ TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
 // Another program (the game) wrote to the slot after the editor read it.
 ::testing::AssertionResult IsChangedOnDiskQuestion(const ui::Question& q) {
     return IsMessageBox(q,
-                        "The file has changed since it was read: another program has written to it.\r\n"
-                        "Overwrite what it wrote with the editor's data?",
+                        Cp932("ファイルは読み込んだ後に他のプログラムによって書き換えられています。\r\n"
+                              "書き換えられた内容をエディタのデータで上書きしますか？"),
                         "Information", ui::MessageIcon::Warning, {MessageButton::OK, MessageButton::Cancel},
                         MessageButton::Cancel);
 }
@@ -254,8 +254,8 @@ TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
     form().LBCharList->userSelect(EntryIndexOf(12));
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
-    EXPECT_TRUE(IsInformation(asked[1], JournalNoticeText({JournalNotice::Kind::Restored, state.SaveDataPath,
-                                                           JournalPath(state.SaveDataPath)})));
+    EXPECT_TRUE(IsInformation(asked[1], "前回中断された書き込みを、ジャーナルから元に戻しました。\r\n" +
+                                            state.SaveDataPath.string()));
     EXPECT_TRUE(FileIs(original));
     EXPECT_FALSE(std::filesystem::exists(JournalPath(state.SaveDataPath)));
     EXPECT_TRUE(Loaded(12));
