@@ -1,0 +1,53 @@
+"""The pixels of a screen area, read from the X server with Xlib (for what only the picture
+shows, such as which part of a long text a narrow field displays)."""
+
+import ctypes
+import ctypes.util
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+_xlib = None
+
+
+def _lib():
+    global _xlib
+    if _xlib is None:
+        _xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        _xlib.XOpenDisplay.restype = ctypes.c_void_p
+        _xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        _xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        _xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        _xlib.XGetImage.restype = ctypes.POINTER(_XImage)
+        _xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                    ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        _xlib.XFree.argtypes = [ctypes.c_void_p]
+        _xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return _xlib
+
+
+def grab(display_name, x, y, width, height):
+    """The rows of pixels of the area, as bytes (the server's own pixel format)."""
+    xlib = _lib()
+    display = xlib.XOpenDisplay(display_name.encode())
+    if not display:
+        raise AssertionError(f"cannot open the display {display_name}")
+    try:
+        image = xlib.XGetImage(display, xlib.XDefaultRootWindow(display), x, y, width, height, 0xFFFFFFFF, 2)
+        if not image:
+            raise AssertionError(f"cannot read the screen at {x},{y} {width}x{height}")
+        img = image.contents
+        row_bytes = width * img.bits_per_pixel // 8
+        data = ctypes.string_at(img.data, img.bytes_per_line * height)
+        rows = b"".join(data[r * img.bytes_per_line:r * img.bytes_per_line + row_bytes] for r in range(height))
+        xlib.XFree(img.data)
+        xlib.XFree(image)
+        return rows
+    finally:
+        xlib.XCloseDisplay(display)
