@@ -188,11 +188,12 @@ class App:
         self._controls = {}
 
     def windows(self):
-        """The program's shown top-level windows (main window, dialogs, message boxes, menus)."""
+        """The program's shown top-level windows: main window, dialogs, message boxes (not the
+        pop-up menus, which Qt leaves out; see popup_menu)."""
         shown = []
         for child in self.node.children():
             try:
-                if child.has("showing") or child.has("visible") and child.role in ("menu", "popup menu", "window"):
+                if child.has("showing"):
                     shown.append(child)
             except Exception:  # noqa: BLE001 - a window closing under the look
                 continue
@@ -215,7 +216,7 @@ class App:
 
     def control(self, window, name, role=None):
         """A control of a window by its accessible name, remembered once found."""
-        key = (window.acc.get_id() if hasattr(window.acc, "get_id") else id(window.acc), window.name, name, role)
+        key = (id(window.acc), window.name, name, role)
         node = self._controls.get(key)
         if node is not None:
             try:

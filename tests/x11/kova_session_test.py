@@ -371,7 +371,7 @@ def scene_activation(sc):
     k = sc.start(sc.save)
     with sc.step("Tab from the keep list over the tab bar gives LBHold the focus"):
         k.press("ﾌｫｰﾒｰｼｮﾝ")
-        formation = k.app.window("Formation")
+        formation = k.dialog("Formation")
         k.wait_page("持ち物")
         k.click(k.control("LBKeep"))
         k.wait_focus("LBKeep")
@@ -496,7 +496,7 @@ def scene_items(sc):
     with sc.step("詳細表示 shows the held item in the item dialog; a weight applied and OK"):
         menu = k.open_menu(k.entry("LBHold", pasted))
         k.choose(menu, "詳細表示")
-        item = k.app.window("Item")
+        item = k.dialog("Item")
         expect_equal(k.cell("SGItem", 0, 0, item).name, str(n), "the item dialog's 番号")
         expect_equal(k.cell("SGItem", 1, 0, item).name, sb.item_name(sb.table_item(exe, n)), "its 名前")
         expect_equal(k.cell("SGItem", 2, 0, item).name, str(sb.word(sb.table_item(exe, n), 40)), "its 重量")
@@ -515,7 +515,7 @@ def scene_items(sc):
         only_changes(save, after, slot_range(slot, allowed), "the write-back")
     with sc.check("Escape leaves the item dialog as ｷｬﾝｾﾙ does"):
         k.choose(k.open_menu(k.entry("LBHold", pasted)), "詳細表示")
-        item = k.app.window("Item")
+        item = k.dialog("Item")
         wait_for("the item dialog's weight", lambda: k.cell("SGItem", 2, 0, item).name == "77" or None)
         k.desk.key("Escape")
         try:
@@ -543,10 +543,10 @@ def scene_dump(sc):
         k.click_entry("LBHold", line)
         k.wait_selected("LBHold", [line])
         k.choose(k.open_menu(k.entry("LBHold", line)), "詳細表示")
-        details = k.app.window("Item")
+        details = k.dialog("Item")
         wait_for("the item dialog's weight", lambda: k.cell("SGItem", 2, 0, details).name == str(weight) or None)
         k.press("ﾀﾞﾝﾌﾟ")
-        dump = k.app.window("Dump")
+        dump = k.dialog("Dump")
         k.wait_dump_filled(dump)
         for row in (0, 1):
             shown = [k.cell("SGDump", row, c, dump).name for c in range(16)]
@@ -566,7 +566,7 @@ def scene_dump(sc):
         held = sb.held(sb.record(write_back(sc, k, sb.name(rec)), slot), 1)
         expect_equal(held[40:42], bytes(v for _, v in edits), "bytes 40 and 41 of held item 1 in the file")
     with sc.step("a third byte and OK: read back, the dialog hides, the write-back carries it"):
-        dump = k.app.window("Dump")
+        dump = k.dialog("Dump")
         k.edit_cell("SGDump", 1, 12, "3C", dump)
         k.press("OK", dump)
         k.app.window_gone("Dump")
@@ -731,7 +731,7 @@ def scene_formation(sc):
     k = sc.start(sc.save)
     with sc.step("ﾌｫｰﾒｰｼｮﾝ shows the file's 11 values under their labels"):
         k.press("ﾌｫｰﾒｰｼｮﾝ")
-        form = k.app.window("Formation")
+        form = k.dialog("Formation")
         expect_equal([k.cell("SGForm", r, 0, form).name for r in range(11)], [str(v) for v in values], "the values")
     with sc.step("a value and 更新(A) write the table at once"):
         k.edit_cell("SGForm", 2, 0, "42", form)
@@ -747,7 +747,7 @@ def scene_formation(sc):
         only_changes(save, sb.read(sc.save), set(range(sb.FORMATION, sb.FORMATION + 44)), "the formation's writes")
     with sc.step("ﾌｫｰﾒｰｼｮﾝ again reads the file; a typed value is dropped by ｷｬﾝｾﾙ"):
         k.press("ﾌｫｰﾒｰｼｮﾝ")
-        form = k.app.window("Formation")
+        form = k.dialog("Formation")
         expect_equal([k.cell("SGForm", r, 0, form).name for r in range(11)], [str(v) for v in expected], "the values")
         k.edit_cell("SGForm", 0, 0, "9", form)
         k.press("ｷｬﾝｾﾙ", form)
@@ -755,7 +755,7 @@ def scene_formation(sc):
         expect_equal(sb.formation(sb.read(sc.save)), expected, "the formation table after ｷｬﾝｾﾙ")
     with sc.check("Escape leaves the formation dialog as ｷｬﾝｾﾙ does"):
         k.press("ﾌｫｰﾒｰｼｮﾝ")
-        form = k.app.window("Formation")
+        form = k.dialog("Formation")
         k.desk.key("Escape")
         try:
             k.app.window_gone("Formation")

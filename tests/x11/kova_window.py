@@ -7,7 +7,9 @@ import subprocess
 import a11y
 from xdesk import wait_for
 
-WAIT = 10  # seconds for any state the program should reach; an ASan build on a busy machine is slow
+# Seconds for a state the program should reach at once: room for an ASan build on a machine
+# busy with other tests. Known long operations (start, the dump's fill) wait longer.
+WAIT = 6
 
 
 def gone(node):
@@ -167,6 +169,20 @@ class Kova:
         self.desk.key("ctrl+a")
         self.desk.type(value)
         return node
+
+    # The dialogs that stay open beside the main window are moved aside, as a person drags
+    # them, so that they cover none of its controls (the window manager centres them on it).
+    ASIDE = {"Item": (905, 10), "Dump": (905, 340), "Formation": (905, 660)}
+
+    def dialog(self, title):
+        window = self.app.window(title, WAIT)
+        if title in self.ASIDE:
+            x, y = self.ASIDE[title]
+            for wid in self.desk.xdotool("search", "--onlyvisible", "--name", f"^{title}$").split():
+                self.desk.xdotool("windowmove", wid, x, y)
+            wait_for(f"the {title} dialog moved aside",
+                     lambda: abs(window.extents()[0] - x) < 40 and abs(window.extents()[1] - y) < 60 or None, WAIT)
+        return window
 
     # Questions and messages.
 
