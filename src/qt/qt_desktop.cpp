@@ -151,6 +151,9 @@ ui::ModalResult QtDesktop::RunModal(ui::Form& form) {
         if (form.modalResult() != ui::ModalResult::None || !form.visible()) loop.quit();
     });
     if (form.modalResult() == ui::ModalResult::None && form.visible()) loop.exec();
+    // Qt lifts the block of the other windows only when it hides a window that is still
+    // modal: hide first, then make it non-modal for its next showing.
+    view->hide();
     view->setWindowModality(Qt::NonModal);
     return form.modalResult();
 }
