@@ -8,7 +8,7 @@
 namespace kova {
 
 // Adds the row to `dialog` as its BBOk, BBCancel and BBApply, each click going to the
-// dialog's handler of the same name.
+// dialog's handler of the same name; Escape presses BBCancel.
 template <class Dialog>
 void AddDialogButtons(Dialog& dialog, int left, int top) {
     auto button = [&](const char* name, std::string caption, int index) {
@@ -18,6 +18,7 @@ void AddDialogButtons(Dialog& dialog, int left, int top) {
     };
     dialog.BBOk = button("BBOk", "OK", 0);
     dialog.BBCancel = button("BBCancel", Cp932("ｷｬﾝｾﾙ"), 1);
+    dialog.BBCancel->cancel = true;  // Escape
     dialog.BBApply = button("BBApply", Cp932("更新(&A)"), 2);
     dialog.BBOk->OnClick.Set([&dialog](ui::Control&) { dialog.BBOkClick(); });
     dialog.BBCancel->OnClick.Set([&dialog](ui::Control&) { dialog.BBCancelClick(); });

@@ -33,6 +33,7 @@ TForm4::TForm4(AppState& state, ui::Desktop& desktop) : ui::Form("TForm4", deskt
     BBCancel = &Add<ui::Button>("BBCancel", nullptr, ui::Rect{244, 160, 77, 25});
     BBCancel->SetCaption(Cp932("ｷｬﾝｾﾙ"));
     BBCancel->modalResult = ui::ModalResult::Cancel;
+    BBCancel->cancel = true;  // Escape
     int order = 0;
     for (ui::Control* c : std::initializer_list<ui::Control*>{EDName, EDAuthor, EDDate, MMComment, CHKDope, BBOk, BBCancel})
         c->SetTabOrder(order++);

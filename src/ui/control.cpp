@@ -1,5 +1,6 @@
 #include "ui/control.h"
 
+#include "ui/controls.h"
 #include "ui/form.h"
 
 namespace kova::ui {
@@ -45,7 +46,6 @@ bool Control::CanFocus() const {
         case ControlKind::Panel:
         case ControlKind::SpeedButton:
         case ControlKind::TabPage:
-        case ControlKind::SpinButton:
             return false;
         default:
             return true;
@@ -57,6 +57,15 @@ bool Control::Focused() const { return form_.activeControl() == this; }
 bool Control::Showing() const {
     for (const Control* c = this; c; c = c->parent_)
         if (!c->visible_ || !c->enabled_) return false;
+    return true;
+}
+
+bool Control::OnShownPage() const {
+    for (const Control* c = this; c && c->parent_; c = c->parent_)
+        if (c->kind_ == ControlKind::TabPage) {
+            const auto* notebook = static_cast<const TabNotebook*>(c->parent_);
+            if (notebook->pageIndex() < 0 || &notebook->Page(notebook->pageIndex()) != c) return false;
+        }
     return true;
 }
 

@@ -63,6 +63,8 @@ public:
     bool Focused() const;
     // Visible and enabled up through its parents.
     bool Showing() const;
+    // Not on a notebook page that is hidden behind another.
+    bool OnShownPage() const;
 
     // What the user does with any control.
     // Moves the focus here; the control being left raises its exit event first.

@@ -36,6 +36,7 @@ public:
     void userClick();
     Event<Control&> OnClick;
     ModalResult modalResult = ModalResult::None;  // ends a modal form when pressed
+    bool cancel = false;                          // Escape presses it
 };
 
 // A flat button that takes no focus; in a group it can stay down.
@@ -79,6 +80,7 @@ class Memo : public Edit {
 public:
     Memo(Form& f, std::string name, Control* parent, Rect r) : Edit(f, ControlKind::Memo, std::move(name), parent, r) {}
     bool wantReturns = true;  // off: Enter inserts no line break
+    bool wantTabs = false;    // off: Tab moves the focus on instead of typing a tab
     bool wordWrap = true;
     bool SingleLine() const { return !wantReturns && !wordWrap; }
 };
@@ -157,6 +159,7 @@ private:
     bool checked_ = false;
 };
 
+// A pair of arrow buttons, one above the other; it takes the focus, and the arrow keys step it.
 class SpinButton : public Control {
 public:
     SpinButton(Form& f, std::string name, Control* parent, Rect r);

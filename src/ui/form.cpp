@@ -1,5 +1,9 @@
 #include "ui/form.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 namespace kova::ui {
 
 Form::~Form() { desktop_.FormDestroyed(*this); }
@@ -95,6 +99,70 @@ bool Form::userKeyDown(Control* target, int key, ShiftState shift) {
         if (key == 0) return true;
     }
     return false;
+}
+
+bool Form::userDialogKey(Control* target, int key, ShiftState shift) {
+    switch (key) {
+        case key::Tab: {
+            if (shift.ctrl || shift.alt) return false;
+            if (target && target->kind() == ControlKind::Memo && static_cast<Memo*>(target)->wantTabs) return false;
+            if (Control* next = NextTabStop(target, !shift.shift)) next->userFocus();
+            return true;
+        }
+        case key::Return:
+            if (!target || target->kind() != ControlKind::Button) return false;
+            static_cast<Button*>(target)->userClick();
+            return true;
+        case key::Escape:
+            for (const auto& c : controls_)
+                if (c->kind() == ControlKind::Button && static_cast<Button&>(*c).cancel && c->Showing()) {
+                    static_cast<Button&>(*c).userClick();
+                    return true;
+                }
+            return false;
+        case key::Up:
+        case key::Down:
+            if (!target || target->kind() != ControlKind::SpinButton) return false;
+            if (key == key::Up)
+                static_cast<SpinButton*>(target)->userUp();
+            else
+                static_cast<SpinButton*>(target)->userDown();
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<Control*> Form::TabChain() const {
+    std::map<const Control*, std::vector<Control*>> children;
+    for (const auto& owned : controls_) children[owned->parent()].push_back(owned.get());
+    for (auto& [parent, list] : children)
+        std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->tabOrder() < b->tabOrder(); });
+    std::vector<Control*> chain;
+    std::function<void(const Control*)> walk = [&](const Control* parent) {
+        auto it = children.find(parent);
+        if (it == children.end()) return;
+        for (Control* c : it->second) {
+            if (c->CanFocus() && c->tabStop()) chain.push_back(c);
+            walk(c);
+        }
+    };
+    walk(nullptr);
+    return chain;
+}
+
+Control* Form::NextTabStop(const Control* from, bool forward) const {
+    std::vector<Control*> chain = TabChain();
+    if (chain.empty()) return nullptr;
+    const auto n = static_cast<std::ptrdiff_t>(chain.size());
+    std::ptrdiff_t at = std::find(chain.begin(), chain.end(), from) - chain.begin();
+    if (at == n) at = forward ? -1 : n;  // from nowhere: the first, or the last
+    for (std::ptrdiff_t step = 1; step <= n; ++step) {
+        std::ptrdiff_t i = ((at + (forward ? step : -step)) % n + n) % n;
+        Control* c = chain[static_cast<std::size_t>(i)];
+        if (c != from && c->Showing() && c->OnShownPage()) return c;
+    }
+    return nullptr;
 }
 
 void Form::userDropFiles(const std::vector<std::filesystem::path>& paths) {

@@ -78,6 +78,17 @@ public:
     // A key pressed while `target` has the focus: the form sees it first when keyPreview
     // is on (setting the key to 0 consumes it), then the control. True when consumed.
     bool userKeyDown(Control* target, int key, ShiftState shift);
+    // What the window system does with a key that no handler consumed: Tab and Shift+Tab
+    // move the focus along the tab order (not out of a memo that wants tabs), Enter presses
+    // a focused button, Escape the form's cancel button, the arrow keys step a focused spin
+    // button. True when the key did one of these.
+    bool userDialogKey(Control* target, int key, ShiftState shift);
+    // The controls that Tab visits, in order: each parent's controls by tab order, a
+    // container's own controls right after it (a notebook's pages in page order).
+    std::vector<Control*> TabChain() const;
+    // The control Tab (or Shift+Tab) moves to from `from`: the next in the chain that is
+    // showing, on the page in front and a tab stop; nullptr when there is none.
+    Control* NextTabStop(const Control* from, bool forward) const;
     bool acceptDrops = false;
     void userDropFiles(const std::vector<std::filesystem::path>& paths);
 

@@ -307,6 +307,84 @@ INSTANTIATE_TEST_SUITE_P(
                      [](Form& f) { Only<ComboBox>(f).userChoose(0); }}),
     CaseName());
 
+// What the window system does with keys no handler took, on a form with a notebook:
+// Tab order with a hidden page, a disabled field and a memo; Enter, Escape and the arrows.
+class DialogKeyTest : public ::testing::Test {
+protected:
+    DialogKeyTest() {
+        cancel.cancel = true;
+        disabled.SetEnabled(false);
+        cancel.OnClick.Set([this](Control&) { log.push_back("cancel.click"); });
+        ok.OnClick.Set([this](Control&) { log.push_back("ok.click"); });
+        spin.OnUpClick.Set([this](Control&) { log.push_back("spin.up"); });
+        spin.OnDownClick.Set([this](Control&) { log.push_back("spin.down"); });
+    }
+    std::string Next(Control* from, bool forward) {
+        Control* next = form.NextTabStop(from, forward);
+        return next ? next->name() : "-";
+    }
+    ScriptedDesktop desktop;
+    Form form{"F", desktop};
+    Edit& first = form.Add<Edit>("First", nullptr, Rect{0, 0, 60, 20});
+    TabNotebook& notebook = form.Add<TabNotebook>("TN", nullptr, Rect{0, 30, 200, 100});
+    TabPage& page1 = notebook.AddPage("P1", "1");
+    TabPage& page2 = notebook.AddPage("P2", "2");
+    Edit& onPage1 = form.Add<Edit>("OnPage1", &page1, Rect{0, 0, 60, 20});
+    SpinButton& spin = form.Add<SpinButton>("Spin", &page1, Rect{70, 0, 15, 30});
+    Edit& onPage2 = form.Add<Edit>("OnPage2", &page2, Rect{0, 0, 60, 20});
+    Edit& disabled = form.Add<Edit>("Disabled", nullptr, Rect{0, 140, 60, 20});
+    Memo& memo = form.Add<Memo>("Memo", nullptr, Rect{0, 170, 60, 40});
+    Button& ok = form.Add<Button>("OK", nullptr, Rect{0, 220, 60, 20});
+    Button& cancel = form.Add<Button>("Cancel", nullptr, Rect{70, 220, 60, 20});
+    Label& label = form.Add<Label>("L", nullptr, Rect{0, 250, 60, 20});
+    std::vector<std::string> log;
+};
+
+TEST_F(DialogKeyTest, TabVisitsThePageInFrontAndSkipsWhatCannotTakeTheFocus) {
+    EXPECT_EQ(Next(&first, true), "TN");
+    EXPECT_EQ(Next(&notebook, true), "OnPage1");
+    EXPECT_EQ(Next(&onPage1, true), "Spin") << "a spin button is a tab stop";
+    EXPECT_EQ(Next(&spin, true), "Memo") << "the hidden page and the disabled field are skipped";
+    EXPECT_EQ(Next(&cancel, true), "First") << "round from the last";
+    EXPECT_EQ(Next(&first, false), "Cancel");
+    EXPECT_EQ(Next(nullptr, true), "First");
+    notebook.SetPageIndex(1);
+    EXPECT_EQ(Next(&notebook, true), "OnPage2");
+    EXPECT_EQ(Next(&memo, false), "OnPage2");
+}
+
+TEST_F(DialogKeyTest, TabMovesTheFocusWithItsExitAndTheMemoPassesItOn) {
+    first.OnExit.Set([this](Control&) { log.push_back("first.exit"); });
+    first.userFocus();
+    EXPECT_TRUE(form.userDialogKey(&first, key::Tab, {}));
+    EXPECT_EQ(form.activeControl(), &notebook);
+    EXPECT_THAT(log, ElementsAre("first.exit"));
+    EXPECT_TRUE(form.userDialogKey(&notebook, key::Tab, {true, false, false}));
+    EXPECT_EQ(form.activeControl(), &first) << "Shift+Tab goes back";
+    EXPECT_FALSE(form.userDialogKey(&first, key::Tab, {false, true, false})) << "Ctrl+Tab is the window's own";
+    memo.userFocus();
+    EXPECT_TRUE(form.userDialogKey(&memo, key::Tab, {}));
+    EXPECT_EQ(form.activeControl(), &ok);
+    memo.wantTabs = true;
+    memo.userFocus();
+    EXPECT_FALSE(form.userDialogKey(&memo, key::Tab, {})) << "a memo that wants tabs types it";
+    EXPECT_EQ(form.activeControl(), &memo);
+}
+
+TEST_F(DialogKeyTest, EnterPressesAFocusedButtonEscapeTheCancelButtonArrowsStepASpin) {
+    ok.userFocus();
+    EXPECT_TRUE(form.userDialogKey(&ok, key::Return, {}));
+    EXPECT_FALSE(form.userDialogKey(&first, key::Return, {})) << "Enter in a field is the field's";
+    EXPECT_TRUE(form.userDialogKey(&first, key::Escape, {}));
+    EXPECT_EQ(form.activeControl(), &cancel) << "pressed as by the mouse";
+    EXPECT_TRUE(form.userDialogKey(&spin, key::Up, {}));
+    EXPECT_TRUE(form.userDialogKey(&spin, key::Down, {}));
+    EXPECT_FALSE(form.userDialogKey(&first, key::Up, {}));
+    EXPECT_THAT(log, ElementsAre("ok.click", "cancel.click", "spin.up", "spin.down"));
+    cancel.SetVisible(false);
+    EXPECT_FALSE(form.userDialogKey(&first, key::Escape, {})) << "no cancel button showing";
+}
+
 TEST(NotebookTest, ChangingThePageRaisesTheChangeOnceAndIgnoresBadIndexes) {
     ScriptedDesktop desktop;
     Form form{"F", desktop};
