@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,10 +75,39 @@ void CheckBoxBinding::SyncKind() {
     widget->setChecked(check_.checked());
 }
 
+namespace {
+
+// The two arrows in a frame that can hold the focus; a focused spin button shows a focus
+// rectangle, and the window's keys step it (the arrows reach the model as keys).
+class SpinWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus()) return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        update();
+    }
+};
+
+}  // namespace
+
 SpinButtonBinding::SpinButtonBinding(FormView& v, ui::SpinButton& c, QWidget* parent) : ControlBinding(v, c) {
-    auto* box = new QWidget(parent);
+    auto* box = new SpinWidget(parent);
+    box->setFocusPolicy(Qt::TabFocus);
     auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);  // room for the focus rectangle
     layout->setSpacing(0);
     auto* up = new QToolButton(box);
     auto* down = new QToolButton(box);

@@ -55,22 +55,9 @@ void FormView::Build() {
         controlOfWidget_[binding->widget()] = &c;
         bindings_[&c] = std::move(binding);
     }
-    // One chain through the form: each parent's controls by tab order, a container's own
-    // controls right after it (a notebook's pages in page order).
-    std::map<const ui::Control*, std::vector<ui::Control*>> children;
-    for (const auto& owned : form_.Controls()) children[owned->parent()].push_back(owned.get());
-    for (auto& [parent, list] : children)
-        std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->tabOrder() < b->tabOrder(); });
-    std::vector<ui::Control*> chain;
-    std::function<void(const ui::Control*)> walk = [&](const ui::Control* parent) {
-        auto it = children.find(parent);
-        if (it == children.end()) return;
-        for (ui::Control* c : it->second) {
-            if (c->CanFocus() && c->tabStop()) chain.push_back(c);
-            walk(c);
-        }
-    };
-    walk(nullptr);
+    // Qt's own chain follows the model's, for the focus moves Qt makes itself (a focused
+    // widget hidden); Tab itself is the model's.
+    std::vector<ui::Control*> chain = form_.TabChain();
     for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(WidgetOf(*chain[i - 1]), WidgetOf(*chain[i]));
     for (const auto& owned : form_.Controls()) {
         QWidget* w = WidgetOf(*owned);
@@ -123,12 +110,19 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::KeyPress: {
-            // A key a child ignores travels up to its parents; it is the model's once.
-            if (watched != QApplication::focusWidget()) break;
+            // A key a child ignores travels up to its parents; it is the model's once. The
+            // window's own focus widget counts, also while no window is active (a message box
+            // just closed without a window manager to hand the activation back).
+            auto* widget = static_cast<QWidget*>(watched);
+            if (watched != widget->window()->focusWidget()) break;
+            // An open drop-down list or menu keeps its keys.
+            if (QApplication::activePopupWidget()) break;
             auto* key = static_cast<QKeyEvent*>(event);
             ui::Control* control = ControlOf(watched);
             int code = VirtualKey(*key);
-            if (code != 0 && form_.userKeyDown(control, code, ShiftOf(key->modifiers()))) return true;
+            if (code == 0) break;
+            const ui::ShiftState shift = ShiftOf(key->modifiers());
+            if (form_.userKeyDown(control, code, shift) || form_.userDialogKey(control, code, shift)) return true;
             break;
         }
         case QEvent::FocusIn: {

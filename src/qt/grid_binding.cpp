@@ -1,6 +1,7 @@
 #include "qt/grid_binding.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -34,17 +35,48 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
     if (!grid_.DecorateCell) return;
-    ui::CellDecoration decoration = grid_.DecorateCell(index.column() + grid_.fixedCols, index.row() + grid_.fixedRows);
+    const int col = index.column() + grid_.fixedCols, row = index.row() + grid_.fixedRows;
+    ui::CellDecoration decoration = grid_.DecorateCell(col, row);
     if (!decoration.frame) return;
+    // The cell's own rectangle, without the line the view adds to every section. The outline
+    // runs from its left edge and one pixel below its top to one pixel left of its right
+    // edge and onto its last row: a 1-pixel pen on a QRect covers its width + 1 pixels.
+    const QRect cell(option.rect.topLeft(), QSize(grid_.ColWidth(col), grid_.RowHeight(row)));
     painter->save();
-    painter->setPen(QColor(decoration.frame->r, decoration.frame->g, decoration.frame->b));
+    painter->setPen(QPen(QColor(decoration.frame->r, decoration.frame->g, decoration.frame->b), 0));
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->drawRect(cell.left(), cell.top() + 1, cell.width() - 2, cell.height() - 2);
     painter->restore();
 }
 
+bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) return false;
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
+}
+
+namespace {
+
+// The grid's editor is always shown: getting the focus opens it on the current cell.
+class GridView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QTableView::focusInEvent(event);
+        if (editTriggers() != NoEditTriggers && currentIndex().isValid() && state() != EditingState)
+            edit(currentIndex());
+    }
+};
+
+}  // namespace
+
 GridBinding::GridBinding(FormView& v, ui::StringGrid& c, QWidget* parent) : ControlBinding(v, c), grid_(c), model_(c) {
-    auto* table = new QTableView(parent);
+    auto* table = new GridView(parent);
     table->setModel(&model_);
     table->setItemDelegate(new GridDelegate(c, table));
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -103,6 +135,7 @@ void GridBinding::SyncKind() {
     table->setVerticalScrollBarPolicy(vertical);
     table->setHorizontalScrollBarPolicy(horizontal);
     table->setEditTriggers(grid_.Editable() ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(grid_.HasOption(ui::GridOption::Tabs));
     QModelIndex current = model_.index(grid_.row() - grid_.fixedRows, grid_.col() - grid_.fixedCols);
     if (current.isValid() && table->currentIndex() != current) table->setCurrentIndex(current);
     if (table->verticalScrollBar()->value() != grid_.topRow() - grid_.fixedRows)

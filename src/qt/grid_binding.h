@@ -22,6 +22,11 @@ public:
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+protected:
+    // Tab, Shift+Tab and Escape are the window's (focus, page turn, the cancel button), not
+    // the cell editor's "next cell" and "revert".
+    bool eventFilter(QObject* editor, QEvent* event) override;
+
 private:
     ui::StringGrid& grid_;
 };

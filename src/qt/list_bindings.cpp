@@ -4,7 +4,9 @@
 #include <QListWidget>
 #include <QScrollBar>
 
+#include <functional>
 #include <type_traits>
+#include <utility>
 
 #include "qt/qt_text.h"
 
@@ -46,17 +48,57 @@ void SyncEntries(Widget* widget, std::vector<std::string>& shown, const ui::Entr
     shown = entries;
 }
 
+// Qt's item view makes its first row current when it gets the focus by the keyboard, a page
+// turn or the window's activation; a list of the model selects nothing by itself. And after
+// each press or key the view shows the model's selection again: a handler may have put it
+// back (a question answered Cancel) while the view went on to select what was pressed.
+class ModelListWidget : public QListWidget {
+public:
+    ModelListWidget(QWidget* parent, std::function<void()> showModel)
+        : QListWidget(parent), showModel_(std::move(showModel)) {}
+    bool focusing() const { return focusing_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        {
+            Guard quiet(focusing_);
+            QListWidget::focusInEvent(event);
+        }
+        showModel_();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        QListWidget::mousePressEvent(event);
+        showModel_();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        QListWidget::mouseMoveEvent(event);
+        showModel_();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QListWidget::mouseReleaseEvent(event);
+        showModel_();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        QListWidget::keyPressEvent(event);
+        showModel_();
+    }
+
+private:
+    std::function<void()> showModel_;
+    bool focusing_ = false;
+};
+
 }  // namespace
 
 ListBoxBinding::ListBoxBinding(FormView& v, ui::ListBox& c, QWidget* parent) : ControlBinding(v, c), list_(c) {
-    auto* widget = new QListWidget(parent);
+    auto* widget = new ModelListWidget(parent, [this] { Sync(); });
     widget->setUniformItemSizes(true);
     widget->setSelectionMode(QAbstractItemView::SingleSelection);
     widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     widget->setTextElideMode(Qt::ElideNone);  // long entries are cut at the edge, as the lists always were
     Attach(widget, parent);
-    QObject::connect(widget, &QListWidget::currentRowChanged, widget, [this](int row) {
-        if (syncing() || row < 0) return;
+    QObject::connect(widget, &QListWidget::currentRowChanged, widget, [this, widget](int row) {
+        if (syncing() || widget->focusing() || row < 0) return;
         list_.userSelect(row);
         Sync();  // the handler may have put the selection back
     });
@@ -73,13 +115,17 @@ QWidget* ListBoxBinding::MouseArea() const { return static_cast<QListWidget*>(wi
 void ListBoxBinding::SyncKind() {
     auto* widget = static_cast<QListWidget*>(widget_);
     SyncEntries(widget, shown_, list_, list_.itemHeight);
-    bool selectionMoved = widget->currentRow() != list_.itemIndex();
-    if (selectionMoved) {
-        if (list_.itemIndex() < 0) {
+    const int selected = list_.itemIndex();
+    bool selectionMoved = widget->currentRow() != selected;
+    const QList<QListWidgetItem*> shownSelected = widget->selectedItems();
+    bool selectionShown = selected < 0 ? shownSelected.isEmpty()
+                                       : shownSelected.size() == 1 && widget->row(shownSelected.front()) == selected;
+    if (selectionMoved || !selectionShown) {
+        if (selected < 0) {
             widget->setCurrentRow(-1);
             widget->clearSelection();
         } else {
-            widget->setCurrentRow(list_.itemIndex());
+            widget->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
         }
     }
     QScrollBar* bar = widget->verticalScrollBar();

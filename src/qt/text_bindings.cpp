@@ -46,12 +46,14 @@ void EditBinding::SyncKind() {
     if (line->text() != text) {
         validator_->setShown(text);
         line->setText(text);
+        line->setCursorPosition(0);  // a long text in a narrow field shows its start
     }
 }
 
 MemoBinding::MemoBinding(FormView& v, ui::Memo& c, QWidget* parent) : ControlBinding(v, c), memo_(c) {
     auto* text = new QPlainTextEdit(parent);
     text->setLineWrapMode(c.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    text->setTabChangesFocus(!c.wantTabs);
     Attach(text, parent);
     QObject::connect(text, &QPlainTextEdit::textChanged, text, [this, text] {
         if (syncing()) return;

@@ -13,12 +13,8 @@
 #include <QTimer>
 
 namespace kova::test {
-namespace {
 
-// Polls while `act` runs its modal loop and hands the first widget `find` returns to
-// `handle`. Whatever is still open afterwards or after a timeout is closed, so a failing
-// test ends instead of waiting in the loop for ever.
-void WhileShown(const std::function<void()>& act, const std::function<QWidget*()>& find,
+bool WhileShown(const std::function<void()>& act, const std::function<QWidget*()>& find,
                 const std::function<void(QWidget&)>& handle) {
     bool handled = false;
     QElapsedTimer clock;
@@ -43,9 +39,8 @@ void WhileShown(const std::function<void()>& act, const std::function<QWidget*()
     timer.start();
     act();
     timer.stop();
+    return handled;
 }
-
-}  // namespace
 
 void TypeText(QWidget* widget, const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -27,6 +27,12 @@ struct ShownMessage {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
 };
+// Runs `act`, which opens a modal window or a pop-up, and hands the first widget `find`
+// returns to `handle`. Whatever is still open afterwards or after a timeout is closed, so a
+// failing test ends instead of waiting in the loop for ever. True when `handle` ran.
+bool WhileShown(const std::function<void()>& act, const std::function<QWidget*()>& find,
+                const std::function<void(QWidget&)>& handle);
+
 // Runs `act`, which opens a modal message box, and clicks `click` in it (NoButton: presses
 // Escape).
 ShownMessage AnswerMessageBox(QMessageBox::StandardButton click, const std::function<void()>& act);
