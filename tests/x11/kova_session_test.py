@@ -166,8 +166,13 @@ def scene_open(sc):
         wait_for("the caption to name the save", lambda: k.title() == "KOVA - " + sc.save or None)
         expect_equal(k.entries("LBCharList"), entries, "the list's entries")
         expect_equal(k.selected("LBCharList"), [entries[0]], "the selected entry after the open")
-    with sc.check("after the file dialog the main window is active again"):
-        wait_for("the main window to be active (it shows no focus)", lambda: k.active() or None)
+    with sc.check("after the file dialog (a path typed, Enter) the main window is active again, three opens in a row"):
+        # The window is left inactive after most opens, not after all: three catch it.
+        for attempt in range(1, 4):
+            if attempt > 1:
+                k.press("ﾌｧｲル指定")
+                k.file_dialog("Open", sc.save)
+            wait_for(f"the main window to be active after open {attempt} (it shows no focus)", lambda: k.active() or None)
     with sc.step("a click on an entry loads that character (name, held items)"):
         slot = 7
         rec = sb.record(save, slot)
@@ -227,7 +232,7 @@ def write_back(sc, k, name):
 
 
 def scene_pages(sc):
-    """Edit page fields (one with a long value in a narrow field) and write back."""
+    """Edit page fields and write back; a long value in a narrow field is shown from its start."""
     save = sb.read(sc.save)
     slot = 5
     rec = sb.record(save, slot)
@@ -249,15 +254,6 @@ def scene_pages(sc):
         k.desk.key("Tab")
         k.wait_focus_left("EDLife")
         k.wait_text("EDLife", "2147483647")
-    with sc.check("the narrow EDLife shows 2147483647 from its start after the refill"):
-        field = k.control("EDLife")
-        shown = sc.runner.grab(field)
-        # The same field put to its start by hand and left unchanged (no refill follows).
-        k.click(field)
-        k.wait_focus("EDLife")
-        k.desk.key("Home", "Tab")
-        k.wait_focus_left("EDLife")
-        expect(sc.runner.grab(field) == shown, "EDLife shows the end of 2147483647 after the fill, not its start")
     with sc.step("ｷｬﾗ書戻 asks by the name and writes the edits into the slot, nothing else"):
         after = write_back(sc, k, sb.name(rec))
         new = sb.record(after, slot)
@@ -268,6 +264,18 @@ def scene_pages(sc):
         k.settled("EDLife", "2147483647")
         k.click_entry("LBCharList", " 000:")
         k.settled("EDName", sb.name(sb.record(save, 0)), what="slot 0 loaded without a question")
+        k.settled("EDLife", str(sb.word(sb.record(save, 0), sb.LIFE)))
+    with sc.check("loaded again, the narrow EDLife shows 2147483647 from its start"):
+        k.click_entry("LBCharList", f" {slot:03d}:")
+        k.settled("EDLife", "2147483647")
+        field = k.control("EDLife")
+        filled = sc.runner.grab(field)
+        # The same field put to its start by hand and left unchanged (no refill follows).
+        k.click(field)
+        k.wait_focus("EDLife")
+        k.desk.key("Home", "Tab")
+        k.wait_focus_left("EDLife")
+        expect(sc.runner.grab(field) == filled, "EDLife shows the end of 2147483647 after the load, not its start")
 
 
 def scene_grid(sc):
@@ -369,12 +377,15 @@ def scene_activation(sc):
     nothing by itself."""
     save = sb.read(sc.save)
     k = sc.start(sc.save)
-    with sc.step("Tab from the keep list over the tab bar gives LBHold the focus"):
+    with sc.step("Tab goes from the character list to the search field, the keep list, over the tab bar to LBHold"):
         k.press("ﾌｫｰﾒｰｼｮﾝ")
         formation = k.dialog("Formation")
         k.wait_page("持ち物")
-        k.click(k.control("LBKeep"))
-        k.wait_focus("LBKeep")
+        k.click_entry("LBCharList", " 000:")
+        k.wait_focus("LBCharList")
+        for name in ("MMFind", "LBKeep"):
+            k.desk.key("Tab")
+            k.wait_focus(name)
         k.desk.key("Tab", "Tab")
         k.wait_focus("LBHold")
     with sc.check("Tab onto LBHold selected no held item"):
@@ -716,7 +727,6 @@ def scene_files(sc):
         k.answer(k.message("キャラクタデータを読み込みました"), "OK")
         k.wait_text("EDName", imported)
     with sc.step("after the import the main window takes input; ｷｬﾗ書戻 writes the file's record into the slot"):
-        k.click(k.control("EDGold"))  # a page field, so that the write-back's press moves the focus
         after = write_back(sc, k, imported)
         expect(sb.record(after, slot)[4:] == demo_chr[4:sb.RECORD], "the slot does not hold the imported record")
         expect_equal(sb.word(sb.record(after, slot), 0), slot, "the imported record's slot number")
@@ -823,6 +833,10 @@ def main():
         print(f"no such scene: {args.scene}", file=sys.stderr)
         return 2
 
+    for program in (args.kova, args.make_demo):
+        if not os.access(program, os.X_OK):
+            print(f"FAIL: no program {program}")
+            return 1
     missing = xdesk.missing_tools()
     if (no_atspi := ensure_pyatspi()):
         missing.append(no_atspi)
