@@ -645,9 +645,14 @@ def scene_files(sc):
     demo_chr = sb.read(sc.chr)
     k = sc.start(sc.save)
 
+    def profile_shown():
+        profile = k.window("Profile")
+        wait_for("the profile dialog to be active", lambda: k.active(profile) or None)
+        return profile
+
     def export_menu():
         k.choose(k.open_menu(k.entry("LBCharList", f" {slot:03d}:")), "ｷｬﾗ書き出し")
-        return k.app.window("Profile")
+        return profile_shown()
 
     def takes_input(other):
         """A click and a key in the main window still select and load."""
@@ -711,7 +716,7 @@ def scene_files(sc):
     with sc.step("ｷｬﾗ読み込み closed by the profile dialog's close box changes nothing"):
         k.choose(k.open_menu(k.entry("LBCharList", f" {slot:03d}:")), "ｷｬﾗ読み込み")
         k.file_dialog("Open", sc.chr)
-        profile = k.app.window("Profile")
+        profile = profile_shown()
         k.wait_text("EDName", imported, profile)
         k.desk.key("alt+F4")  # the window manager's close, as the close box
         k.app.window_gone("Profile")
@@ -719,7 +724,7 @@ def scene_files(sc):
     with sc.step("ｷｬﾗ読み込み: the read-only profile, OK and the message put the record on the pages"):
         k.choose(k.open_menu(k.entry("LBCharList", f" {slot:03d}:")), "ｷｬﾗ読み込み")
         k.file_dialog("Open", sc.chr)
-        profile = k.app.window("Profile")
+        profile = profile_shown()
         k.wait_text("EDName", imported, profile)
         expect_equal(k.text("EDAuthor", profile), sb.profile_text(demo_chr, sb.PROFILE_AUTHOR), "the author shown")
         expect(not k.control("EDAuthor", profile).enabled, "the author field of an import is enabled")

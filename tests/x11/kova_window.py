@@ -2,6 +2,7 @@
 reached by the mouse and the keyboard (X input) and read back through the accessibility bus."""
 
 import os
+import re
 import subprocess
 
 import a11y
@@ -29,6 +30,7 @@ class Kova:
                                         stdout=log, stderr=subprocess.STDOUT)
         self.app = a11y.find_app(self.process, timeout=30)
         self.main = self.app.window("KOVA - ", timeout=30, exact=False)
+        self.mapped(re.escape(self.main.name), 30)
 
     def close(self):
         if self.process.poll() is None:
@@ -170,15 +172,28 @@ class Kova:
         self.desk.type(value)
         return node
 
+    def mapped(self, pattern, timeout=WAIT):
+        """Waits until the X server shows a window whose title matches: Qt reports a window
+        shown before the window manager has put it on the screen, and a click sent in between
+        is lost."""
+        wait_for(f"the X server to show the window {pattern!r} (the program says it is shown; it is not mapped)",
+                 lambda: self.desk.shown_windows(pattern) or None, timeout)
+
+    def window(self, title, timeout=WAIT):
+        """A window of the program by its title, once it is on the screen."""
+        window = self.app.window(title, timeout)
+        self.mapped(f"^{re.escape(title)}$", timeout)
+        return window
+
     # The dialogs that stay open beside the main window are moved aside, as a person drags
     # them, so that they cover none of its controls (the window manager centres them on it).
     ASIDE = {"Item": (905, 10), "Dump": (905, 340), "Formation": (905, 660)}
 
     def dialog(self, title):
-        window = self.app.window(title, WAIT)
+        window = self.window(title)
         if title in self.ASIDE:
             x, y = self.ASIDE[title]
-            for wid in self.desk.xdotool("search", "--onlyvisible", "--name", f"^{title}$").split():
+            for wid in self.desk.shown_windows(f"^{re.escape(title)}$"):
                 self.desk.xdotool("windowmove", wid, x, y)
             wait_for(f"the {title} dialog moved aside",
                      lambda: abs(window.extents()[0] - x) < 40 and abs(window.extents()[1] - y) < 60 or None, WAIT)
@@ -195,6 +210,7 @@ class Kova:
         box = wait_for(f"a message box{' ' + repr(expected) if expected else ''} (windows {self.app.window_titles()})",
                        lambda: (self.alerts() or [None])[0], WAIT)
         text = wait_for("the message's text", lambda: self.message_text(box), WAIT)
+        self.mapped(f"^{re.escape(box.name)}$")
         if expected is not None and text != expected:
             raise AssertionError(f"the message box says {text!r}, expected {expected!r}")
         return box
@@ -243,12 +259,13 @@ class Kova:
             raise AssertionError(f"the program did not end within {timeout} s") from None
 
     def file_dialog(self, title, path):
-        """Types a path into the file dialog `title` now shown and accepts it."""
-        dialog = self.app.window(title, WAIT)
+        """Types a path into the file dialog `title` now shown and accepts it. (Qt's file dialog
+        lists the folder before it shows: slow on a busy machine.)"""
+        dialog = self.window(title, 4 * WAIT)
         name_field = wait_for("the file dialog's file name field",
                               lambda: next((t for t in dialog.find_all("text") if t.showing and t.has("editable")), None), WAIT)
         self.click(name_field)
         self.desk.key("ctrl+a")
         self.desk.type(os.fspath(path))
         self.desk.key("Return")
-        self.app.window_gone(title, WAIT)
+        self.app.window_gone(title, 2 * WAIT)

@@ -173,6 +173,12 @@ class Desktop:
             raise AssertionError(f"xdotool {' '.join(map(str, args))} failed: {result.stderr.strip()}")
         return result.stdout
 
+    def shown_windows(self, pattern):
+        """The ids of the X windows on the screen whose title matches `pattern`."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env,
+                                capture_output=True, text=True, timeout=20)
+        return result.stdout.split()  # none found: exit code 1 and no output
+
     def click(self, x, y, button=1, repeat=1):
         self.xdotool("mousemove", x, y, "click", "--repeat", repeat, "--delay", 60, button)
 
