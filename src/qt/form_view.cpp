@@ -177,7 +177,12 @@ void FormView::SyncForm() {
     QString title = FromCp932(form_.caption());
     if (!form_.captionPath().empty()) title += PathToQString(form_.captionPath());
     if (windowTitle() != title) setWindowTitle(title);
+    // Qt takes a window's modality when it shows it, and lifts its block of the other windows
+    // only when it hides a window that is still modal: set before showing, reset once hidden.
+    const Qt::WindowModality modality = form_.modal() ? Qt::ApplicationModal : Qt::NonModal;
+    if (form_.visible() && !isVisible() && windowModality() != modality) setWindowModality(modality);
     if (form_.visible() != isVisible()) setVisible(form_.visible());
+    if (!isVisible() && windowModality() != modality) setWindowModality(modality);
     if (form_.frontRequests() != shownFrontRequests_) {
         shownFrontRequests_ = form_.frontRequests();
         if (isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen")) {

@@ -138,11 +138,8 @@ ui::MenuItem* QtDesktop::RunPopupMenu(ui::PopupMenu& menu, ui::Control& over, ui
 }
 
 ui::ModalResult QtDesktop::RunModal(ui::Form& form) {
-    FormCreated(form);
+    FormCreated(form);  // shown modal by its view, once
     FormView* view = ViewOf(form);
-    view->hide();  // modality takes effect at the next showing
-    view->setWindowModality(Qt::ApplicationModal);
-    view->show();
     view->raise();
     view->activateWindow();
     QEventLoop loop;
@@ -151,10 +148,7 @@ ui::ModalResult QtDesktop::RunModal(ui::Form& form) {
         if (form.modalResult() != ui::ModalResult::None || !form.visible()) loop.quit();
     });
     if (form.modalResult() == ui::ModalResult::None && form.visible()) loop.exec();
-    // Qt lifts the block of the other windows only when it hides a window that is still
-    // modal: hide first, then make it non-modal for its next showing.
-    view->hide();
-    view->setWindowModality(Qt::NonModal);
+    view->hide();  // still modal, so Qt lifts the block; the form is hidden right after
     return form.modalResult();
 }
 

@@ -74,6 +74,7 @@ void Form::Close() {
 
 ModalResult Form::ShowModal() {
     modalResult_ = ModalResult::None;
+    modal_ = true;  // before the view first shows it: a window's modality counts from its showing
     visible_ = true;
     Changed();
     OnShow.Raise(*this);
@@ -81,6 +82,7 @@ ModalResult Form::ShowModal() {
     if (result == ModalResult::None) result = ModalResult::Cancel;  // closed by other means
     modalResult_ = result;
     Hide();
+    modal_ = false;
     return result;
 }
 

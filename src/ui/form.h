@@ -73,6 +73,8 @@ public:
     void userClose() { Close(); }
     ModalResult ShowModal();
     ModalResult modalResult() const { return modalResult_; }
+    // Shown by ShowModal, from before it becomes visible until it is hidden.
+    bool modal() const { return modal_; }
     void SetModalResult(ModalResult r);
 
     // A key pressed while `target` has the focus: the form sees it first when keyPreview
@@ -112,6 +114,7 @@ private:
     Control* active_ = nullptr;
     bool focusAborted_ = false;
     bool visible_ = false;
+    bool modal_ = false;
     ModalResult modalResult_{};
     int frontRequests_ = 0;
     std::function<void()> observer_;
