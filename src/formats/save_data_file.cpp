@@ -9,7 +9,7 @@
 namespace kova {
 namespace {
 
-// Opens the save-data file (at its SaveLocation), once a journal beside it is dealt with, and
+// Opens the save-data file (at its FileLocation), once a journal beside it is dealt with, and
 // refuses one that cannot hold both tables.
 FileError OpenSaveData(SaveRun& run, LockedFile& file, const std::filesystem::path& save, OpenMode mode) {
     if (FileError error = file.Open(save, mode); error != FileError::None) return error;
@@ -43,7 +43,7 @@ SlotFingerprint FingerprintOf(const CharRecord& record) { return Checksum(record
 
 FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord& buffer,
                     std::vector<SlotName>& occupied, SlotFingerprints* fingerprints) {
-    const std::filesystem::path save = SaveLocation(path);
+    const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
     // Record after record through one buffer: a table-sized buffer costs more in fresh pages
@@ -65,7 +65,7 @@ FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord&
 
 FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record) {
     RequireSlot(slot);
-    const std::filesystem::path save = SaveLocation(path);
+    const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
     CharRecord read;
@@ -77,7 +77,7 @@ FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, Ch
 FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record,
                     const std::function<void()>& beforeWrite, std::optional<SlotFingerprint> expected) {
     RequireSlot(slot);
-    const std::filesystem::path save = SaveLocation(path);
+    const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
     if (expected)
@@ -91,7 +91,7 @@ FileError SwapSlots(SaveRun& run, const std::filesystem::path& path, int a, int 
                     CharRecord& swap, const SlotFingerprints* expected) {
     RequireSlot(a);
     RequireSlot(b);
-    const std::filesystem::path save = SaveLocation(path);
+    const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
     if (expected)
@@ -114,7 +114,7 @@ FileError SwapSlots(SaveRun& run, const std::filesystem::path& path, int a, int 
 }
 
 FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, FormationTable& table) {
-    const std::filesystem::path save = SaveLocation(path);
+    const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
     std::array<std::uint8_t, 4 * FormationCount> raw{};
@@ -127,7 +127,7 @@ FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, Formati
 }
 
 FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table) {
-    const std::filesystem::path save = SaveLocation(path);
+    const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
     std::array<std::uint8_t, 4 * FormationCount> raw{};

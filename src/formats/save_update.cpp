@@ -84,7 +84,7 @@ void RollBack(const std::filesystem::path& save, LockedFile& file, const SaveJou
 }
 
 FileError MakeBackupOnce(SaveRun& run, const std::filesystem::path& save, LockedFile& file) {
-    // `save` is the SaveLocation: one name for the file whatever it was opened by.
+    // `save` is the FileLocation: one name for the file whatever it was opened by.
     if (!run.makeBackups || run.backedUp.contains(save)) return FileError::None;
     std::filesystem::path made;
     if (FileError failed = MakeBackup(save, file, run.backupStamp(), run.faults, made); failed != FileError::None)
@@ -129,8 +129,6 @@ std::string LocalBackupStamp() {
 bool NeedsRecovery(const std::filesystem::path& save) {
     return Exists(JournalPath(save)) || Exists(TemporaryJournalPath(save)) || Exists(TemporaryBackupPath(save));
 }
-
-std::filesystem::path SaveLocation(const std::filesystem::path& path) { return FileLocation(path); }
 
 FileError RecoverSave(SaveRun& run, const std::filesystem::path& save) {
     const std::filesystem::path journalPath = JournalPath(save);

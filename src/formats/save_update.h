@@ -50,10 +50,6 @@ struct SaveRun {
     std::filesystem::path lastBackup;                 // the copy the last backup made
 };
 
-// The save's own location, through any link: its journal and copies stand beside the file
-// itself, whatever name it is opened by.
-std::filesystem::path SaveLocation(const std::filesystem::path& path);
-
 // Whether a journal or a temporary of the editor stands beside the save.
 bool NeedsRecovery(const std::filesystem::path& save);
 
@@ -67,7 +63,7 @@ struct SaveWrite {
     std::span<const std::uint8_t> bytes;
 };
 
-// One all-or-nothing change of `save` (its SaveLocation), open for writing (and locked) as `file`. On any
+// One all-or-nothing change of `save` (its FileLocation), open for writing (and locked) as `file`. On any
 // failure the save is left as it was, or a valid journal stands that the next open applies.
 // The ranges must lie within the file and not overlap.
 FileError UpdateSave(SaveRun& run, const std::filesystem::path& save, LockedFile& file,

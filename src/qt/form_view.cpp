@@ -8,8 +8,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include <algorithm>
-#include <functional>
 #include <utility>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <functional>
@@ -72,7 +73,7 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         QListWidget::mouseMoveEvent(event);
-        showModel_();
+        if (event->buttons() != Qt::NoButton) showModel_();  // a drag selects; a hover does not
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         QListWidget::mouseReleaseEvent(event);

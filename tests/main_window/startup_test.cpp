@@ -209,25 +209,33 @@ TEST_F(StartupTest, WithoutAParameterTheWindowComesUpEmpty) {
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
+// A save whose slot 0 a write-back left torn after 3000 bytes, with the journal of that
+// write beside it.
+struct TornSave {
+    std::vector<std::uint8_t> original = demo::BuildSave();
+    std::vector<std::uint8_t> torn;
+    std::vector<std::uint8_t> journal;
+    TornSave() : torn(original) {
+        std::fill(torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0)),
+                  torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0) + 3000), 0x5A);
+        const CharRecord old = RecordAt(original, 0), half = RecordAt(torn, 0);
+        journal = EncodeJournal({original.size(),
+                                 {{SlotOffset(0), {old.span().begin(), old.span().end()}, {half.span().begin(), half.span().end()}}}});
+    }
+};
+
 // The last run ended in the middle of a write-back: the open puts the old record back and says so.
 TEST_F(StartupTest, AnUnfinishedUpdateIsUndoneAtTheOpenAndTheUserIsTold) {
-    const std::vector<std::uint8_t> original = demo::BuildSave();
-    std::vector<std::uint8_t> torn = original;
-    std::fill(torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0)),
-              torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0) + 3000), 0x5A);
-    const std::filesystem::path path = WriteFile("demo.lde", torn);
-    const CharRecord old = RecordAt(original, 0), half = RecordAt(torn, 0);
-    WriteAll(JournalPath(path), EncodeJournal({original.size(),
-                                               {{SlotOffset(0),
-                                                 {old.span().begin(), old.span().end()},
-                                                 {half.span().begin(), half.span().end()}}}}));
+    const TornSave save;
+    const std::filesystem::path path = WriteFile("demo.lde", save.torn);
+    WriteAll(JournalPath(path), save.journal);
 
     desktop.AnswerMessage(ui::MessageButton::OK);
     Start({path});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsInformation(asked[0], "前回中断された書き込みを、ジャーナルから元に戻しました。\r\n" + path.string()));
-    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_EQ(ReadAll(path), save.original);
     EXPECT_FALSE(std::filesystem::exists(JournalPath(path)));
     EXPECT_EQ(Entries().front(), Cp932(" 000: レオン"));
     EXPECT_TRUE(Loaded(0));
@@ -236,15 +244,9 @@ TEST_F(StartupTest, AnUnfinishedUpdateIsUndoneAtTheOpenAndTheUserIsTold) {
 // A journal that cannot be applied (its first write back fails): the user is told, nothing
 // is read, and the save and its journal stay for the next open.
 TEST_F(StartupTest, AJournalThatCannotBeAppliedIsReportedAndTheSaveIsNotRead) {
-    const std::vector<std::uint8_t> original = demo::BuildSave();
-    std::vector<std::uint8_t> torn = original;
-    std::fill(torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0)),
-              torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0) + 3000), 0x5A);
-    const std::filesystem::path path = WriteFile("demo.lde", torn);
-    const CharRecord old = RecordAt(original, 0), half = RecordAt(torn, 0);
-    const std::vector<std::uint8_t> journal = EncodeJournal(
-        {original.size(), {{SlotOffset(0), {old.span().begin(), old.span().end()}, {half.span().begin(), half.span().end()}}}});
-    WriteAll(JournalPath(path), journal);
+    const TornSave save;
+    const std::filesystem::path path = WriteFile("demo.lde", save.torn);
+    WriteAll(JournalPath(path), save.journal);
     FaultPlan faults(FaultPlan::Action::Fail, 1);
     state.Saves.faults = &faults;
 
@@ -256,8 +258,8 @@ TEST_F(StartupTest, AJournalThatCannotBeAppliedIsReportedAndTheSaveIsNotRead) {
                                         "元に戻せるまで、このファイルは読み込みません。\r\n" +
                                             path.string()));
     EXPECT_THAT(Entries(), IsEmpty());
-    EXPECT_EQ(ReadAll(path), torn);
-    EXPECT_EQ(ReadAll(JournalPath(path)), journal);
+    EXPECT_EQ(ReadAll(path), save.torn);
+    EXPECT_EQ(ReadAll(JournalPath(path)), save.journal);
     state.Saves.faults = nullptr;
 }
 

@@ -60,6 +60,20 @@ protected:
         form().LBCharList->SetObserver({});
         taken.reset();
     }
+    // The name typed into EDName and left, then "ｷｬﾗ書戻" answered OK: the questions asked.
+    std::vector<ui::Question> RenameAndWriteBack(const char* name) {
+        TypeAndLeave(*form().EDName, Cp932(name));
+        desktop.AnswerMessage(MessageButton::OK);
+        form().BBSave->userClick();
+        return Asked();
+    }
+    // A second save beside the first, holding only slot 6 "ジン".
+    std::vector<std::uint8_t> WriteOtherSave() const {
+        const std::vector<std::uint8_t> good = SaveOf({PlainRecord(6, Cp932("ジン"))});
+        WriteAll(other, good);
+        return good;
+    }
+    const std::filesystem::path other = dir / "other.lde";
 
     std::vector<std::uint8_t> original;
     std::optional<ForeignLock> taken;
@@ -298,7 +312,6 @@ class OtherFileTest : public WriteBackTest, public ::testing::WithParamInterface
 
 TEST_P(OtherFileTest, AfterAFailedListLoadTheWriteBackWritesNothing) {
     const std::string kind = GetParam().name;
-    const std::filesystem::path other = dir / "other.lde";
     const std::vector<std::uint8_t> good = SaveOf({PlainRecord(6, Cp932("ジン")), PlainRecord(9, "Nine")});
     std::optional<ForeignLock> lock;
     if (kind == "InUse") {
@@ -323,10 +336,7 @@ TEST_P(OtherFileTest, AfterAFailedListLoadTheWriteBackWritesNothing) {
     EXPECT_EQ(form().EDName->text(), Cp932("ユキ"));
 
     WriteAll(other, good);  // now a save-data file that could be written
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
-    desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
-    std::vector<ui::Question> asked = Asked();
+    std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsInformation(asked[0], "キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
                                         "ファイルを開き直してください。"));
@@ -367,16 +377,11 @@ TEST_F(WriteBackTest, AfterAFailedLoadTheRecordIsNotWrittenIntoTheSelectedSlot) 
 }
 
 TEST_F(WriteBackTest, AfterOpeningAGoodFileTheWriteBackGoesThere) {
-    const std::filesystem::path other = dir / "other.lde";
-    const std::vector<std::uint8_t> good = SaveOf({PlainRecord(6, Cp932("ジン"))});
-    WriteAll(other, good);
+    const std::vector<std::uint8_t> good = WriteOtherSave();
     desktop.ChooseFile(other);
     form().BBFile->userClick();
     ASSERT_EQ(form().EDName->text(), Cp932("ジン"));
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
-    desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
-    std::vector<ui::Question> asked = Asked();
+    std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsWriteQuestion(asked[1], "ミナ"));
     std::vector<std::uint8_t> expected = good;
@@ -400,19 +405,14 @@ TEST_F(WriteBackTest, AReloadWhoseLoadFailsKeepsTheRecordShownAndWritesItIntoIts
     EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes()) << "not the last record the scan read";
     EXPECT_EQ(form().EDName->text(), Cp932("ユキ"));
 
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
-    desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
-    std::vector<ui::Question> asked = Asked();
+    std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
     EXPECT_TRUE(FileIs(WithSlot6([](CharRecord& r) { r.SetName(Cp932("ミナ")); })));
 }
 
 TEST_F(WriteBackTest, AfterOpeningAFileWhoseLoadFailsTheRecordOfTheFirstIsNotWrittenThere) {
-    const std::filesystem::path other = dir / "other.lde";
-    const std::vector<std::uint8_t> good = SaveOf({PlainRecord(6, Cp932("ジン"))});
-    WriteAll(other, good);
+    const std::vector<std::uint8_t> good = WriteOtherSave();
     TakeOnNextListChange(other);
     desktop.ChooseFile(other);
     form().BBFile->userClick();
@@ -422,10 +422,7 @@ TEST_F(WriteBackTest, AfterOpeningAFileWhoseLoadFailsTheRecordOfTheFirstIsNotWri
     ASSERT_THAT(Entries(), ElementsAreArray({Cp932(" 006: ジン")}));
     ASSERT_EQ(form().EDName->text(), Cp932("ユキ")) << "the first file's character is still shown";
 
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
-    desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
-    std::vector<ui::Question> asked = Asked();
+    std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsInformation(asked[0], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
                                         "キャラクタを選び直してください。"));

@@ -99,14 +99,13 @@ public:
 struct ModalCase {
     const char* name;
     // Opens something modal from the main window and leaves it as a person would.
-    std::function<void(Seams&, TForm1&, qt::QtDesktop&)> run;
+    std::function<void(Seams&, TForm1&)> run;
 };
 
 class AfterModal : public Seams, public ::testing::WithParamInterface<ModalCase> {
 public:
     // Leaves the profile dialog through `leave` once it is shown, while `act` runs.
-    static void WithProfile(qt::QtDesktop& desktop, TForm1& window, const std::function<void(QWidget&)>& leave,
-                            const std::function<void()>& act) {
+    static void WithProfile(const std::function<void(QWidget&)>& leave, const std::function<void()>& act) {
         bool left = test::WhileShown(
             act,
             [&]() -> QWidget* {
@@ -115,8 +114,6 @@ public:
             },
             leave);
         EXPECT_TRUE(left) << "the profile dialog was shown";
-        (void)desktop;
-        (void)window;
     }
     static void PressButton(QWidget& dialog, const char* name) {
         auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -132,7 +129,7 @@ public:
 };
 
 TEST_P(AfterModal, TheMainWindowTakesAClickAndAKey) {
-    GetParam().run(*this, window, desktop);
+    GetParam().run(*this, window);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no modal window is left standing";
     QApplication::setActiveWindow(view);
 
@@ -153,49 +150,49 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AfterModal,
     ::testing::Values(
         ModalCase{"ProfileOkThenSaveDialogCancelled",
-                  [](Seams&, TForm1& w, qt::QtDesktop& d) {
+                  [](Seams&, TForm1& w) {
                       AfterModal::RejectFileDialog([&] {
-                          AfterModal::WithProfile(d, w, [](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
+                          AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
                                                   [&] { w.MSaveClick(); });
                       });
                   }},
         ModalCase{"ProfileCancel",
-                  [](Seams&, TForm1& w, qt::QtDesktop& d) {
-                      AfterModal::WithProfile(d, w, [](QWidget& p) { AfterModal::PressButton(p, "BBCancel"); },
+                  [](Seams&, TForm1& w) {
+                      AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBCancel"); },
                                               [&] { w.MSaveClick(); });
                   }},
         ModalCase{"ProfileCloseBox",
-                  [](Seams&, TForm1& w, qt::QtDesktop& d) {
-                      AfterModal::WithProfile(d, w, [](QWidget& p) { p.close(); }, [&] { w.MSaveClick(); });
+                  [](Seams&, TForm1& w) {
+                      AfterModal::WithProfile([](QWidget& p) { p.close(); }, [&] { w.MSaveClick(); });
                   }},
         ModalCase{"ProfileEscape",
-                  [](Seams&, TForm1& w, qt::QtDesktop& d) {
-                      AfterModal::WithProfile(d, w, [](QWidget& p) { Seams::Key(&p, Qt::Key_Escape); },
+                  [](Seams&, TForm1& w) {
+                      AfterModal::WithProfile([](QWidget& p) { Seams::Key(&p, Qt::Key_Escape); },
                                               [&] { w.MSaveClick(); });
                   }},
         ModalCase{"ImportReadOnlyProfileOk",
-                  [](Seams&, TForm1& w, qt::QtDesktop& d) {
+                  [](Seams&, TForm1& w) {
                       w.SBSeal->SetDown(true);
                       w.OpenDialog3.fileName = w.state().SaveDataPath.parent_path() / "demo.chr";
                       test::ShownMessage done = test::AnswerMessageBox(QMessageBox::Ok, [&] {
-                          AfterModal::WithProfile(d, w, [](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
+                          AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
                                                   [&] { w.MLoadClick(false); });
                       });
                       EXPECT_EQ(done.text, U("キャラクタデータを読み込みました"));
                   }},
         ModalCase{"MessageBox",
-                  [](Seams& s, TForm1& w, qt::QtDesktop&) {
+                  [](Seams& s, TForm1& w) {
                       QWidget* quit = s.Widget<QPushButton>(w, "BBQuit");
                       test::ShownMessage asked = test::AnswerMessageBox(QMessageBox::Cancel, [&] { Seams::Click(quit); });
                       EXPECT_EQ(asked.text, U("終了しますか？"));
                   }},
         ModalCase{"OpenDialog",
-                  [](Seams& s, TForm1& w, qt::QtDesktop&) {
+                  [](Seams& s, TForm1& w) {
                       QWidget* file = s.Widget<QPushButton>(w, "BBFile");
                       AfterModal::RejectFileDialog([&] { Seams::Click(file); });
                   }},
         ModalCase{"PopupMenu",
-                  [](Seams& s, TForm1&, qt::QtDesktop&) {
+                  [](Seams& s, TForm1&) {
                       test::ShownMenu shown = test::ChooseFromMenu(QString(), [&] {
                           Seams::Click(s.list->viewport(), s.Row(s.list, 1), Qt::RightButton);
                       });
