@@ -8,6 +8,7 @@
 
 #include "formats/character_file.h"
 #include "formats/cp932.h"
+#include "formats/path_text.h"
 #include "formats/item_record.h"
 #include "formats/save_data_file.h"
 
@@ -219,7 +220,7 @@ std::string GeneratedName(int slot) {
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    if (!out) throw std::runtime_error("cannot write " + PathToUtf8(path));
 }
 
 }  // namespace

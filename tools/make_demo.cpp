@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "demo_data.h"
+#include "formats/path_text.h"
 
 int main(int argc, char** argv) {
     const bool full = argc == 3 && std::strcmp(argv[1], "--full") == 0;
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     try {
         using kova::demo::Occupancy;
         kova::demo::Files files = kova::demo::WriteFiles(argv[argc - 1], full ? Occupancy::EverySlot : Occupancy::Demo);
-        std::cout << files.save.string() << '\n' << files.gameExe.string() << '\n' << files.character.string() << '\n';
+        using kova::PathToUtf8;
+        std::cout << PathToUtf8(files.save) << '\n' << PathToUtf8(files.gameExe) << '\n' << PathToUtf8(files.character) << '\n';
     } catch (const std::exception& e) {
         std::cerr << "make-demo: " << e.what() << '\n';
         return 1;

@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/path_text.h"
+
 namespace kova {
 namespace {
 
@@ -41,11 +43,11 @@ std::optional<CopyOrder> OrderOfName(std::string_view name, std::string_view sav
 std::vector<std::pair<CopyOrder, std::filesystem::path>> CopiesOf(const std::filesystem::path& save) {
     std::filesystem::path folder = save.parent_path();
     if (folder.empty()) folder = ".";
-    const std::string saveName = save.filename().string();
+    const std::string saveName = PathToUtf8(save.filename());
     std::vector<std::pair<CopyOrder, std::filesystem::path>> copies;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
+        std::string name = PathToUtf8(it->path().filename());
         std::error_code kindError;
         if (std::optional<CopyOrder> order = OrderOfName(name, saveName); order && it->is_regular_file(kindError))
             copies.emplace_back(std::move(*order), it->path());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/format_text.h"
+#include "formats/path_text.h"
 #include "formats/save_backup.h"
 #include "formats/save_journal.h"
 
@@ -100,15 +101,15 @@ FileError MakeBackupOnce(SaveRun& run, const std::filesystem::path& save, Locked
 std::string JournalNoticeText(const JournalNotice& notice) {
     switch (notice.kind) {
         case JournalNotice::Kind::Restored:
-            return "An update of " + notice.save.string() +
-                   " had not finished; the file was restored as it was before it, from " + notice.journal.string() + ".";
+            return "An update of " + PathToUtf8(notice.save) +
+                   " had not finished; the file was restored as it was before it, from " + PathToUtf8(notice.journal) + ".";
         case JournalNotice::Kind::Damaged:
-            return "The rollback journal " + notice.journal.string() +
+            return "The rollback journal " + PathToUtf8(notice.journal) +
                    " is damaged or does not belong to the file as it is now, and was not applied; nothing will be "
-                   "written to " + notice.save.string() + " while it stands.";
+                   "written to " + PathToUtf8(notice.save) + " while it stands.";
         case JournalNotice::Kind::NotRestored:
-            return "An update of " + notice.save.string() + " had not finished and the file could not be restored from " +
-                   notice.journal.string() + "; it is not read until it can be.";
+            return "An update of " + PathToUtf8(notice.save) + " had not finished and the file could not be restored from " +
+                   PathToUtf8(notice.journal) + "; it is not read until it can be.";
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "formats/cp932.h"
 #include "formats/format_text.h"
 #include "formats/number_text.h"
+#include "formats/path_text.h"
 #include "main_window/form1.h"
 
 namespace kova {
@@ -337,7 +338,7 @@ void TForm1::SGPropExit(ui::Control& sender) {
         auto& left = static_cast<ui::Edit&>(sender);
         std::optional<std::int32_t> value = StrictTextToInt(left.text());
         if (!value) {
-            std::string caption = Cp932("KOVA - ") + Utf8ToCp932(state_.SaveDataPath.string()).value_or("");
+            std::string caption = Cp932("KOVA - ") + PathToCp932(state_.SaveDataPath).value_or("");
             ui::Inform(desktop(), FormatText("'%s' is not a valid integer value", {left.text()}), caption,
                        ui::MessageIcon::Error);
             AbortFocusChange();  // the field keeps the focus until it holds a number

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "formats/cp932.h"
+#include "formats/path_text.h"
 #include "main_window/form1.h"
 
 namespace kova {
@@ -12,7 +13,7 @@ namespace {
 
 // The extension of a dropped path, lower case: from its last "." unless a separator follows.
 std::string DroppedExtension(const std::filesystem::path& path) {
-    std::string text = path.string();
+    std::string text = PathToUtf8(path);
     std::size_t dot = text.rfind('.');
     if (dot == std::string::npos || text.find_first_of("\\:/", dot) != std::string::npos) return {};
     std::string extension = text.substr(dot);

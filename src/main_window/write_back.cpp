@@ -1,6 +1,7 @@
 // The write-back: the button "ｷｬﾗ書戻" asks, gathers the pages into the record and writes it
 // into the slot it was read from, and says why when nothing could be written.
 #include "formats/cp932.h"
+#include "formats/path_text.h"
 #include "formats/save_data_file.h"
 #include "main_window/form1.h"
 #include "main_window/write_back_messages.h"
@@ -52,8 +53,7 @@ void ReportJournal(ui::Desktop& desktop, const JournalNotice& notice) {
     }
     // The path is shown when Shift-JIS can hold it; the notice stands without it.
     std::string message = Cp932(text);
-    const std::u8string path = shown.u8string();
-    if (std::optional<std::string> bytes = Utf8ToCp932(std::string(path.begin(), path.end())); bytes && !bytes->empty())
+    if (std::optional<std::string> bytes = PathToCp932(shown); bytes && !bytes->empty())
         message += Cp932("\r\n") + *bytes;
     ui::Inform(desktop, message, kInformation);
 }
