@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages KOVA needs, skipping what is already there.
+# Installs the Debian packages KOVA needs, skipping what is already there; with --windows,
+# those of the Windows cross-build and of running its tests under Wine.
 set -euo pipefail
 
+if [ "${1:-}" = "--windows" ]; then
+  # googletest: the sources the cross-build compiles; wine: the launcher of wine64.
+  packages=(cmake ninja-build python3 nlohmann-json3-dev googletest
+            g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
+else
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libicu-dev libgtest-dev libgmock-dev
           nlohmann-json3-dev zlib1g-dev fonts-ipafont-gothic xvfb xauth libbenchmark-dev python3 strace
           clang libclang-rt-14-dev
           xdotool x11-utils openbox dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -22,10 +22,14 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("KOVA 2.0"));
     app.setFont(kova::qt::JapaneseFont("ＭＳ ゴシック", 12));
 
+    // Qt's arguments, not argv: on Windows they come from the wide command line, so a path
+    // outside the ANSI code page arrives whole.
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     int page = -1;
+    QString screenshotFile;
     if (screenshot) {
+        screenshotFile = arguments.value(1);
         arguments = arguments.mid(2);
         if (arguments.size() >= 2 && arguments.front() == QLatin1String("--page")) {
             page = arguments.at(1).toInt();
@@ -48,8 +52,8 @@ int main(int argc, char** argv) {
         if (page >= 0) mainWindow.TabNote->SetPageIndex(page);
         kova::qt::FormView* view = desktop.ViewOf(mainWindow);
         QApplication::processEvents();
-        bool saved = view->grab().save(QString::fromLocal8Bit(screenshot), "PNG");
-        if (!saved) std::fprintf(stderr, "kova: cannot write %s\n", screenshot);
+        bool saved = view->grab().save(screenshotFile, "PNG");
+        if (!saved) std::fprintf(stderr, "kova: cannot write %s\n", screenshotFile.toUtf8().constData());
         return saved ? 0 : 1;
     }
     return QApplication::exec();

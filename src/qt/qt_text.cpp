@@ -1,5 +1,6 @@
 #include "qt/qt_text.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "formats/cp932.h"
@@ -38,7 +39,9 @@ QString PathToQString(const std::filesystem::path& path) {
 
 std::filesystem::path PathFromQString(const QString& text) {
 #ifdef _WIN32
-    return std::filesystem::path(text.toStdWString());
+    // Qt's file dialogs and Explorer's drops give "C:/..."; captions and messages show the
+    // path as Explorer does.
+    return std::filesystem::path(QDir::toNativeSeparators(text).toStdWString());
 #else
     return std::filesystem::path(QFile::encodeName(text).toStdString());
 #endif
