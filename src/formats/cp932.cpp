@@ -1,14 +1,27 @@
 #include "formats/cp932.h"
 
+#include <stdexcept>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
 
 #include <memory>
-#include <stdexcept>
+#endif
 
 namespace kova {
+
+#ifndef _WIN32
 namespace {
 
 struct ConverterCloser {
@@ -82,35 +95,6 @@ std::u16string ToUtf16(std::string_view cp932) {
 
 }  // namespace
 
-bool IsCp932LeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-std::size_t Cp932CharLength(std::string_view text, std::size_t pos) {
-    if (pos + 1 < text.size() && IsCp932LeadByte(static_cast<unsigned char>(text[pos]))) return 2;
-    return 1;
-}
-
-std::string_view Cp932Prefix(std::string_view text, std::size_t maxBytes) {
-    std::size_t end = 0;
-    while (end < text.size()) {
-        std::size_t next = end + Cp932CharLength(text, end);
-        if (next > maxBytes) break;
-        end = next;
-    }
-    return text.substr(0, end);
-}
-
-std::size_t Cp932Find(std::string_view haystack, std::string_view needle, std::size_t from) {
-    if (needle.empty()) return std::string_view::npos;
-    std::size_t pos = 0;
-    while (pos < haystack.size()) {
-        if (pos >= from && haystack.compare(pos, needle.size(), needle) == 0) return pos;
-        pos += Cp932CharLength(haystack, pos);
-    }
-    return std::string_view::npos;
-}
-
 std::string Cp932ToUtf8(std::string_view cp932) {
     std::u16string utf16 = ToUtf16(cp932);
     UErrorCode status = U_ZERO_ERROR;
@@ -138,6 +122,105 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
     if (U_FAILURE(status)) return std::nullopt;  // a character CP932 cannot hold
     out.resize(static_cast<std::size_t>(written));
     return out;
+}
+
+#else  // _WIN32: the system's own code page 932, never the ANSI code page
+
+namespace {
+
+constexpr UINT kCp932 = 932;
+
+// One character (1 or 2 bytes) in UTF-16, or nothing when the code page does not define it.
+bool DecodeChar(std::string_view bytes, std::wstring& out) {
+    wchar_t buffer[2];
+    int length = MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                                     buffer, 2);
+    if (length <= 0) return false;
+    out.append(buffer, static_cast<std::size_t>(length));
+    return true;
+}
+
+// Trail bytes ICU accepts after a lead byte: with any other byte the lead alone is invalid
+// and that byte starts the next character.
+bool IsTrailByte(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }
+
+std::wstring ToWide(std::string_view cp932) {
+    std::wstring out;
+    out.reserve(cp932.size());
+    std::size_t pos = 0;
+    while (pos < cp932.size()) {
+        std::size_t length = Cp932CharLength(cp932, pos);
+        if (DecodeChar(cp932.substr(pos, length), out)) {
+            pos += length;
+            continue;
+        }
+        out.push_back(L'\uFFFD');
+        if (length == 2 && !IsTrailByte(static_cast<unsigned char>(cp932[pos + 1]))) length = 1;
+        pos += length;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+    std::wstring wide = ToWide(cp932);
+    if (wide.empty()) return {};
+    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    if (size <= 0) throw std::runtime_error("UTF-8 encoding failed");
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+    if (utf8.empty()) return std::string();
+    int wideSize = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                                       nullptr, 0);
+    if (wideSize <= 0) return std::nullopt;  // not UTF-8
+    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                        wideSize);
+    // No best fit: a character Shift-JIS cannot hold is refused, not turned into a look-alike.
+    BOOL usedDefault = FALSE;
+    int size = WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, nullptr, 0, nullptr,
+                                   &usedDefault);
+    if (size <= 0 || usedDefault) return std::nullopt;
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, out.data(), size, nullptr, &usedDefault);
+    if (usedDefault) return std::nullopt;
+    return out;
+}
+
+#endif
+
+bool IsCp932LeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+std::size_t Cp932CharLength(std::string_view text, std::size_t pos) {
+    if (pos + 1 < text.size() && IsCp932LeadByte(static_cast<unsigned char>(text[pos]))) return 2;
+    return 1;
+}
+
+std::string_view Cp932Prefix(std::string_view text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        std::size_t next = end + Cp932CharLength(text, end);
+        if (next > maxBytes) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+std::size_t Cp932Find(std::string_view haystack, std::string_view needle, std::size_t from) {
+    if (needle.empty()) return std::string_view::npos;
+    std::size_t pos = 0;
+    while (pos < haystack.size()) {
+        if (pos >= from && haystack.compare(pos, needle.size(), needle) == 0) return pos;
+        pos += Cp932CharLength(haystack, pos);
+    }
+    return std::string_view::npos;
 }
 
 std::string Cp932(std::string_view utf8) {
