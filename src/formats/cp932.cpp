@@ -130,8 +130,15 @@ namespace {
 
 constexpr UINT kCp932 = 932;
 
+// Windows' table gives five single bytes a code point that ICU's leaves undefined: 80 is U+0080,
+// A0 and FD-FF are U+F8F0-U+F8F3 (written always, read only without MB_ERR_INVALID_CHARS).
+// Both builds read them as U+FFFD and refuse those code points.
+bool IsWindowsOnlyByte(unsigned char byte) { return byte == 0x80 || byte == 0xA0 || byte >= 0xFD; }
+bool IsWindowsOnlyCodePoint(wchar_t c) { return c == 0x80 || (c >= 0xF8F0 && c <= 0xF8F3); }
+
 // One character (1 or 2 bytes) in UTF-16, or nothing when the code page does not define it.
 bool DecodeChar(std::string_view bytes, std::wstring& out) {
+    if (bytes.size() == 1 && IsWindowsOnlyByte(static_cast<unsigned char>(bytes[0]))) return false;
     wchar_t buffer[2];
     int length = MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
                                      buffer, 2);
@@ -181,6 +188,11 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
     std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                         wideSize);
+    for (wchar_t& c : wide) {
+        if (IsWindowsOnlyCodePoint(c)) return std::nullopt;
+        // ICU writes the private-use U+F86F as the 8782 of U+2116 (No.), as Linux always has.
+        if (c == 0xF86F) c = 0x2116;
+    }
     // No best fit: a character Shift-JIS cannot hold is refused, not turned into a look-alike.
     BOOL usedDefault = FALSE;
     int size = WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, nullptr, 0, nullptr,

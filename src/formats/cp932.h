@@ -1,4 +1,5 @@
-// CP932 (Shift-JIS as Windows writes it) bytes <-> UTF-8, through ICU's "windows-31j".
+// CP932 (Shift-JIS as Windows writes it) bytes <-> UTF-8: through ICU's "windows-31j", on Windows
+// through the system's code page 932; both read and write every code alike.
 // Records, lists and fields keep CP932 bytes; only what meets a person is converted.
 #pragma once
 
