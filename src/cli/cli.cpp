@@ -15,6 +15,7 @@
 #include "formats/item_field_table.h"
 #include "formats/item_table_file.h"
 #include "formats/number_text.h"
+#include "formats/path_text.h"
 #include "formats/save_data_file.h"
 
 namespace kova {
@@ -62,7 +63,7 @@ int Usage(std::ostream& err, const std::string& message) {
 
 int Failure(std::ostream& err, const std::string& command, const std::filesystem::path& path,
             FileError error, const std::string& detail = {}, bool saveData = true) {
-    err << "kova-cli: " << command << ": " << path.string() << detail << ": " << FileErrorText(error);
+    err << "kova-cli: " << command << ": " << PathToUtf8(path) << detail << ": " << FileErrorText(error);
     if (error == FileError::TooShort && saveData)
         err << " (a save-data file holds at least " << SaveDataMinSize << " bytes)";
     err << "\n";
@@ -275,7 +276,7 @@ int Set(SaveRun& run, const std::filesystem::path& save, int slot, const std::ve
     // there meanwhile is not overwritten.
     const SlotFingerprint asRead = FingerprintOf(record);
     if (!record.IsOccupied()) {
-        err << "kova-cli: set: " << save.string() << where << ": the slot is empty\n";
+        err << "kova-cli: set: " << PathToUtf8(save) << where << ": the slot is empty\n";
         return 1;
     }
     for (const Assignment& a : assignments) {
@@ -336,7 +337,7 @@ int Scan(const std::filesystem::path& exe, const TableOptions& options, std::ost
     if (FileError e = ScanItemTable(exe, ItemTableOffset(options.offset) + 1, found); e != FileError::None)
         return Failure(err, "scan", exe, e, {}, false);
     if (!found) {
-        err << "kova-cli: scan: " << exe.string() << ": not found after " << options.offset << "\n";
+        err << "kova-cli: scan: " << PathToUtf8(exe) << ": not found after " << options.offset << "\n";
         return 1;
     }
     out << ItemTableOffsetText(*found) << '\n';
@@ -351,7 +352,7 @@ std::string ProfileText(const std::string& option, const std::string& utf8) {
 }
 
 int Export(SaveRun& run, const std::vector<std::string>& args, std::ostream& err) {
-    const std::filesystem::path save = args[1], out = args[3];
+    const std::filesystem::path save = PathFromUtf8(args[1]), out = PathFromUtf8(args[3]);
     const int slot = ParseSlot(args[2]);
     ProfileBlock profile;
     bool dope = true;
@@ -371,7 +372,7 @@ int Export(SaveRun& run, const std::vector<std::string>& args, std::ostream& err
         return Failure(err, "export", save, e, where);
     std::error_code same;
     if (std::filesystem::equivalent(out, save, same) && !same) {
-        err << "kova-cli: export: " << out.string() << ": is the save-data file itself\n";
+        err << "kova-cli: export: " << PathToUtf8(out) << ": is the save-data file itself\n";
         return 1;
     }
     PrepareProfile(record, DateTimeText(LibraryNow()), profile);
@@ -382,7 +383,7 @@ int Export(SaveRun& run, const std::vector<std::string>& args, std::ostream& err
 }
 
 int Import(SaveRun& run, const std::vector<std::string>& args, std::ostream& err) {
-    const std::filesystem::path save = args[1], in = args[3];
+    const std::filesystem::path save = PathFromUtf8(args[1]), in = PathFromUtf8(args[3]);
     const int slot = ParseSlot(args[2]);
     CharRecord record;
     ProfileBlock profile;
@@ -433,34 +434,34 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
         };
         if (command == "list") {
             expect(2);
-            return List(run, args[1], out, err);
+            return List(run, PathFromUtf8(args[1]), out, err);
         }
         if (command == "show") {
             expect(3);
-            return Show(run, args[1], ParseSlot(args[2]), out, err);
+            return Show(run, PathFromUtf8(args[1]), ParseSlot(args[2]), out, err);
         }
         if (command == "swap") {
             expect(4);
-            return Swap(run, args[1], ParseSlot(args[2]), ParseSlot(args[3]), err);
+            return Swap(run, PathFromUtf8(args[1]), ParseSlot(args[2]), ParseSlot(args[3]), err);
         }
         if (command == "formation") {
             if (args.size() != 2 && args.size() != 2 + FormationCount)
                 throw UsageError{"formation takes the file alone, or the file and 11 values"};
-            return Formation(run, args[1], std::vector<std::string>(args.begin() + 2, args.end()), out, err);
+            return Formation(run, PathFromUtf8(args[1]), std::vector<std::string>(args.begin() + 2, args.end()), out, err);
         }
         if (command == "set") {
             if (args.size() < 4) throw UsageError{"set takes the file, the slot and at least one FIELD=VALUE"};
-            return Set(run, args[1], ParseSlot(args[2]), std::vector<std::string>(args.begin() + 3, args.end()), err);
+            return Set(run, PathFromUtf8(args[1]), ParseSlot(args[2]), std::vector<std::string>(args.begin() + 3, args.end()), err);
         }
         if (command == "items" || command == "effects" || command == "scan") {
             if (args.size() < 2) throw UsageError{command + " takes the executable"};
             TableOptions options = ParseTableOptions(command, args, 2, command != "scan");
-            if (command == "scan") return Scan(args[1], options, out, err);
-            return Items(args[1], options, command == "effects", out, err);
+            if (command == "scan") return Scan(PathFromUtf8(args[1]), options, out, err);
+            return Items(PathFromUtf8(args[1]), options, command == "effects", out, err);
         }
         if (command == "item") {
             if (args.size() < 3) throw UsageError{"item takes the executable and a record number"};
-            return Item(args[1], args[2], ParseTableOptions(command, args, 3, false), out, err);
+            return Item(PathFromUtf8(args[1]), args[2], ParseTableOptions(command, args, 3, false), out, err);
         }
         if (command == "export") {
             if (args.size() < 4) throw UsageError{"export takes the save, the slot and the file to write"};
@@ -472,7 +473,7 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
         }
         if (command == "profile") {
             expect(2);
-            return Profile(args[1], out, err);
+            return Profile(PathFromUtf8(args[1]), out, err);
         }
         if (command == "--help" || command == "-h" || command == "help") {
             out << kUsage;
