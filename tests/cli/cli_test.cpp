@@ -14,10 +14,13 @@
 #include "formats/cp932.h"
 #include "formats/item_record.h"
 #include "formats/little_endian.h"
+#include "formats/path_text.h"
 #include "formats/save_backup.h"
 #include "formats/save_data_file.h"
 #include "formats/save_journal.h"
+#ifndef _WIN32
 #include "support/file_size_limit.h"
+#endif
 #include "support/fixtures.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
@@ -66,7 +69,7 @@ protected:
     std::string Save(const std::vector<std::uint8_t>& bytes, const char* name = "save.lde") {
         fs::path path = dir_ / name;
         WriteAll(path, bytes);
-        return path.string();
+        return PathToUtf8(path);
     }
     TempDir dir_;
 };
@@ -379,6 +382,9 @@ TEST_F(CliTest, AnyCommandRestoresFromAValidJournalAndSaysSoOnStandardError) {
 // A full disk lets the first record of a swap through and stops the second: the command fails,
 // and no record is lost or written twice, now or after the next open.
 TEST_F(CliTest, ASwapWhoseSecondWriteFailsLosesNoRecord) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the full disk is a file size limit (RLIMIT_FSIZE), which Windows does not have";
+#else
     const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}, {200, "two hundred"}});
     const std::string save = Save(original);
     Result r;
@@ -392,6 +398,7 @@ TEST_F(CliTest, ASwapWhoseSecondWriteFailsLosesNoRecord) {
     EXPECT_EQ(list.out, "003 three\n200 two hundred\n");
     EXPECT_EQ(ReadAll(save), original);
     EXPECT_FALSE(fs::exists(JournalPath(save)));
+#endif
 }
 
 TEST_F(CliTest, FormationPrintsTheElevenValuesOnePerLine) {
@@ -963,6 +970,9 @@ TEST_F(CliTest, ExportOverALongerFileKeepsItsTail) {
 // A full disk: the export fails with one line, and neither a part of the new file nor a
 // temporary is left; a longer file written over keeps every byte.
 TEST_F(CliTest, AnExportThatMeetsAFullDiskFailsWithOneLineAndLeavesNoPartOfAFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the full disk is a file size limit (RLIMIT_FSIZE), which Windows does not have";
+#else
     const std::string save = Save(SaveWithSlot5());
     const fs::path fresh = dir_ / "new.chr", longer = dir_ / "long.chr";
     const std::vector<std::uint8_t> old = PatternBytes(8000, 4);
@@ -982,6 +992,7 @@ TEST_F(CliTest, AnExportThatMeetsAFullDiskFailsWithOneLineAndLeavesNoPartOfAFile
     for (const auto& entry : fs::directory_iterator(dir_.path())) files.push_back(entry.path().filename());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<fs::path>{"long.chr", fs::path(save).filename()}));
+#endif
 }
 
 TEST_F(CliTest, ExportRefusesToWriteOverTheSaveItself) {
@@ -1136,6 +1147,80 @@ TEST_F(CliTest, WrongCharacterFileCallsExitWith2) {
     }
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(ReadAll(save), saveBytes);
+}
+
+// ---- names beyond ASCII ----
+
+// On Windows a name like this is UTF-16 and the ANSI code page cannot hold it; kova-cli takes
+// and prints it as UTF-8 everywhere.
+class CliNamesTest : public CliTest {
+protected:
+    CliNamesTest() : folder_(dir_ / PathFromUtf8("セーブ_Ä 1")) { fs::create_directory(folder_); }
+    fs::path In(const char* utf8) const { return folder_ / PathFromUtf8(utf8); }
+    fs::path folder_;
+};
+
+TEST_F(CliNamesTest, EveryCommandWorksOnFilesInAFolderWithAJapaneseName) {
+    const fs::path save = In("セーブ_Ä 1.lde"), chr = In("キャラ ①.chr"), exe = In("ゲーム ①.exe");
+    const std::string saveText = PathToUtf8(save), chrText = PathToUtf8(chr);
+    WriteAll(save, SaveFixture({{3, "three"}, {200, "two hundred"}}));
+    WriteAll(exe, CatalogueExe(true));
+
+    Result set = Cli({"set", saveText, "3", "Name=ミナ①", "Father=ｾｼﾙ", "Gold=$1F"});
+    ASSERT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(set.err, "");
+    // ① is 87 40 in CP932 (not in plain Shift-JIS), the same bytes on every platform.
+    EXPECT_EQ(RecordAt(ReadAll(save), 3).Name(), "\x83\x7E\x83\x69\x87\x40");
+    ASSERT_EQ(BackupsOf(save).size(), 1u);
+    EXPECT_TRUE(PathToUtf8(BackupsOf(save)[0].filename()).starts_with("セーブ_Ä 1.lde.")) << PathToUtf8(BackupsOf(save)[0]);
+
+    ASSERT_EQ(Cli({"export", saveText, "3", chrText, "--author", "作者①"}).code, 0);
+    Result profile = Cli({"profile", chrText});
+    ASSERT_EQ(profile.code, 0) << profile.err;
+    EXPECT_EQ(Json::parse(profile.out)["CharName"], "ミナ①");
+    EXPECT_EQ(Json::parse(profile.out)["Author"], "作者①");
+    ASSERT_EQ(Cli({"import", saveText, "9", chrText}).code, 0);
+    ASSERT_EQ(Cli({"swap", saveText, "9", "200"}).code, 0);
+    Result list = Cli({"list", saveText});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "003 ミナ①\n009 two hundred\n200 ミナ①\n");
+    EXPECT_EQ(Json::parse(Cli({"show", saveText, "200"}).out)["Father"], "ｾｼﾙ");
+
+    EXPECT_EQ(Cli({"items", PathToUtf8(exe), "--offset", "$200"}).out, CatalogueLines(272, true));
+    Result scan = Cli({"scan", PathToUtf8(exe)});
+    EXPECT_EQ(scan.code, 1);
+    EXPECT_EQ(scan.err, "kova-cli: scan: " + PathToUtf8(exe) + ": not found after $105648\n");
+}
+
+TEST_F(CliNamesTest, FailuresNameTheJapanesePathInUtf8) {
+    const fs::path missing = In("無い ①.lde");
+    for (const auto& args : CommandsOn(PathToUtf8(missing))) {
+        SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
+        ExpectOneFailureLine(Cli(args), PathToUtf8(missing));
+    }
+    EXPECT_EQ(Cli({"profile", PathToUtf8(In("無い.chr"))}).err,
+              "kova-cli: profile: " + PathToUtf8(In("無い.chr")) + ": " + FileErrorText(FileError::Missing) + "\n");
+
+    const fs::path save = In("セーブ_Ä 1.lde");
+    const std::vector<std::uint8_t> bytes = SaveFixture({{3, "three"}});
+    WriteAll(save, bytes);
+    WriteAll(JournalPath(save), {1, 2, 3});
+    Result list = Cli({"list", PathToUtf8(save)});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.err, "kova-cli: " + JournalNoticeText({JournalNotice::Kind::Damaged, save, JournalPath(save)}) + "\n");
+    EXPECT_NE(list.err.find(PathToUtf8(JournalPath(save))), std::string::npos) << list.err;
+    fs::remove(JournalPath(save));
+
+    const std::string saveText = PathToUtf8(save);
+    EXPECT_EQ(Cli({"set", saveText, "4", "Gold=1"}).err, "kova-cli: set: " + saveText + ", slot 4: the slot is empty\n");
+    EXPECT_EQ(Cli({"export", saveText, "3", saveText}).err,
+              "kova-cli: export: " + saveText + ": is the save-data file itself\n");
+
+    // A text Shift-JIS cannot hold is quoted back as it was given.
+    Result refused = Cli({"set", PathToUtf8(save), "3", "Name=Ä"});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err, "kova-cli: set: Name: 'Ä' has a character Shift-JIS cannot hold\n");
+    EXPECT_EQ(ReadAll(save), bytes);
 }
 
 }  // namespace
