@@ -131,7 +131,8 @@ namespace {
 constexpr UINT kCp932 = 932;
 
 // Windows' table gives five single bytes a code point that ICU's leaves undefined: 80 is U+0080,
-// A0 and FD-FF are U+F8F0-U+F8F3 (written always, read only without MB_ERR_INVALID_CHARS).
+// A0 and FD-FF are U+F8F0-U+F8F3 (Wine writes them so, and reads them so without
+// MB_ERR_INVALID_CHARS).
 // Both builds read them as U+FFFD and refuse those code points.
 bool IsWindowsOnlyByte(unsigned char byte) { return byte == 0x80 || byte == 0xA0 || byte >= 0xFD; }
 bool IsWindowsOnlyCodePoint(wchar_t c) { return c == 0x80 || (c >= 0xF8F0 && c <= 0xF8F3); }
