@@ -76,16 +76,51 @@ OVERLAPPED PositionAt(std::uint64_t position) {
 
 DWORD Chunk(std::size_t remaining) { return static_cast<DWORD>(std::min<std::size_t>(remaining, 1u << 30)); }
 
+// Whether the path names a device rather than a file. Where the system takes a name for a
+// device (NUL, CON, COM1 ..., in a folder or with an extension too, as the Windows version has
+// it), the full path it makes of it, as for an open, is "\\.\<name>"; the console's own names
+// count only by themselves. Opening one could wait (CON reads the keyboard), so they are
+// refused by name, before any open.
+bool NamesADevice(const std::filesystem::path& path) {
+    const std::wstring& text = path.native();
+    if (_wcsicmp(text.c_str(), L"CONIN$") == 0 || _wcsicmp(text.c_str(), L"CONOUT$") == 0) return true;
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(text.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = GetFullPathNameW(text.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size()) return false;
+    full.resize(length);
+    // "\\.\NUL", "\\?\C:" (a volume) or a pipe; "\\.\C:\folder\file" is a file.
+    for (std::wstring_view space : {L"\\\\.\\", L"\\\\?\\"}) {
+        if (full.size() <= space.size() || full.compare(0, space.size(), space) != 0) continue;
+        std::wstring_view rest = std::wstring_view(full).substr(space.size());
+        if (rest.find(L'\\') == std::wstring_view::npos) return true;
+        if (rest.size() >= 5 && _wcsnicmp(rest.data(), L"pipe\\", 5) == 0) return true;
+    }
+    return false;
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace
 
 FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
     Close();
     if (path.empty()) return FileError::NoPath;
+    // A folder cannot be opened without backup semantics, and fails as if access were denied:
+    // it is told apart first.
+    if (NamesADevice(path) || IsFolder(path)) return FileError::NotAFile;
     DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     DWORD disposition = mode == OpenMode::CreateOrReadWrite ? OPEN_ALWAYS
                         : mode == OpenMode::CreateNew       ? CREATE_NEW
                                                             : OPEN_EXISTING;
-    // No sharing: while another program has the file open, this fails.
+    // No sharing: while another program has the file open, this fails; while we have it, the
+    // others fail, and nobody can rename or remove it.
     HANDLE h = CreateFileW(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         switch (GetLastError()) {
@@ -93,7 +128,7 @@ FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
             case ERROR_PATH_NOT_FOUND: return FileError::Missing;
             case ERROR_SHARING_VIOLATION:
             case ERROR_LOCK_VIOLATION: return FileError::InUse;
-            case ERROR_ACCESS_DENIED: return FileError::AccessDenied;
+            case ERROR_ACCESS_DENIED: return IsFolder(path) ? FileError::NotAFile : FileError::AccessDenied;
             default: return mode == OpenMode::Read || mode == OpenMode::ReadWrite ? FileError::ReadFailed : FileError::CreateFailed;
         }
     }
@@ -152,9 +187,17 @@ FileError LockedFile::Flush() {
     return FlushFileBuffers(static_cast<HANDLE>(handle_)) ? FileError::None : FileError::FlushFailed;
 }
 
-// Windows has no flush of a folder's entries; a rename or a removal stands once the call
-// returns, which is what a killed process needs (a power cut may still lose it).
-FileError FlushFolderOf(const std::filesystem::path&, FaultPlan*) { return FileError::None; }
+// Windows has no flush of a folder's entries: a rename is written through by its own call,
+// and a rename or a removal stands once the call returns, which is what a killed process
+// needs. The plan still counts it, so that a failure here is handled as it is elsewhere.
+FileError FlushFolderOf(const std::filesystem::path&, FaultPlan* faults) { return Consult(faults, FileError::FlushFailed); }
+
+FileError RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, FaultPlan* faults) {
+    if (FileError refused = Consult(faults, FileError::WriteFailed); refused != FileError::None) return refused;
+    // Fails while any program, this one included, has either file open without sharing.
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? FileError::None
+                                                                                                      : FileError::WriteFailed;
+}
 
 #else
 
@@ -248,6 +291,13 @@ FileError FlushFolderOf(const std::filesystem::path& file, FaultPlan* faults) {
     return result == 0 ? FileError::None : FileError::FlushFailed;
 }
 
+FileError RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, FaultPlan* faults) {
+    if (FileError refused = Consult(faults, FileError::WriteFailed); refused != FileError::None) return refused;
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return error ? FileError::WriteFailed : FileError::None;
+}
+
 #endif
 
 std::filesystem::path PathWithSuffix(const std::filesystem::path& file, std::string_view suffix) {
@@ -258,6 +308,12 @@ std::filesystem::path PathWithSuffix(const std::filesystem::path& file, std::str
 
 std::filesystem::path FileLocation(const std::filesystem::path& path) {
     if (path.empty()) return path;
+#ifdef _WIN32
+    // The library takes "\\.\" and "\\?\" for a root name of its own ("\\.\NUL" becomes "C:\NUL"):
+    // such a path is already the system's own.
+    const std::wstring& text = path.native();
+    if (text.starts_with(L"\\\\.\\") || text.starts_with(L"\\\\?\\")) return path;
+#endif
     std::error_code error;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
     return error || resolved.empty() ? path : resolved;
@@ -288,22 +344,19 @@ FileError WriteWholeThenRename(const std::filesystem::path& temporary, const std
         file.Close();
     }
     if (error == FileError::None) {
+#ifndef _WIN32
         // A file it replaces keeps its permissions; the owner is the one who replaces it.
+        // (Windows: the folder's access list is inherited, and the read-only attribute, the
+        // only permission there, would stop the rename and the removal of the temporary.)
         std::error_code statusError;
         const std::filesystem::file_status replaced = std::filesystem::status(target, statusError);
         if (!statusError && std::filesystem::is_regular_file(replaced))
             std::filesystem::permissions(temporary, replaced.permissions(), ignored);
+#endif
         error = RenameFile(temporary, target, faults);
     }
     if (error != FileError::None) std::filesystem::remove(temporary, ignored);
     return error;
-}
-
-FileError RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, FaultPlan* faults) {
-    if (FileError refused = Consult(faults, FileError::WriteFailed); refused != FileError::None) return refused;
-    std::error_code error;
-    std::filesystem::rename(from, to, error);
-    return error ? FileError::WriteFailed : FileError::None;
 }
 
 FileError RemoveFile(const std::filesystem::path& path, FaultPlan* faults) {

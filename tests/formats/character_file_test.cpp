@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -320,6 +315,12 @@ TEST_F(CharacterFileTest, FailedOpensChangeNothing) {
                      {dir_ / "missing.chr", FileError::Missing, FileError::None},  // writing creates it
                      {dir_ / "no-such-folder" / "x.chr", FileError::Missing, FileError::Missing},
                      {dir_ / "folder.chr", FileError::NotAFile, FileError::NotAFile},
+#ifdef _WIN32
+                     // devices: an export there would write into nothing, or wait on the console
+                     {"NUL", FileError::NotAFile, FileError::NotAFile},
+                     {"CON", FileError::NotAFile, FileError::NotAFile},
+                     {dir_ / "NUL", FileError::NotAFile, FileError::NotAFile},
+#endif
                      {fs::path(), FileError::NoPath, FileError::NoPath}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.path.string());
@@ -332,8 +333,8 @@ TEST_F(CharacterFileTest, FailedOpensChangeNothing) {
                 EXPECT_EQ(WriteCharacterFile(c.path, record, profile), c.write);
             }
         }
-        EXPECT_EQ(ReadAll(locked), bytes);
     }
+    EXPECT_EQ(ReadAll(locked), bytes);  // once let go: on Windows nobody else may read it meanwhile
     EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.chr"));
 }
@@ -380,6 +381,7 @@ const TargetCase kTargetCases[] = {
 class CharacterFileFaultTest : public CharacterFileTest, public ::testing::WithParamInterface<TargetCase> {
 protected:
     void SetUp() override {
+        test::PerformIfChild([this](const test::ChildTask& task) { EndAt(task.at); });
         if (GetParam().length) old_ = PatternBytes(*GetParam().length, 90);
         expected_ = FileBytes(record_, profile_);
         expected_[6104] = expected_[6105] = 0;
@@ -396,6 +398,11 @@ protected:
         std::error_code ignored;
         fs::remove(path_, ignored);
         if (old_) WriteAll(path_, *old_);
+    }
+    // The export, ended at its change `at` as a kill would end it.
+    void EndAt(int at) {
+        FaultPlan plan(FaultPlan::Action::EndProcess, at);
+        WriteCharacterFile(path_, record_, profile_, &plan);
     }
     // The target is as it was before the export (absent when there was none).
     bool AsItWas() const { return old_ ? fs::exists(path_) && ReadAll(path_) == *old_ : !fs::exists(path_); }
@@ -426,23 +433,14 @@ TEST_P(CharacterFileFaultTest, AFailureAtAnyChangeLeavesTheFileWholeAndNoTempora
     }
 }
 
-#ifndef _WIN32
 // Ended at any change, as a kill or a power cut would: the file is as it was or wholly new; a
 // torn temporary may stand, and the next export removes it.
 TEST_P(CharacterFileFaultTest, EndedAtAnyChangeTheFileIsOldOrWhollyNewAndTheNextExportTidiesUp) {
     for (int at = 1; at <= changes_; ++at) {
         SCOPED_TRACE(at);
         Restore();
-        pid_t child = ::fork();
-        if (child == 0) {
-            FaultPlan plan(FaultPlan::Action::EndProcess, at);
-            WriteCharacterFile(path_, record_, profile_, &plan);
-            std::_Exit(0);  // the plan should have ended it first
-        }
-        int status = -1;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_EQ(WEXITSTATUS(status), FaultPlan::EndProcessStatus);
+        ASSERT_EQ(test::RunInChild(dir_, {"export", at}, [this](const test::ChildTask& task) { EndAt(task.at); }),
+                  FaultPlan::EndProcessStatus);
         EXPECT_TRUE(AsItWas() || ReadAll(path_) == expected_);
         for (const std::string& name : FilesIn(dir_))
             EXPECT_TRUE(name == "out.chr" || name == TemporaryCharacterFilePath(path_).filename()) << name;
@@ -452,7 +450,6 @@ TEST_P(CharacterFileFaultTest, EndedAtAnyChangeTheFileIsOldOrWhollyNewAndTheNext
         EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"out.chr"});
     }
 }
-#endif
 
 INSTANTIATE_TEST_SUITE_P(Targets, CharacterFileFaultTest, ::testing::ValuesIn(kTargetCases),
                          [](const ::testing::TestParamInfo<TargetCase>& p) { return std::string(p.param.name); });

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +136,37 @@ TEST_F(SaveDataFileTest, AFifoIsRefusedWithoutWaitingForAWriter) {
         EXPECT_TRUE(buffers == Buffers{});
     }
 }
+#else
+// A device is refused by its name before anything is opened: CON would wait for the keyboard,
+// NUL reads as empty and swallows writes. Should an operation wait, the watchdog cancels it,
+// so that the test fails, not hangs.
+TEST_F(SaveDataFileTest, DevicesAreRefusedWithoutWaiting) {
+    const fs::path devices[] = {"NUL", "CON", "con", "CONIN$", "COM1", "\\\\.\\NUL", "\\\\.\\CON", dir_ / "NUL"};
+    HANDLE self = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
+    for (const fs::path& device : devices) {
+        for (const Operation& op : Operations()) {
+            SCOPED_TRACE(op.name + " on " + device.string());
+            std::atomic<bool> returned{false}, released{false};
+            std::thread watchdog([&] {
+                for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (returned) return;
+                released = true;
+                CancelSynchronousIo(self);
+            });
+            Buffers buffers;
+            FileError error = op.run(run_, device, buffers);
+            returned = true;
+            watchdog.join();
+            EXPECT_FALSE(released) << "the operation waited on the device";
+            EXPECT_EQ(error, FileError::NotAFile);
+            EXPECT_TRUE(buffers == Buffers{});
+        }
+    }
+    CloseHandle(self);
+    EXPECT_TRUE(fs::is_empty(dir_.path())) << "nothing beside a device";
+}
 #endif
 
 TEST_F(SaveDataFileTest, AFileHeldByAnotherProgramMakesEveryOperationFail) {
@@ -146,8 +180,9 @@ TEST_F(SaveDataFileTest, AFileHeldByAnotherProgramMakesEveryOperationFail) {
             EXPECT_EQ(op.run(run_, path, buffers), FileError::InUse);
             EXPECT_TRUE(buffers == Buffers{});
         }
-        EXPECT_EQ(ReadAll(path), original);
     }
+    EXPECT_EQ(ReadAll(path), original);  // read once let go: on Windows nobody else may read it meanwhile
+    EXPECT_FALSE(NeedsRecovery(path));
     // once the other program lets go, the same operations go through
     for (const Operation& op : Operations()) {
         Buffers buffers;

@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +20,7 @@ namespace kova {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ForeignLock;
 using test::PatternBytes;
 using test::PatternRecord;
 using test::PutRecord;
@@ -93,7 +90,78 @@ TEST(SaveJournalTest, ARangeBelongsWhereEveryByteIsTheOriginalOrTheNewOne) {
     for (const auto& onDisk : others) EXPECT_FALSE(RangeBelongs(range, onDisk));
 }
 
+// ---- the changes of a folder's entries ----
+
+TEST(FolderChangeTest, ARenameReplacesItsTargetAndAFileNotThereCountsAsRemoved) {
+    TempDir dir;
+    WriteAll(dir / "from", {1, 2});
+    WriteAll(dir / "to", {9, 9, 9});
+    ASSERT_EQ(RenameFile(dir / "from", dir / "to"), FileError::None);
+    EXPECT_FALSE(fs::exists(dir / "from"));
+    EXPECT_EQ(ReadAll(dir / "to"), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(RenameFile(dir / "from", dir / "to"), FileError::WriteFailed);
+    EXPECT_EQ(ReadAll(dir / "to"), (std::vector<std::uint8_t>{1, 2}));
+
+    ASSERT_EQ(RemoveFile(dir / "to"), FileError::None);
+    EXPECT_FALSE(fs::exists(dir / "to"));
+    EXPECT_EQ(RemoveFile(dir / "to"), FileError::None);
+}
+
+#ifdef _WIN32
+// Held without sharing (as the game holds its save), a file can be neither replaced, renamed
+// nor removed, and the file layer says so.
+TEST(FolderChangeTest, AFileAnotherProgramHoldsIsNeitherReplacedRenamedNorRemoved) {
+    TempDir dir;
+    WriteAll(dir / "held", {1});
+    WriteAll(dir / "other", {2});
+    {
+        ForeignLock lock(dir / "held");
+        EXPECT_EQ(RenameFile(dir / "other", dir / "held"), FileError::WriteFailed);
+        EXPECT_EQ(RenameFile(dir / "held", dir / "moved"), FileError::WriteFailed);
+        EXPECT_EQ(RemoveFile(dir / "held"), FileError::WriteFailed);
+    }
+    EXPECT_EQ(ReadAll(dir / "held"), std::vector<std::uint8_t>{1});
+    EXPECT_EQ(ReadAll(dir / "other"), std::vector<std::uint8_t>{2});
+    EXPECT_FALSE(fs::exists(dir / "moved"));
+}
+#endif
+
 // ---- updates, recovery, backups ----
+
+struct Update {
+    const char* name;
+    std::function<FileError(SaveRun&, const fs::path&)> run;
+};
+
+const std::vector<Update>& Updates() {
+    static const std::vector<Update> updates = {
+        {"write slot", [](SaveRun& r, const fs::path& p) {
+             CharRecord record = PatternRecord(77);
+             return WriteSlot(r, p, 5, record);
+         }},
+        {"swap", [](SaveRun& r, const fs::path& p) {
+             CharRecord scratch, swap;
+             return SwapSlots(r, p, 5, 250, scratch, swap);
+         }},
+        {"formation", [](SaveRun& r, const fs::path& p) {
+             return WriteFormation(r, p, FormationTable{-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+         }},
+    };
+    return updates;
+}
+
+// What a child process can be ended in: an update, or the read of slot 5 that restores a
+// save from its journal first.
+const Update& WorkNamed(const std::string& name) {
+    static const Update read = {"read slot 5", [](SaveRun& r, const fs::path& p) {
+                                    CharRecord record;
+                                    return ReadSlot(r, p, 5, record);
+                                }};
+    if (name == read.name) return read;
+    auto it = std::find_if(Updates().begin(), Updates().end(), [&](const Update& u) { return name == u.name; });
+    if (it == Updates().end()) throw std::invalid_argument("no work named " + name);
+    return *it;
+}
 
 class SaveUpdateTest : public ::testing::Test {
 protected:
@@ -119,24 +187,19 @@ protected:
         return names;
     }
     void PlaceJournal(const SaveJournal& journal) { WriteAll(JournalPath(save_), EncodeJournal(journal)); }
-#ifndef _WIN32
-    // Runs `work` in a child process whose file layer ends it at its change `at`; the child's
-    // wait status, or -1 when there was no child to wait for.
-    int RunEndedAt(int at, bool backups, const std::function<void(SaveRun&)>& work) {
-        pid_t child = ::fork();
-        if (child == 0) {
-            FaultPlan plan(FaultPlan::Action::EndProcess, at);
-            SaveRun run = NextRun();
-            run.makeBackups = backups;
-            run.faults = &plan;
-            work(run);
-            std::_Exit(0);  // the plan should have ended it first
-        }
-        int status = -1;
-        if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
-        return status;
+    // The work the task names, on the save, as a child process does it: its file layer ends
+    // the process at the change `task.at`.
+    void EndAt(const test::ChildTask& task, bool backups) {
+        FaultPlan plan(FaultPlan::Action::EndProcess, task.at);
+        SaveRun run = NextRun();
+        run.makeBackups = backups;
+        run.faults = &plan;
+        WorkNamed(task.work).run(run, save_);
     }
-#endif
+    // Runs the work in a child process ended at its change `at`: the child's exit code, or -1.
+    int RunEndedAt(const std::string& work, int at, bool backups) {
+        return test::RunInChild(dir_, {work, at}, [&](const test::ChildTask& task) { EndAt(task, backups); });
+    }
 
     TempDir dir_;
     fs::path save_ = dir_ / "save.lde";
@@ -218,6 +281,64 @@ TEST_F(SaveUpdateTest, OnlyTheNewestTenCopiesAreKeptAndOtherFilesAreLeftAlone) {
     ASSERT_EQ(WriteFormation(next, save_, table), FileError::None);
     EXPECT_TRUE(fs::exists(dir_ / "save.lde.20261216-101501.bak"));
     EXPECT_EQ(BackupsOf(save_).size(), 10u);
+}
+
+// A copy another program holds cannot be removed on Windows: it stays, and the update and the
+// pruning of the others go on.
+TEST_F(SaveUpdateTest, ACopyThatCannotBePrunedStaysAndTheUpdateGoesOn) {
+    Save(SaveFixture({}));
+    for (int day = 1; day <= 11; ++day)
+        WriteAll(dir_ / ("save.lde.202001" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "-120000.bak"), {2});
+    const fs::path oldest = dir_ / "save.lde.20200101-120000.bak";
+    const fs::path secondOldest = dir_ / "save.lde.20200102-120000.bak";
+    FormationTable table{};
+    {
+        ForeignLock held(oldest);
+        ASSERT_EQ(WriteFormation(run_, save_, table), FileError::None);
+    }
+    EXPECT_TRUE(fs::exists(run_.lastBackup));
+    EXPECT_FALSE(fs::exists(secondOldest));
+#ifdef _WIN32
+    EXPECT_TRUE(fs::exists(oldest));
+    EXPECT_EQ(BackupsOf(save_).size(), 11u);
+#else
+    EXPECT_FALSE(fs::exists(oldest));  // a lock does not stop a removal here
+    EXPECT_EQ(BackupsOf(save_).size(), 10u);
+#endif
+    // Let go, it goes with the next copy.
+    SaveRun next = NextRun();
+    ASSERT_EQ(WriteFormation(next, save_, table), FileError::None);
+    EXPECT_FALSE(fs::exists(oldest));
+    EXPECT_EQ(BackupsOf(save_).size(), 10u);
+}
+
+// A copy's temporary left by a run that ended, held by another program: where it cannot be
+// removed (Windows) no copy can be written under its name, and the write says so.
+TEST_F(SaveUpdateTest, AHeldTemporaryOfACopyIsRemovedOrStopsTheWriteAsAFailedBackup) {
+    const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}});
+    Save(original);
+    WriteAll(TemporaryBackupPath(save_), {1, 2, 3});
+    CharRecord record = PatternRecord(9);
+    {
+        ForeignLock held(TemporaryBackupPath(save_));
+        const FileError written = WriteSlot(run_, save_, 3, record);
+#ifdef _WIN32
+        EXPECT_EQ(written, FileError::BackupFailed);
+        EXPECT_EQ(ReadAll(save_), original);
+        EXPECT_TRUE(BackupsOf(save_).empty());
+        EXPECT_FALSE(fs::exists(JournalPath(save_)));
+#else
+        EXPECT_EQ(written, FileError::None);
+#endif
+    }
+#ifdef _WIN32
+    // Let go, the next write removes it and goes through.
+    ASSERT_EQ(WriteSlot(run_, save_, 3, record), FileError::None);
+#endif
+    EXPECT_FALSE(fs::exists(TemporaryBackupPath(save_)));
+    EXPECT_EQ(RecordAt(ReadAll(save_), 3), record);
+    ASSERT_EQ(BackupsOf(save_).size(), 1u);
+    EXPECT_EQ(ReadAll(BackupsOf(save_)[0]), original);
 }
 
 #ifndef _WIN32
@@ -362,31 +483,7 @@ TEST_F(SaveUpdateTest, ChangedSlotsOnDiskStopTheWriteAndTheSwapBeforeAnythingRun
     EXPECT_EQ(RecordAt(ReadAll(save_), 3), record);
 }
 
-#ifndef _WIN32
-
 // ---- a kill or an I/O error at every change of a file ----
-
-struct Update {
-    const char* name;
-    std::function<FileError(SaveRun&, const fs::path&)> run;
-};
-
-const std::vector<Update>& Updates() {
-    static const std::vector<Update> updates = {
-        {"write slot", [](SaveRun& r, const fs::path& p) {
-             CharRecord record = PatternRecord(77);
-             return WriteSlot(r, p, 5, record);
-         }},
-        {"swap", [](SaveRun& r, const fs::path& p) {
-             CharRecord scratch, swap;
-             return SwapSlots(r, p, 5, 250, scratch, swap);
-         }},
-        {"formation", [](SaveRun& r, const fs::path& p) {
-             return WriteFormation(r, p, FormationTable{-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-         }},
-    };
-    return updates;
-}
 
 class FaultTest : public SaveUpdateTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -425,6 +522,7 @@ protected:
 };
 
 TEST_P(FaultTest, AKillAtEveryChangeLeavesTheSaveWhollyOldOrWhollyNewOnceOpened) {
+    test::PerformIfChild([&](const test::ChildTask& task) { EndAt(task, WithBackup()); });
     for (const Update& update : Updates()) {
         SCOPED_TRACE(update.name);
         const auto [updated, changes] = Uninterrupted(update);
@@ -434,10 +532,7 @@ TEST_P(FaultTest, AKillAtEveryChangeLeavesTheSaveWhollyOldOrWhollyNewOnceOpened)
         for (int at = 1; at <= changes; ++at) {
             SCOPED_TRACE("killed at change " + std::to_string(at) + " of " + std::to_string(changes));
             Save(original_);
-            const int status = RunEndedAt(at, WithBackup(), [&](SaveRun& run) { update.run(run, save_); });
-            ASSERT_NE(status, -1);
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), FaultPlan::EndProcessStatus);
+            ASSERT_EQ(RunEndedAt(update.name, at, WithBackup()), FaultPlan::EndProcessStatus);
             notices_.clear();
             ExpectOldOrNewAfterRecovery(updated, true);
             if (ReadAll(save_) == updated) ++sawNew;
@@ -466,6 +561,7 @@ TEST_P(FaultTest, AnIOErrorAtEveryChangeIsReportedAndLeavesTheSaveAsItWas) {
 }
 
 TEST_F(SaveUpdateTest, ARestoreEndedByAKillIsDoneAgainAtTheNextOpen) {
+    test::PerformIfChild([&](const test::ChildTask& task) { EndAt(task, true); });
     const std::vector<std::uint8_t> original = SaveFixture({{5, "five"}});
     std::vector<std::uint8_t> torn = original;
     PutRecord(torn, 5, PatternRecord(3));
@@ -475,12 +571,7 @@ TEST_F(SaveUpdateTest, ARestoreEndedByAKillIsDoneAgainAtTheNextOpen) {
         SCOPED_TRACE(at);
         Save(torn);
         PlaceJournal(journal);
-        ASSERT_NE(RunEndedAt(at, true,
-                             [&](SaveRun& run) {
-                                 CharRecord record;
-                                 ReadSlot(run, save_, 5, record);
-                             }),
-                  -1);
+        ASSERT_EQ(RunEndedAt("read slot 5", at, true), FaultPlan::EndProcessStatus);
         SaveRun run = NextRun();
         CharRecord record;
         ASSERT_EQ(ReadSlot(run, save_, 5, record), FileError::None);
@@ -492,8 +583,6 @@ TEST_F(SaveUpdateTest, ARestoreEndedByAKillIsDoneAgainAtTheNextOpen) {
 
 INSTANTIATE_TEST_SUITE_P(BackupOnAndOff, FaultTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& backup) { return backup.param ? "WithBackup" : "NoBackup"; });
-
-#endif
 
 }  // namespace
 }  // namespace kova

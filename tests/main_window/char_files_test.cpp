@@ -383,6 +383,7 @@ class ExportFailureTest : public CharFilesTest, public ::testing::WithParamInter
 
 TEST_P(ExportFailureTest, AFailedWriteIsReportedAndNeverAsSaved) {
     const std::string kind = GetParam().name;
+    if (kind.starts_with("ShortWrite")) KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     fs::path target = dir / "out.chr";
     std::optional<ForeignLock> lock;
     std::optional<FileSizeLimit> limit;

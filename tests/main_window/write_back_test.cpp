@@ -244,6 +244,7 @@ class ShortWriteTest : public WriteBackTest, public ::testing::WithParamInterfac
 
 // A write that comes back short is reported, and the part that got through is taken back.
 TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
+    KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     TypeAndLeave(*form().EDName, Cp932("ミナ"));
     const CharRecord edited = state.CurrentChar;
     desktop.AnswerMessage(MessageButton::OK);
@@ -276,6 +277,7 @@ TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
 }
 
 TEST_F(WriteBackTest, ABackupThatCannotBeMadeStopsTheWriteWithItsReason) {
+    KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     TypeAndLeave(*form().EDName, Cp932("ミナ"));
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);
