@@ -66,6 +66,22 @@ std::wstring ThisProgram() {
     }
 }
 
+// A variable of this process's environment set (or, given nothing, removed) for the time of
+// the object, as the children started meanwhile inherit it.
+class ScopedVariable {
+public:
+    ScopedVariable(const wchar_t* name, const std::optional<std::wstring>& value) : name_(name), saved_(Variable(name)) {
+        SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
+    }
+    ~ScopedVariable() { SetEnvironmentVariableW(name_, saved_ ? saved_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const wchar_t* name_;
+    std::optional<std::wstring> saved_;
+};
+
 // Where the child's output goes: gtest's report of a test that never finishes says nothing.
 HANDLE InheritableNul() {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -151,12 +167,14 @@ int RunInChild(const TempDir& dir, const ChildTask& task, const std::function<vo
     startup.hStdOutput = nul;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
-    SetEnvironmentVariableW(kTaskVariable, std::wstring(taskText.begin(), taskText.end()).c_str());
-    SetEnvironmentVariableW(kFolderVariable, dir.path().c_str());
-    const BOOL started =
-        CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
-    SetEnvironmentVariableW(kTaskVariable, nullptr);
-    SetEnvironmentVariableW(kFolderVariable, nullptr);
+    BOOL started = FALSE;
+    {
+        const ScopedVariable taskVariable(kTaskVariable, std::wstring(taskText.begin(), taskText.end()));
+        const ScopedVariable folderVariable(kFolderVariable, dir.path().native());
+        // A shard of a sharded run would leave the child's one test to another shard.
+        const ScopedVariable shards(L"GTEST_TOTAL_SHARDS", std::nullopt), shard(L"GTEST_SHARD_INDEX", std::nullopt);
+        started = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+    }
     CloseHandle(nul);
     if (!started) return -1;
     DWORD code = 0;
