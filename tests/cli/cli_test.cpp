@@ -18,9 +18,7 @@
 #include "formats/save_backup.h"
 #include "formats/save_data_file.h"
 #include "formats/save_journal.h"
-#ifndef _WIN32
 #include "support/file_size_limit.h"
-#endif
 #include "support/fixtures.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
@@ -382,9 +380,7 @@ TEST_F(CliTest, AnyCommandRestoresFromAValidJournalAndSaysSoOnStandardError) {
 // A full disk lets the first record of a swap through and stops the second: the command fails,
 // and no record is lost or written twice, now or after the next open.
 TEST_F(CliTest, ASwapWhoseSecondWriteFailsLosesNoRecord) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the full disk is a file size limit (RLIMIT_FSIZE), which Windows does not have";
-#else
+    KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}, {200, "two hundred"}});
     const std::string save = Save(original);
     Result r;
@@ -398,7 +394,6 @@ TEST_F(CliTest, ASwapWhoseSecondWriteFailsLosesNoRecord) {
     EXPECT_EQ(list.out, "003 three\n200 two hundred\n");
     EXPECT_EQ(ReadAll(save), original);
     EXPECT_FALSE(fs::exists(JournalPath(save)));
-#endif
 }
 
 TEST_F(CliTest, FormationPrintsTheElevenValuesOnePerLine) {
@@ -489,10 +484,12 @@ TEST_F(CliTest, AMissingFileFailsWithOneLineNamingIt) {
 TEST_F(CliTest, ALockedFileFailsAndStaysUnchanged) {
     const std::vector<std::uint8_t> bytes = SaveFixture({{3, "three"}});
     const std::string save = Save(bytes);
-    ForeignLock lock(save);
-    for (const auto& args : CommandsOn(save)) {
-        SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
-        ExpectOneFailureLine(Cli(args), save);
+    {
+        ForeignLock lock(save);  // on Windows it lets nobody else read either
+        for (const auto& args : CommandsOn(save)) {
+            SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
+            ExpectOneFailureLine(Cli(args), save);
+        }
     }
     EXPECT_EQ(ReadAll(save), bytes);
 }
@@ -970,9 +967,7 @@ TEST_F(CliTest, ExportOverALongerFileKeepsItsTail) {
 // A full disk: the export fails with one line, and neither a part of the new file nor a
 // temporary is left; a longer file written over keeps every byte.
 TEST_F(CliTest, AnExportThatMeetsAFullDiskFailsWithOneLineAndLeavesNoPartOfAFile) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the full disk is a file size limit (RLIMIT_FSIZE), which Windows does not have";
-#else
+    KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const std::string save = Save(SaveWithSlot5());
     const fs::path fresh = dir_ / "new.chr", longer = dir_ / "long.chr";
     const std::vector<std::uint8_t> old = PatternBytes(8000, 4);
@@ -992,7 +987,6 @@ TEST_F(CliTest, AnExportThatMeetsAFullDiskFailsWithOneLineAndLeavesNoPartOfAFile
     for (const auto& entry : fs::directory_iterator(dir_.path())) files.push_back(entry.path().filename());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<fs::path>{"long.chr", fs::path(save).filename()}));
-#endif
 }
 
 TEST_F(CliTest, ExportRefusesToWriteOverTheSaveItself) {
