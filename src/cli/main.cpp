@@ -5,9 +5,6 @@
 #include "cli/cli.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include "cli/console_output.h"

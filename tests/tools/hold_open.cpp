@@ -1,9 +1,6 @@
 // hold-open FILE: holds FILE open for reading and writing without sharing, as the game holds
 // its save, says "held" on standard output once it does, and lets go when standard input ends.
 // Exit 0, 1 the file could not be opened, 2 a wrong call.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 int wmain(int argc, wchar_t** argv) {
