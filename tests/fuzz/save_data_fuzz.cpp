@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "formats/file_access.h"
 #include "formats/little_endian.h"
 #include "formats/save_data_file.h"
 #include "formats/save_journal.h"
@@ -105,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.makeBackups = false;
     std::vector<JournalNotice::Kind> notices;
     run.onJournal = [&](const JournalNotice& notice) {
-        KOVA_FUZZ_CHECK(notice.save == save && notice.journal == journalPath);
+        // The notice names the file itself (on Windows with the system's separators).
+        KOVA_FUZZ_CHECK(notice.save == FileLocation(save) && notice.journal == JournalPath(FileLocation(save)));
         notices.push_back(notice.kind);
     };
 
