@@ -188,17 +188,17 @@ std::vector<CharRecord> DemoCharacters() {
     };
     // Two married couples, one with a mate who is not in the file.
     auto marry = [&](int a, int b) {
-        records[slotIndex(a)].SetMate(b);
-        records[slotIndex(b)].SetMate(a);
+        records.at(slotIndex(a)).SetMate(b);
+        records.at(slotIndex(b)).SetMate(a);
     };
     marry(0, 1);
     marry(5, 42);
-    records[slotIndex(100)].SetMate(77);
+    records.at(slotIndex(100)).SetMate(77);
     // Two parties: a party byte is the party's number, the same in every member's record.
     const std::vector<std::vector<int>> parties = {{0, 1, 2, 3}, {100, 128, 200}};
     for (std::size_t p = 0; p < parties.size(); ++p)
         for (int member : parties[p])
-            for (int other : parties[p]) records[slotIndex(member)].SetParty(other, static_cast<std::uint8_t>(p));
+            for (int other : parties[p]) records.at(slotIndex(member)).SetParty(other, static_cast<std::uint8_t>(p));
     // Likes between some of them.
     for (std::size_t i = 0; i < records.size(); ++i)
         for (std::size_t j = 0; j < records.size(); ++j)
