@@ -1,21 +1,26 @@
 // make-demo [--full] DIR: writes demo.lde, lde.exe and demo.chr into DIR; with --full the
 // save has every slot occupied.
-#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "demo_data.h"
 #include "formats/path_text.h"
 
-int main(int argc, char** argv) {
-    const bool full = argc == 3 && std::strcmp(argv[1], "--full") == 0;
-    if (argc != 2 && !full) {
+namespace {
+
+int MakeDemo(const std::vector<std::string>& args) {
+    const bool full = args.size() == 2 && args[0] == "--full";
+    if (args.size() != 1 && !full) {
         std::cerr << "usage: make-demo [--full] DIR\n";
         return 2;
     }
     try {
         using kova::demo::Occupancy;
-        kova::demo::Files files = kova::demo::WriteFiles(argv[argc - 1], full ? Occupancy::EverySlot : Occupancy::Demo);
+        kova::demo::Files files =
+            kova::demo::WriteFiles(kova::PathFromUtf8(args.back()), full ? Occupancy::EverySlot : Occupancy::Demo);
         using kova::PathToUtf8;
         std::cout << PathToUtf8(files.save) << '\n' << PathToUtf8(files.gameExe) << '\n' << PathToUtf8(files.character) << '\n';
     } catch (const std::exception& e) {
@@ -24,3 +29,16 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide entry point, so that a folder outside the ANSI code page arrives whole.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(kova::PathToUtf8(std::filesystem::path(argv[i])));
+    return MakeDemo(args);
+}
+#else
+int main(int argc, char** argv) { return MakeDemo(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

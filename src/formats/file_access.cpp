@@ -186,9 +186,9 @@ FileError LockedFile::Flush() {
     return FlushFileBuffers(static_cast<HANDLE>(handle_)) ? FileError::None : FileError::FlushFailed;
 }
 
-// Windows has no flush of a folder's entries: a rename is written through by its own call,
-// and a rename or a removal stands once the call returns, which is what a killed process
-// needs. The plan still counts it, so that a failure here is handled as it is elsewhere.
+// Not flushed on Windows: a rename or a removal stands once the call returns, which is what
+// a killed process needs (a power cut may still lose it). The plan still counts it, so that
+// a failure here is handled as it is elsewhere.
 FileError FlushFolderOf(const std::filesystem::path&, FaultPlan* faults) { return Consult(faults, FileError::FlushFailed); }
 
 FileError RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, FaultPlan* faults) {
@@ -310,8 +310,10 @@ std::filesystem::path FileLocation(const std::filesystem::path& path) {
 #ifdef _WIN32
     // The library takes "\\.\" and "\\?\" for a root name of its own ("\\.\NUL" becomes "C:\NUL"):
     // such a path is already the system's own.
+    // A device keeps the name it was given: made absolute, "CON" would be a file of that name
+    // wherever the system reserves the name only on its own.
     const std::wstring& text = path.native();
-    if (text.starts_with(L"\\\\.\\") || text.starts_with(L"\\\\?\\")) return path;
+    if (text.starts_with(L"\\\\.\\") || text.starts_with(L"\\\\?\\") || NamesADevice(path)) return path;
 #endif
     std::error_code error;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);

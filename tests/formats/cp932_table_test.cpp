@@ -1,6 +1,7 @@
 // The codec of this build against the table kova-cp932-table writes on Linux through ICU
 // (data/cp932_table.txt): every platform must read and write every CP932 code alike.
 #include "formats/cp932.h"
+#include "formats/path_text.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ struct Table {
 // The table's lines: "8140 3000" (bytes, the code points read) and "U+3000 8140" (a code
 // point, the bytes written or "-").
 Table LoadTable() {
-    std::ifstream file(KOVA_CP932_TABLE, std::ios::binary);
+    std::ifstream file(PathFromUtf8(KOVA_CP932_TABLE), std::ios::binary);  // wherever the checkout is
     if (!file) throw std::runtime_error("cannot open " KOVA_CP932_TABLE);
     Table table;
     std::string line;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/cp932.h"
+#include "formats/fault_plan.h"
 #include "formats/save_backup.h"
 #include "formats/save_data_file.h"
 #include "formats/save_journal.h"
@@ -276,28 +277,46 @@ TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
     EXPECT_TRUE(Loaded(12));
 }
 
-TEST_F(WriteBackTest, ABackupThatCannotBeMadeStopsTheWriteWithItsReason) {
+// The copy before the write cannot be made: the write stops with that reason and nothing is
+// written; once it can, the same click writes, after one copy of the old bytes.
+class BackupFailureTest : public WriteBackTest {
+protected:
+    void ExpectTheWriteStopsUntilTheCopyCanBeMade(const std::function<void()>& clickWhileItCannot) {
+        TypeAndLeave(*form().EDName, Cp932("ミナ"));
+        desktop.AnswerMessage(MessageButton::OK);
+        desktop.AnswerMessage(MessageButton::OK);
+        clickWhileItCannot();
+        std::vector<ui::Question> asked = Asked();
+        ASSERT_THAT(asked, SizeIs(2));
+        EXPECT_TRUE(IsInformation(asked[1], "データを書き込めませんでした。\r\n書き込む前のバックアップを作成できませんでした。"));
+        EXPECT_TRUE(FileIs(original));
+        EXPECT_TRUE(BackupsOf(state.SaveDataPath).empty());
+        EXPECT_TRUE(state.Modified);
+
+        desktop.AnswerMessage(MessageButton::OK);
+        form().BBSave->userClick();
+        ASSERT_THAT(BackupsOf(state.SaveDataPath), SizeIs(1));
+        EXPECT_EQ(ReadAll(BackupsOf(state.SaveDataPath)[0]), original);
+        EXPECT_EQ(RecordAt(ReadAll(state.SaveDataPath), 6).Name(), Cp932("ミナ"));
+    }
+};
+
+TEST_F(BackupFailureTest, ACopyTheDiskCannotHoldStopsTheWrite) {
     KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
-    desktop.AnswerMessage(MessageButton::OK);
-    desktop.AnswerMessage(MessageButton::OK);
-    {
+    ExpectTheWriteStopsUntilTheCopyCanBeMade([&] {
         FileSizeLimit limit(static_cast<rlim_t>(SlotOffset(0)));  // the copy cannot hold the save
         form().BBSave->userClick();
-    }
-    std::vector<ui::Question> asked = Asked();
-    ASSERT_THAT(asked, SizeIs(2));
-    EXPECT_TRUE(IsInformation(asked[1], "データを書き込めませんでした。\r\n書き込む前のバックアップを作成できませんでした。"));
-    EXPECT_TRUE(FileIs(original));
-    EXPECT_TRUE(BackupsOf(state.SaveDataPath).empty());
-    EXPECT_TRUE(state.Modified);
+    });
+}
 
-    // Once the disk has room, the same click writes, after one copy of the old bytes.
-    desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
-    ASSERT_THAT(BackupsOf(state.SaveDataPath), SizeIs(1));
-    EXPECT_EQ(ReadAll(BackupsOf(state.SaveDataPath)[0]), original);
-    EXPECT_EQ(RecordAt(ReadAll(state.SaveDataPath), 6).Name(), Cp932("ミナ"));
+// The same where no file size limit can be set (Windows): the copy's first write fails.
+TEST_F(BackupFailureTest, ACopyWhoseWriteFailsStopsTheWrite) {
+    ExpectTheWriteStopsUntilTheCopyCanBeMade([&] {
+        FaultPlan firstWriteFails(FaultPlan::Action::Fail, 1);
+        state.Saves.faults = &firstWriteFails;
+        form().BBSave->userClick();
+        state.Saves.faults = nullptr;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ShortWriteTest,
