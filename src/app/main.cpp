@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "main_window/app_state.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
+#include "kova_version.h"
 
 int main(int argc, char** argv) {
     // The screenshot is taken offscreen, also where there is a display.
@@ -19,7 +21,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("KOVA 2.0"));
+    const std::string title = std::string("KOVA ") + kova::KovaVersion;
+    app.setApplicationName(QString::fromStdString(title));
     app.setFont(kova::qt::JapaneseFont("ＭＳ ゴシック", 12));
 
     // Qt's arguments, not argv: on Windows they come from the wide command line, so a path
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
     kova::AppState state;
     kova::qt::QtDesktop desktop;
     if (screenshot) desktop.SetUnattended(stderr);  // a message at the open must not wait for a click
-    desktop.SetApplicationTitle("KOVA 2.0", {});
+    desktop.SetApplicationTitle(title, {});
     kova::TForm1 mainWindow(state, desktop, parameters);
     desktop.FormCreated(mainWindow);
     mainWindow.OnClose.Set([](kova::ui::Form&) { QApplication::quit(); });

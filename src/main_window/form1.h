@@ -80,7 +80,6 @@ public:
         const CharField* field;
         int index = 0;
     };
-    const std::vector<FieldControl>& FieldControls() const { return fieldControls_; }
     void FillPages(int slot);
     bool GatherPages();
     void SGPropExit(ui::Control& sender);

@@ -7,6 +7,7 @@
 #include "formats/cp932.h"
 #include "formats/path_text.h"
 #include "main_window/form1.h"
+#include "kova_version.h"
 
 namespace kova {
 namespace {
@@ -60,7 +61,7 @@ void TForm1::BuildShell() {
     SBSeal->groupIndex = 1;
     SBSeal->allowAllUp = true;  // up (sealed) at start
     Panel1 = &Add<ui::Panel>("Panel1", nullptr, ui::Rect{420, 332, 77, 17});
-    Panel1->SetCaption("Ver 2.0");
+    Panel1->SetCaption(std::string("Ver ") + KovaVersion);
     Panel1->bevelOuter = ui::Bevel::Lowered;
 
     // The order of the tab key.

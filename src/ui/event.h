@@ -12,7 +12,6 @@ public:
     using Handler = std::function<void(Args...)>;
     void Set(Handler handler) { handler_ = std::move(handler); }
     void Clear() { handler_ = nullptr; }
-    bool IsSet() const { return static_cast<bool>(handler_); }
     void Raise(Args... args) const {
         if (handler_) handler_(std::forward<Args>(args)...);
     }

@@ -54,9 +54,7 @@ public:
     }
     PopupMenu& AddMenu(std::string name);
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
-    const std::vector<std::unique_ptr<PopupMenu>>& Menus() const { return menus_; }
     Control* Find(const std::string& name) const;
-    PopupMenu* FindMenu(const std::string& name) const;
 
     // Focus. Moving it raises the exit event of the control left, then the enter event of
     // the new one; an exit handler can keep the focus where it is with AbortFocusChange.
