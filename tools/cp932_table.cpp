@@ -13,36 +13,23 @@
 #include <string>
 #include <string_view>
 
+#include "cp932_table_format.h"
 #include "formats/cp932.h"
 
 namespace {
 
-std::string Hex(std::string_view bytes) {
-    std::string out;
-    char digits[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        out += digits;
-    }
-    return out;
-}
-
-std::string CodePointHex(UChar32 c) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(c));
-    return digits;
-}
+using kova::cp932_table::HexOf;
 
 // "<bytes> <code points>", collecting the code points read.
 void WriteDecoding(std::ostream& out, const std::string& bytes, std::set<UChar32>& seen) {
     const std::string utf8 = kova::Cp932ToUtf8(bytes);
-    out << Hex(bytes);
+    out << HexOf(bytes);
     const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto length = static_cast<int32_t>(utf8.size());
     for (int32_t i = 0; i < length;) {
         UChar32 c = 0;
         U8_NEXT(data, i, length, c);
-        out << ' ' << CodePointHex(c);
+        out << ' ' << HexOf(static_cast<char32_t>(c));
         seen.insert(c);
     }
     out << '\n';
@@ -76,7 +63,7 @@ void WriteTable(std::ostream& out) {
     }
     for (UChar32 c : listed) {
         const auto bytes = Written(c);
-        out << "U+" << CodePointHex(c) << ' ' << (bytes ? Hex(*bytes) : "-") << '\n';
+        out << "U+" << HexOf(static_cast<char32_t>(c)) << ' ' << (bytes ? HexOf(*bytes) : "-") << '\n';
     }
 }
 

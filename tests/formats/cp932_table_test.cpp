@@ -2,6 +2,7 @@
 // (data/cp932_table.txt): every platform must read and write every CP932 code alike.
 #include "formats/cp932.h"
 #include "formats/path_text.h"
+#include "cp932_table_format.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 
 namespace kova {
 namespace {
+
+using cp932_table::HexOf;
 
 // No UTF-8 library is part of both builds (ICU is not on Windows), and the test needs only
 // whole code points of valid text: the codec's own output and its own input.
@@ -46,22 +49,6 @@ std::string Utf8Of(const std::u32string& text) {
     std::string out;
     for (char32_t c : text) out += Utf8Of(c);
     return out;
-}
-
-std::string HexOf(std::string_view bytes) {
-    std::string out;
-    char digits[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        out += digits;
-    }
-    return out;
-}
-
-std::string HexOf(char32_t c) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(c));
-    return digits;
 }
 
 // The codec's UTF-8 as the table writes code points ("FFFD 0020"); the bytes themselves

@@ -521,12 +521,18 @@ def scene_items(sc):
         k.choose(k.open_menu(k.entry("LBHold", pasted)), "詳細表示")
         item = k.dialog("Item")
         wait_for("the item dialog's weight", lambda: k.cell("SGItem", 2, 0, item).name == "77" or None)
-        k.desk.key("Escape")
-        try:
-            k.app.window_gone("Item")
-        finally:
-            if "Item" in k.dialog_titles():
-                k.press("ｷｬﾝｾﾙ", item)
+        escape_closes(k, "Item", item)
+
+
+def escape_closes(k, title, dialog):
+    """Escape closes the dialog; should it stay, its ｷｬﾝｾﾙ closes it so that the scene goes on."""
+    k.desk.key("Escape")
+    try:
+        k.app.window_gone(title)
+    finally:
+        if title in k.dialog_titles():
+            k.press("ｷｬﾝｾﾙ", dialog)
+            k.app.window_gone(title)
 
 
 def scene_dump(sc):
@@ -764,13 +770,7 @@ def scene_formation(sc):
     with sc.check("Escape leaves the formation dialog as ｷｬﾝｾﾙ does"):
         k.press("ﾌｫｰﾒｰｼｮﾝ")
         form = k.dialog("Formation")
-        k.desk.key("Escape")
-        try:
-            k.app.window_gone("Formation")
-        finally:
-            if "Formation" in k.dialog_titles():
-                k.press("ｷｬﾝｾﾙ", form)
-                k.app.window_gone("Formation")
+        escape_closes(k, "Formation", form)
         expect_equal(sb.formation(sb.read(sc.save)), expected, "the formation table after Escape")
     with sc.step("終了 with an unsaved edit asks about both; OK ends the program, nothing written"):
         kept = sb.read(sc.save)
