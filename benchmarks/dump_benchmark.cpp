@@ -10,7 +10,7 @@
 
 #include "demo_data.h"
 #include "dialogs/dump_dialog.h"
-#include "formats/format_text.h"
+#include "text/format_text.h"
 #include "formats/save_data_file.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
@@ -53,7 +53,7 @@ void BM_DumpFillThroughTheQtGrid(benchmark::State& state) {
     form.Show();
     form.TabNote->SetPageIndex(0);  // the character mode
     form.BBDump->userClick();
-    kova::TForm3& dump = form.DumpDialog();
+    kova::TForm3& dump = form.dialogs().DumpDialog();
     QApplication::processEvents();
     for (auto _ : state) dump.FormShow();
 }

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "demo_data.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "formats/save_data_file.h"
 #include "main_window/form1.h"
 #include "support/scripted_desktop.h"
@@ -66,7 +66,7 @@ void BM_LoadCharList(benchmark::State& state) {
     kova::AppState app;
     kova::ui::ScriptedDesktop desktop;
     kova::TForm1 form(app, desktop, {DemoSave()});
-    for (auto _ : state) form.LoadCharList();
+    for (auto _ : state) form.charList().LoadCharList();
 }
 BENCHMARK(BM_LoadCharList);
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "demo_data.h"
-#include "formats/file_access.h"
+#include "storage/file_access.h"
 #include "formats/save_data_file.h"
-#include "formats/save_update.h"
+#include "storage/save_update.h"
 
 namespace {
 

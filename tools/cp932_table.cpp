@@ -1,6 +1,6 @@
 // kova-cp932-table [FILE]: writes, to FILE or the standard output, how the CP932 codec of this
 // build reads every byte and every lead byte with every second byte, and how it writes every
-// code point it reads and every other one of the basic plane it does not refuse. tests/formats/data/cp932_table.txt is this program's output on Linux
+// code point it reads and every other one of the basic plane it does not refuse. tests/text/data/cp932_table.txt is this program's output on Linux
 // (ICU), the table the codec must match on every platform.
 #include <unicode/utf8.h>
 
@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "cp932_table_format.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 
 namespace {
 

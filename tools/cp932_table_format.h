@@ -1,4 +1,4 @@
-// The notation of the codec's table (tests/formats/data/cp932_table.txt), shared by the tool
+// The notation of the codec's table (tests/text/data/cp932_table.txt), shared by the tool
 // that writes it and the test that reads it: bytes as "8140", code points as "3000".
 #pragma once
 

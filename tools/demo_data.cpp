@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "formats/character_file.h"
-#include "formats/cp932.h"
-#include "formats/path_text.h"
+#include "text/cp932.h"
+#include "text/path_text.h"
 #include "formats/item_record.h"
 #include "formats/save_data_file.h"
 

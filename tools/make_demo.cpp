@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "formats/path_text.h"
+#include "text/path_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main_window/app_state.h"
+#include "dialogs/app_state.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"

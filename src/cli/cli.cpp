@@ -7,15 +7,15 @@
 #include <optional>
 #include <ostream>
 
-#include "formats/cp932.h"
-#include "formats/format_text.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
 #include "formats/char_field_table.h"
 #include "formats/char_rules.h"
 #include "formats/character_file.h"
 #include "formats/item_field_table.h"
 #include "formats/item_table_file.h"
-#include "formats/number_text.h"
-#include "formats/path_text.h"
+#include "text/number_text.h"
+#include "text/path_text.h"
 #include "formats/save_data_file.h"
 
 namespace kova {

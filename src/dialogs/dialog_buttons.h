@@ -2,7 +2,7 @@
 // 84 pixels apart from `left`.
 #pragma once
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "ui/form.h"
 
 namespace kova {

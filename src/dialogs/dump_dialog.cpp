@@ -5,18 +5,18 @@
 
 #include "dialogs/dialog_buttons.h"
 #include "formats/char_field_table.h"
-#include "formats/cp932.h"
-#include "formats/format_text.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
 #include "formats/item_field_table.h"
-#include "formats/number_text.h"
-#include "main_window/form1.h"
+#include "text/number_text.h"
+#include "dialogs/window_messages.h"
 
 namespace kova {
 namespace {
 
 constexpr int kBytesPerRow = 16;
 
-bool ItemPage(int page) { return page == TForm1::BelongingsPage || page == TForm1::ItemTablePage; }
+bool ItemPage(int page) { return page == MainWindowLink::BelongingsPageIndex || page == MainWindowLink::ItemTablePageIndex; }
 
 std::size_t OffsetOf(int col, int row) {
     return static_cast<std::size_t>(kBytesPerRow * (row - 1) + (col - 1));
@@ -28,7 +28,7 @@ std::pair<int, int> CellOf(std::size_t offset) {
 
 }  // namespace
 
-TForm3::TForm3(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("TForm3", desktop), state_(state), main_(main) {
+TForm3::TForm3(AppState& state, ui::Desktop& desktop, MainWindowLink& main) : ui::Form("TForm3", desktop), state_(state), main_(main) {
     SetCaption("Dump");
     borderStyle = ui::BorderStyle::Dialog;
     clientWidth = 361;
@@ -58,7 +58,7 @@ TForm3::TForm3(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("
 void TForm3::FormCreate() { SGDump->SetColWidth(0, SGDump->ColWidth(0) + 12); }
 
 TForm3::Mode TForm3::CurrentMode() const {
-    return ItemPage(main_.TabNote->pageIndex()) ? Mode::Item : Mode::Character;
+    return ItemPage(main_.ShownPage()) ? Mode::Item : Mode::Character;
 }
 
 std::span<std::uint8_t> TForm3::BufferOf(Mode mode) {
@@ -71,11 +71,11 @@ void TForm3::FormShow() {
     const int generation = ++fillGeneration_;
     filling_ = true;
     complete_ = false;
-    const int page = main_.TabNote->pageIndex();
+    const int page = main_.ShownPage();
     const Mode mode = ItemPage(page) ? Mode::Item : Mode::Character;
     const std::span<const std::uint8_t> shown = BufferOf(mode);
-    filled_ = {page, page == TForm1::BelongingsPage ? main_.LBHold->itemIndex() : -1, {shown.begin(), shown.end()}};
-    SGDump->SetEditable(page != TForm1::ItemTablePage && !main_.Sealed());
+    filled_ = {page, page == MainWindowLink::BelongingsPageIndex ? main_.SelectedHeldLine() : -1, {shown.begin(), shown.end()}};
+    SGDump->SetEditable(page != MainWindowLink::ItemTablePageIndex && !main_.Sealed());
     SGDump->BeginUpdate();
     for (int c = 1; c <= kBytesPerRow; ++c) SGDump->SetCell(c, 0, FormatText("+%0.01x", {c - 1}));
     SGDump->EndUpdate();
@@ -97,12 +97,12 @@ void TForm3::FormShow() {
 }
 
 bool TForm3::MatchesFill() {
-    const int page = main_.TabNote->pageIndex();
+    const int page = main_.ShownPage();
     if (!complete_) return false;
     if (ItemPage(page) != ItemPage(filled_.page)) return false;
-    if (page == TForm1::BelongingsPage) {
-        const int line = main_.LBHold->itemIndex();
-        if (filled_.page != TForm1::BelongingsPage || line != filled_.heldLine) return false;
+    if (page == MainWindowLink::BelongingsPageIndex) {
+        const int line = main_.SelectedHeldLine();
+        if (filled_.page != MainWindowLink::BelongingsPageIndex || line != filled_.heldLine) return false;
         // The held item must still be the one shown: another character may have been loaded.
         if (line >= 0) {
             const ItemRecord held = state_.CurrentChar.Held(line + 1);
@@ -118,7 +118,7 @@ bool TForm3::MatchesFill() {
 
 bool TForm3::ReadBack() {
     if (filling_) return false;  // never from the grid of an unfinished fill
-    if (main_.TabNote->pageIndex() == TForm1::ItemTablePage) return true;
+    if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) return true;
     if (!MatchesFill()) {
         ui::Inform(desktop(),
                    Cp932("ダンプを表示した後にページ、持ち物の選択かデータが変わったため、書き込みませんでした。\r\n"
@@ -128,7 +128,7 @@ bool TForm3::ReadBack() {
     }
     ui::BusyCursor busy(desktop());
     const CharRecord before = state_.CurrentChar;
-    const int slot = main_.SelectedSlot(*main_.LBCharList);
+    const int slot = main_.SelectedSlot();
     // A value typed into a page field and not yet left goes in first, as leaving it would
     // store it; the refill below would drop it otherwise.
     if (slot >= 0 && main_.GatherPages()) main_.RecomputeDerived();
@@ -139,8 +139,8 @@ bool TForm3::ReadBack() {
         const std::uint8_t shown = CellByte(at);
         if (shown != filled_.bytes[at]) bytes[at] = shown;
     }
-    if (mode == Mode::Item && main_.TabNote->pageIndex() == TForm1::BelongingsPage && main_.LBHold->itemIndex() >= 0)
-        state_.CurrentChar.SetHeld(main_.LBHold->itemIndex() + 1, state_.CurrentItem);
+    if (mode == Mode::Item && main_.ShownPage() == MainWindowLink::BelongingsPageIndex && main_.SelectedHeldLine() >= 0)
+        state_.CurrentChar.SetHeld(main_.SelectedHeldLine() + 1, state_.CurrentItem);
     // From now on the grid stands for the buffer as it is: a cell whose byte the gather
     // changed shows the new one, and the next read-back compares against these bytes.
     SGDump->BeginUpdate();

@@ -7,18 +7,17 @@
 #include <span>
 #include <vector>
 
-#include "main_window/app_state.h"
+#include "dialogs/app_state.h"
+#include "dialogs/main_window_link.h"
 #include "ui/form.h"
 
 namespace kova {
-
-class TForm1;
 
 class TForm3 : public ui::Form {
 public:
     enum class Mode { Item, Character };
 
-    TForm3(AppState& state, ui::Desktop& desktop, TForm1& main);
+    TForm3(AppState& state, ui::Desktop& desktop, MainWindowLink& main);
 
     void FormCreate();
     void FormShow();
@@ -53,7 +52,7 @@ private:
     std::span<std::uint8_t> BufferOf(Mode mode);
 
     AppState& state_;
-    TForm1& main_;
+    MainWindowLink& main_;
     Source filled_;
     bool filling_ = false;
     bool complete_ = false;

@@ -2,7 +2,7 @@
 // the file each time it is shown and written back into the file on apply.
 #pragma once
 
-#include "main_window/app_state.h"
+#include "dialogs/app_state.h"
 #include "ui/form.h"
 
 namespace kova {

@@ -1,9 +1,8 @@
 #include "dialogs/item_dialog.h"
 
 #include "dialogs/dialog_buttons.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "formats/item_field_table.h"
-#include "main_window/form1.h"
 
 namespace kova {
 namespace {
@@ -12,7 +11,7 @@ constexpr int kValueColumn = 1;
 
 }  // namespace
 
-TForm2::TForm2(AppState& state, ui::Desktop& desktop, TForm1& main) : ui::Form("TForm2", desktop), state_(state), main_(main) {
+TForm2::TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main) : ui::Form("TForm2", desktop), state_(state), main_(main) {
     SetCaption("Item");
     borderStyle = ui::BorderStyle::Dialog;
     clientWidth = 282;
@@ -75,16 +74,16 @@ ui::ListBox* TForm2::ChoiceListOf(int row) const {
 void TForm2::FormShow() {
     LBEffectPop->BeginUpdate();
     LBEffectPop->Clear();
-    for (const std::string& entry : main_.LBEffect->Entries()) LBEffectPop->Add(entry);
+    for (const std::string& entry : main_.EffectEntries()) LBEffectPop->Add(entry);
     LBEffectPop->EndUpdate();
-    if (main_.TabNote->pageIndex() == TForm1::ItemTablePage) {
+    if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) {
         int number = main_.SelectedTableItem();
         if (number == -1 || !main_.ReadTableItem(number, state_.CurrentItem)) return;
         SGItem->SetEditable(false);  // the catalogue is only looked at, whatever the seal
         FillItemGrid();
         return;
     }
-    int line = main_.LBHold->itemIndex();
+    int line = main_.SelectedHeldLine();
     if (line >= 0) {
         state_.CurrentItem = state_.CurrentChar.Held(line + 1);
         SGItem->SetEditable(true);
@@ -107,10 +106,10 @@ void TForm2::GatherItemGrid() {
 }
 
 void TForm2::ApplyItem() {
-    if (main_.TabNote->pageIndex() == TForm1::ItemTablePage) return;
-    int line = main_.LBHold->itemIndex();
+    if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) return;
+    int line = main_.SelectedHeldLine();
     if (line < 0) return;
-    const int slot = main_.SelectedSlot(*main_.LBCharList);
+    const int slot = main_.SelectedSlot();
     // A value typed into a page field and not yet left goes in first: the refill would drop it.
     if (slot >= 0) main_.GatherPages();
     GatherItemGrid();

@@ -3,16 +3,15 @@
 // of the character (editable unless sealed), and applies the grid into that held item.
 #pragma once
 
-#include "main_window/app_state.h"
+#include "dialogs/app_state.h"
+#include "dialogs/main_window_link.h"
 #include "ui/form.h"
 
 namespace kova {
 
-class TForm1;
-
 class TForm2 : public ui::Form {
 public:
-    TForm2(AppState& state, ui::Desktop& desktop, TForm1& main);
+    TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main);
 
     void FormCreate();
     void FormShow();
@@ -43,7 +42,7 @@ public:
 
 private:
     AppState& state_;
-    TForm1& main_;
+    MainWindowLink& main_;
 };
 
 }  // namespace kova

@@ -2,7 +2,7 @@
 // and shown without changes before an import. Modal; it stays on top.
 #pragma once
 
-#include "main_window/app_state.h"
+#include "dialogs/app_state.h"
 #include "ui/form.h"
 
 namespace kova {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/little_endian.h"
+#include "storage/little_endian.h"
 
 namespace kova {
 

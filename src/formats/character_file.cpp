@@ -4,7 +4,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 
 namespace kova {
 

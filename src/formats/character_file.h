@@ -6,7 +6,7 @@
 
 #include "formats/byte_block.h"
 #include "formats/char_record.h"
-#include "formats/file_access.h"
+#include "storage/file_access.h"
 
 namespace kova {
 

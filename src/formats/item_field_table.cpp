@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "formats/cp932.h"
-#include "formats/number_text.h"
+#include "text/cp932.h"
+#include "text/number_text.h"
 
 namespace kova {
 namespace {

@@ -1,6 +1,6 @@
 #include "formats/item_record.h"
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 
 namespace kova {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "formats/format_text.h"
-#include "formats/number_text.h"
+#include "text/format_text.h"
+#include "text/number_text.h"
 
 namespace kova {
 namespace {

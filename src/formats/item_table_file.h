@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/file_access.h"
+#include "storage/file_access.h"
 #include "formats/item_record.h"
 
 namespace kova {

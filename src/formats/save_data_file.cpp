@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "formats/little_endian.h"
-#include "formats/save_journal.h"
+#include "storage/little_endian.h"
+#include "storage/save_journal.h"
 
 namespace kova {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "formats/char_record.h"
-#include "formats/file_access.h"
-#include "formats/save_update.h"
+#include "storage/file_access.h"
+#include "storage/save_update.h"
 
 namespace kova {
 

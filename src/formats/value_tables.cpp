@@ -1,6 +1,6 @@
 #include "formats/value_tables.h"
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 
 namespace kova {
 

@@ -1,10 +1,13 @@
-// The character list: its entries carry their slot numbers in their own text, in one of
-// two formats; loading a slot, rebuilding the list, the search and the switch of order.
-#include "formats/cp932.h"
-#include "formats/format_text.h"
-#include "formats/number_text.h"
+#include "main_window/char_list.h"
+
+#include "dialogs/window_messages.h"
 #include "formats/save_data_file.h"
-#include "main_window/form1.h"
+#include "main_window/char_pages.h"
+#include "main_window/dialog_links.h"
+#include "main_window/keep_list.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
+#include "text/number_text.h"
 
 namespace kova {
 namespace {
@@ -15,84 +18,88 @@ std::string EntryText(int slot, const std::string& name, bool byName) {
 
 }  // namespace
 
-void TForm1::LoadSlot(int slot) {
+CharList::CharList(const CharListControls& controls, AppState& state, ui::Desktop& desktop, CharPages& pages,
+                   KeepList& keepList, DialogLinks& dialogs)
+    : CharListControls(controls), state_(state), desktop_(desktop), pages_(pages), keepList_(keepList),
+      dialogs_(dialogs) {}
+
+void CharList::LoadSlot(int slot) {
     if (ReadSlot(state_.Saves, state_.SaveDataPath, slot, state_.CurrentChar) != FileError::None) return;
     state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
     state_.CurrentCharFile = state_.SaveDataPath;
-    FillPages(slot);
+    pages_.FillPages(slot);
     state_.Modified = false;  // the fill's change events set it
     state_.CurrentSlot = slot;
 }
 
-void TForm1::LoadCharList(bool keepKeepList) {
-    SetListCaption();
+void CharList::LoadCharList(bool keepKeepList) {
     std::vector<SlotName> occupied;
     // Not through CurrentChar: should the load below fail, it still holds the record shown.
     CharRecord scanned;
     if (ScanSlots(state_.Saves, state_.SaveDataPath, scanned, occupied, &state_.SlotsAsRead) != FileError::None)
         return;
     listSource_ = state_.SaveDataPath;
-    int previous = SelectedSlot(*LBCharList);  // read in the format the entries were built in
+    int previous = SelectedSlot();  // read in the format the entries were built in
 
-    LBCharList->BeginUpdate();
-    CBMate->BeginUpdate();
-    LBCharList->Clear();
-    if (!keepKeepList) LBKeep->Clear();
-    CBMate->Clear();
-    CBMate->Add(Cp932("[配偶者なし]"));
-    mateSlots_.clear();
+    LBCharList.BeginUpdate();
+    LBCharList.Clear();
+    if (!keepKeepList) keepList_.Clear();
+    pages_.ListMates(occupied);
     entriesByName_ = state_.ListByName == 1;
-    for (const SlotName& entry : occupied) {
-        LBCharList->Add(EntryText(entry.slot, entry.name, entriesByName_));
-        CBMate->Add(entry.name);
-        mateSlots_.push_back(entry.slot);
-    }
-    CBMate->EndUpdate();
-    LBCharList->EndUpdate();
+    for (const SlotName& entry : occupied) LBCharList.Add(EntryText(entry.slot, entry.name, entriesByName_));
+    LBCharList.EndUpdate();
 
     if (previous == -1) previous = 0;
-    SelectSlot(*LBCharList, previous);
+    SelectSlot(previous);
     LoadSlot(previous);  // also when the slot has no entry
 }
 
-int TForm1::SlotOfEntry(const std::string& entry) const {
+bool CharList::ListMatchesSaveData() const { return !listSource_.empty() && listSource_ == state_.SaveDataPath; }
+
+int CharList::SlotOfEntry(const std::string& entry) const {
     // By slot: bytes 1 to 4 (" 007"); by name: bytes 50 to 52.
     if (entriesByName_) return entry.size() > 49 ? TextToInt(std::string_view(entry).substr(49, 3)) : 0;
     return TextToInt(std::string_view(entry).substr(0, 4));
 }
 
-int TForm1::SelectedSlot(const ui::ListBox& list) const {
+int CharList::SelectedSlot(const ui::ListBox& list) const {
     int index = list.itemIndex();
     return index < 0 ? -1 : SlotOfEntry(list.Entry(index));
 }
 
-void TForm1::SelectSlot(ui::ListBox& list, int slot) {
-    for (int i = 0; i < list.Count(); ++i) {
-        if (SlotOfEntry(list.Entry(i)) == slot) {
-            list.SetItemIndex(i);
+void CharList::SelectSlot(int slot) {
+    for (int i = 0; i < LBCharList.Count(); ++i) {
+        if (SlotOfEntry(LBCharList.Entry(i)) == slot) {
+            LBCharList.SetItemIndex(i);
             return;
         }
     }
-    list.SetItemIndex(-1);
+    LBCharList.SetItemIndex(-1);
 }
 
-std::optional<std::string> TForm1::EntryOfSlot(int slot) const {
-    for (const std::string& entry : LBCharList->Entries())
+std::optional<std::string> CharList::EntryOfSlot(int slot) const {
+    for (const std::string& entry : LBCharList.Entries())
         if (SlotOfEntry(entry) == slot) return entry;
     return std::nullopt;
 }
 
-void TForm1::LBCharListClick(ui::Control&) {
-    if (!ConfirmDiscard()) {
-        SelectSlot(*LBCharList, state_.CurrentSlot);  // back to the record still being edited
-        return;
-    }
-    int slot = SelectedSlot(*LBCharList);
-    if (slot >= 0) LoadSlot(slot);
-    RefreshDumpDialog();
+std::optional<std::string> CharList::SelectedEntry() const {
+    int index = LBCharList.itemIndex();
+    if (index < 0) return std::nullopt;
+    return LBCharList.Entry(index);
 }
 
-int TForm1::NextMatch(const ui::ListBox& list, const std::string& text, bool fromNext) {
+void CharList::LBCharListClick(ui::Control&) {
+    if (!ConfirmDiscard(desktop_, state_)) {
+        SelectSlot(state_.CurrentSlot);  // back to the record still being edited
+        return;
+    }
+    int slot = SelectedSlot();
+    if (slot >= 0) LoadSlot(slot);
+    dialogs_.RefreshDumpDialog();
+}
+
+int CharList::NextMatch(const ui::ListBox& list, const std::string& text, bool fromNext) {
     int start = list.itemIndex();
     if (fromNext) ++start;  // Enter searches on from the next entry
     if (start < 0) start = 0;
@@ -102,26 +109,26 @@ int TForm1::NextMatch(const ui::ListBox& list, const std::string& text, bool fro
     return start > 0 && list.Count() > 0 ? 0 : -1;
 }
 
-void TForm1::MMFindChange(ui::Control* sender) {
-    if (!ConfirmDiscard()) return;
-    int found = NextMatch(*LBCharList, MMFind->text(), !sender);
+void CharList::MMFindChange(ui::Control* sender) {
+    if (!ConfirmDiscard(desktop_, state_)) return;
+    int found = NextMatch(LBCharList, MMFind.text(), !sender);
     if (found < 0) return;
-    LBCharList->SetItemIndex(found);
-    LoadSlot(SelectedSlot(*LBCharList));
+    LBCharList.SetItemIndex(found);
+    LoadSlot(SelectedSlot());
 }
 
-void TForm1::MMFindKeyDown(ui::Control&, int& key, ui::ShiftState) {
+void CharList::MMFindKeyDown(ui::Control&, int& key, ui::ShiftState) {
     if (key == ui::key::Return) MMFindChange(nullptr);
 }
 
-void TForm1::MSortClick() {
-    if (!ConfirmDiscard()) return;
-    if (MSort->checked) {
+void CharList::MSortClick() {
+    if (!ConfirmDiscard(desktop_, state_)) return;
+    if (MSort.checked) {
         state_.ListByName = 0;
-        MSort->checked = false;
+        MSort.checked = false;
     } else {
         state_.ListByName = 1;
-        MSort->checked = true;
+        MSort.checked = true;
     }
     LoadCharList();
 }

@@ -1,10 +1,9 @@
-// The main window's links to its dialogs: it makes them on first use, shows them and
-// refreshes them when they are visible.
+#include "main_window/dialog_links.h"
+
 #include "dialogs/dump_dialog.h"
 #include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
 #include "dialogs/profile_dialog.h"
-#include "main_window/form1.h"
 
 namespace kova {
 namespace {
@@ -21,13 +20,20 @@ Dialog& MadeOnFirstUse(std::unique_ptr<Dialog>& dialog, AppState& state, ui::Des
 
 }  // namespace
 
-TForm2& TForm1::ItemDialog() { return MadeOnFirstUse(itemDialog_, state_, desktop(), *this); }
+DialogLinks::DialogLinks(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
+    : state_(state), desktop_(desktop), main_(main) {}
 
-TForm3& TForm1::DumpDialog() { return MadeOnFirstUse(dumpDialog_, state_, desktop(), *this); }
+DialogLinks::~DialogLinks() = default;
 
-void TForm1::LBHoldClick(ui::Control&) { RefreshItemDialog(); }
+TForm2& DialogLinks::ItemDialog() { return MadeOnFirstUse(itemDialog_, state_, desktop_, main_); }
 
-void TForm1::MItemEditClick(ui::Control*) {
+TForm3& DialogLinks::DumpDialog() { return MadeOnFirstUse(dumpDialog_, state_, desktop_, main_); }
+
+TForm4& DialogLinks::ProfileDialog() { return MadeOnFirstUse(profileDialog_, state_, desktop_); }
+
+TForm5& DialogLinks::FormationDialog() { return MadeOnFirstUse(formationDialog_, state_, desktop_); }
+
+void DialogLinks::ShowItemDialog() {
     TForm2& dialog = ItemDialog();
     if (dialog.visible()) {
         dialog.FormShow();
@@ -37,34 +43,30 @@ void TForm1::MItemEditClick(ui::Control*) {
     }
 }
 
-void TForm1::RefreshItemDialog() {
+void DialogLinks::RefreshItemDialog() {
     if (itemDialog_ && itemDialog_->visible()) itemDialog_->FormShow();
 }
 
-void TForm1::RefreshItemGrid() {
+void DialogLinks::RefreshItemGrid() {
     if (itemDialog_ && itemDialog_->visible()) itemDialog_->FillItemGrid();
 }
 
-void TForm1::BBDumpClick(ui::Control&) {
-    if (TabNote->pageIndex() == ItemTablePage) {
-        int number = SelectedTableItem();
-        if (number != -1) ReadTableItem(number, state_.CurrentItem);  // a failed read keeps it
-    } else if (TabNote->pageIndex() == BelongingsPage && LBHold->itemIndex() >= 0) {
-        state_.CurrentItem = state_.CurrentChar.Held(LBHold->itemIndex() + 1);
+void DialogLinks::RefreshDumpDialog() {
+    if (dumpDialog_ && dumpDialog_->visible()) dumpDialog_->FormShow();
+}
+
+void DialogLinks::BBDumpClick(ui::Control&) {
+    if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) {
+        int number = main_.SelectedTableItem();
+        if (number != -1) main_.ReadTableItem(number, state_.CurrentItem);  // a failed read keeps it
+    } else if (main_.ShownPage() == MainWindowLink::BelongingsPageIndex && main_.SelectedHeldLine() >= 0) {
+        state_.CurrentItem = state_.CurrentChar.Held(main_.SelectedHeldLine() + 1);
     }
     ItemDialog();
     RefreshItemGrid();
     DumpDialog().Show();  // a dialog already shown comes to the front without a new fill
 }
 
-void TForm1::RefreshDumpDialog() {
-    if (dumpDialog_ && dumpDialog_->visible()) dumpDialog_->FormShow();
-}
-
-TForm4& TForm1::ProfileDialog() { return MadeOnFirstUse(profileDialog_, state_, desktop()); }
-
-TForm5& TForm1::FormationDialog() { return MadeOnFirstUse(formationDialog_, state_, desktop()); }
-
-void TForm1::BBFormationClick(ui::Control&) { FormationDialog().Show(); }
+void DialogLinks::BBFormationClick(ui::Control&) { FormationDialog().Show(); }
 
 }  // namespace kova

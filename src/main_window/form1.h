@@ -1,161 +1,68 @@
-// The main window TForm1. Its code is split by area, one unit each: shell.cpp (start-up,
-// file opening, drops, the discard question, quit, page keys), char_list.cpp (the character
-// list, its search and modes), char_pages.cpp (the pages "能力", "家系", "持ち物": each
-// control bound to its record field, fill, gather, the exit cycle), write_back.cpp (the
-// button "ｷｬﾗ書戻"), derived_values.cpp (derived values and the page "関係"), keep_list.cpp
-// (the keep list, the exchange, the character pop-up menu and the jump from a list entry to
-// its character), char_files.cpp (export and import of ".chr" files), held_items.cpp
-// (the item pop-up menu and the item clipboard), item_table_page.cpp (the page "ｱｲﾃﾑ" and the
-// seal), dialog_links.cpp (making, showing and refreshing the dialogs of src/dialogs).
+// The main window TForm1. It creates the controls with their documented names and places
+// (form1_controls.cpp), owns one object per area, each holding references to its own controls
+// (char_list, char_pages, derived_values, write_back, held_items, item_table_page, keep_list,
+// char_files, dialog_links), wires each control's events to its area's handler, and keeps the
+// window's own handlers: start-up, opening a file, dropped files, the page keys, quit. The
+// dialogs see it through MainWindowLink.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "formats/char_field_table.h"
-#include "formats/file_access.h"
-#include "main_window/app_state.h"
-#include "main_window/write_back_messages.h"
+#include "dialogs/app_state.h"
+#include "dialogs/main_window_link.h"
+#include "main_window/char_files.h"
+#include "main_window/char_list.h"
+#include "main_window/char_pages.h"
+#include "main_window/derived_values.h"
+#include "main_window/dialog_links.h"
+#include "main_window/held_items.h"
+#include "main_window/item_table_page.h"
+#include "main_window/keep_list.h"
+#include "main_window/write_back.h"
 #include "ui/form.h"
 
 namespace kova {
 
-// A path the user named, made absolute for the caption and later opens.
-std::filesystem::path ExpandedPath(const std::filesystem::path& path);
-
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
-
-class TForm1 : public ui::Form {
+class TForm1 : public ui::Form, public MainWindowLink {
 public:
-    // Notebook pages the dialogs and the item menu tell apart.
-    static constexpr int BelongingsPage = 2;  // "持ち物"
-    static constexpr int ItemTablePage = 4;   // "ｱｲﾃﾑ"
-    // The line of held item k in LBHold: "%3d: %s(%d)" with k, the name and the number.
-    static std::string HeldLine(int k, const std::string& name, std::int32_t number);
     // `parameters`: the command line after the program name.
     TForm1(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters);
     ~TForm1() override;
 
-    AppState& state() const { return state_; }
-
-    // Start-up and shell.
+    // The window's own handlers.
     void FormCreate(const std::vector<std::filesystem::path>& parameters);
     void FormDestroy();
+    // `sender` is null for a dropped file, which OpenDialog1 then names.
     void BBFileClick(ui::Control* sender);
     void WMDropFiles(const std::vector<std::filesystem::path>& paths);
-    bool ConfirmDiscard();
-    void EDNickNameChange(ui::Control& sender);
     void BBQuitClick(ui::Control& sender);
     void FormKeyDown(int& key, ui::ShiftState shift);
 
-    // Character list and search.
-    void LoadSlot(int slot);
-    void LoadCharList(bool keepKeepList = false);
-    int SlotOfEntry(const std::string& entry) const;
-    int SelectedSlot(const ui::ListBox& list) const;
-    void SelectSlot(ui::ListBox& list, int slot);
-    std::optional<std::string> EntryOfSlot(int slot) const;
-    void LBCharListClick(ui::Control& sender);
-    void MMFindChange(ui::Control* sender);
-    void MMFindKeyDown(ui::Control& sender, int& key, ui::ShiftState shift);
-    // The entry a search of `list` for `text` selects, or -1 when the selection stays: the first
-    // match from the selected entry (the one after it with `fromNext`), else the first entry
-    // when the search did not start there.
-    static int NextMatch(const ui::ListBox& list, const std::string& text, bool fromNext);
-    void MSortClick();
-    // The slot behind each mate-list entry after "[配偶者なし]", in slot order.
-    const std::vector<int>& MateSlots() const { return mateSlots_; }
-
-    // Character pages.
-    // A page control and the record field it shows; `index` is the element of an array field.
-    struct FieldControl {
-        ui::Control* control;
-        const CharField* field;
-        int index = 0;
+    // The areas, made once the controls exist; each reaches another only through its
+    // public operations.
+    struct Areas {
+        explicit Areas(TForm1& form, AppState& state);
+        DialogLinks dialogs;
+        ItemTablePage itemTable;
+        CharList charList;
+        CharPages pages;
+        DerivedValues derived;
+        HeldItems heldItems;
+        KeepList keepList;
+        WriteBack writeBack;
+        CharFiles charFiles;
     };
-    void FillPages(int slot);
-    bool GatherPages();
-    void SGPropExit(ui::Control& sender);
-
-    // Write-back.
-    void BBSaveClick(ui::Control& sender);
-    bool ConfirmWrite(const std::string& name);
-    // Whether SaveDataPath is the file the character list was read from; a record of the
-    // list is written into no other file.
-    bool ListMatchesSaveData() const;
-    // Tells the user that nothing was written, and why.
-    void ReportNotWritten(FileError error);
-
-    // Derived values and relations.
-    void RecomputeDerived();
-    void FillRelations(int slot);
-    void StepRelation(ui::SpinButton& spin, bool down);
-    void SPNLikeUpClick(ui::Control& sender);
-    void SPNLikeDownClick(ui::Control& sender);
-
-    // Held items and the item pop-up menu.
-    void LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at);
-    void PMItemPopup();
-    void MItemCopyClick();
-    void MItemPasteClick();
-    void MItemDelClick();
-
-    // The item table page and the seal.
-    void BBItemFileClick(ui::Control& sender);
-    void ListItemTable(const std::filesystem::path& path);
-    void BBNextClick(ui::Control& sender);
-    // The record number of the selected catalogue entry, or -1.
-    int SelectedTableItem() const;
-    // Record `number` of the table at EAddr's offset; false (buffer unchanged) when it cannot be read.
-    bool ReadTableItem(int number, ItemRecord& buffer) const;
-    void FindNextItem(bool fromEnter);
-    void MMItemFindChange(ui::Control& sender);
-    void MMItemFindKeyDown(ui::Control& sender, int& key, ui::ShiftState shift);
-    void SBSealClick(ui::Control& sender);
-    // 272 records while sealed, 301 once the seal is open.
-    int TableLength() const;
-
-    // Character pop-up menu.
-    void LBCharListMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at);
-    bool CanExchange() const;
-    void LBKeepDblClick(ui::Control& sender);
-    bool Sealed() const { return !SBSeal->down(); }
-
-    // The item and dump dialogs, made on first use.
-    TForm2& ItemDialog();
-    TForm3& DumpDialog();
-    bool HasItemDialog() const { return itemDialog_ != nullptr; }
-    bool HasDumpDialog() const { return dumpDialog_ != nullptr; }
-    void LBHoldClick(ui::Control& sender);
-    void MItemEditClick(ui::Control* sender);
-    // FormShow of the item dialog when it is visible.
-    void RefreshItemDialog();
-    // Its grid refilled from CurrentItem when it is visible.
-    void RefreshItemGrid();
-    void BBDumpClick(ui::Control& sender);
-    // The dump's fill when it is visible.
-    void RefreshDumpDialog();
-
-    void BBFormationClick(ui::Control& sender);
-    TForm4& ProfileDialog();
-    TForm5& FormationDialog();
-
-    // Keep list and exchange.
-    void MKeepClick();
-    void MDeleteClick();
-    void MExchangeClick();
-
-    // Character files. The import asks for the file unless it was dropped (OpenDialog3 then
-    // names it).
-    void MSaveClick();
-    void MLoadClick(bool askForFile);
+    DialogLinks& dialogs() { return areas_->dialogs; }
+    ItemTablePage& itemTable() { return areas_->itemTable; }
+    CharList& charList() { return areas_->charList; }
+    CharPages& pages() { return areas_->pages; }
+    DerivedValues& derived() { return areas_->derived; }
+    HeldItems& heldItems() { return areas_->heldItems; }
+    KeepList& keepList() { return areas_->keepList; }
+    WriteBack& writeBack() { return areas_->writeBack; }
+    CharFiles& charFiles() { return areas_->charFiles; }
 
     // Controls outside the pages.
     ui::Label* Label1;
@@ -172,7 +79,6 @@ public:
     ui::SpeedButton* SBSeal;
     ui::Panel* Panel1;
 
-    // Pages and their controls built so far.
     ui::TabPage* PageAbility;
     ui::TabPage* PageFamily;
     ui::TabPage* PageBelongings;
@@ -261,6 +167,7 @@ public:
     ui::FileDialog SaveDialog1;
 
 private:
+    // form1_controls.cpp: the controls, their names, places and fixed texts.
     void BuildShell();
     void BuildPages();
     void BuildAbilityPage();
@@ -268,35 +175,30 @@ private:
     void BuildBelongingsPage();
     void BuildRelationsPage();
     void BuildItemsPage();
-    void WireHeldItems();
-    void WireKeepList();
-    // Replaces held item k's line and its entry in the equipment lists, keeping selections.
-    void ReplaceHeldEntries(int k, const std::string& line, const std::string& name);
-    // Paste and delete: mark modified, then gather, recompute and refill when a character is selected.
-    void AfterHeldItemChange();
-    void BindPageFields();
-    void WirePages();
-    void FillHeldList();
-    void FillField(const FieldControl& bound);
-    void GatherField(const FieldControl& bound);
-    const FieldControl* FieldControlOf(const ui::Control& control) const;
-    ui::Control* ControlOfField(const CharField& field) const;
+    void BuildMenus();
     // A label named "Label<n>" after its place among the controls, unless it is given a name.
     ui::Label& AddLabel(ui::Control* page, const char* utf8Caption, int left, int top, const char* name = nullptr);
-    // The five equipment lists, weapon to other.
-    std::array<ui::ComboBox*, 5> EquipLists() const { return {CBWeapon, CBShield, CBHelmet, CBArmour, CBMisc}; }
-    void BuildMenus();
+
+    // Each control's events to its area's handler.
+    void WireEvents();
+    void WirePages();
     void SetListCaption();
 
+    // What the dialogs see.
+    int ShownPage() const override;
+    int SelectedHeldLine() const override;
+    int SelectedTableItem() const override;
+    bool ReadTableItem(int number, ItemRecord& buffer) const override;
+    const std::vector<std::string>& EffectEntries() const override;
+    bool Sealed() const override;
+    int SelectedSlot() const override;
+    bool GatherPages() override;
+    void RecomputeDerived() override;
+    void FillPages(int slot) override;
+    void RefreshItemGrid() override;
+
     AppState& state_;
-    bool entriesByName_ = false;  // the format the list entries were built in
-    std::filesystem::path listSource_;  // the file the character list was read from
-    std::vector<int> mateSlots_;
-    std::vector<FieldControl> fieldControls_;  // in the order of the fill
-    std::unique_ptr<TForm2> itemDialog_;
-    std::unique_ptr<TForm3> dumpDialog_;
-    std::unique_ptr<TForm4> profileDialog_;
-    std::unique_ptr<TForm5> formationDialog_;
+    std::unique_ptr<Areas> areas_;
 };
 
 }  // namespace kova

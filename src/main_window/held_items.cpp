@@ -1,57 +1,73 @@
-// The held items on "持ち物" and the item pop-up menu: copy a held item or a catalogue item
-// into the item clipboard, paste it over a held item, delete one.
-#include "formats/cp932.h"
-#include "formats/format_text.h"
-#include "main_window/form1.h"
+#include "main_window/held_items.h"
+
+#include "dialogs/main_window_link.h"
+#include "main_window/char_list.h"
+#include "main_window/char_pages.h"
+#include "main_window/derived_values.h"
+#include "main_window/dialog_links.h"
+#include "main_window/item_table_page.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
 
 namespace kova {
 
-std::string TForm1::HeldLine(int k, const std::string& name, std::int32_t number) {
+HeldItems::HeldItems(const HeldItemsControls& controls, AppState& state, const CharList& charList, CharPages& pages,
+                     DerivedValues& derived, const ItemTablePage& itemTable, DialogLinks& dialogs)
+    : HeldItemsControls(controls), state_(state), charList_(charList), pages_(pages), derived_(derived),
+      itemTable_(itemTable), dialogs_(dialogs) {}
+
+std::string HeldItems::HeldLine(int k, const std::string& name, std::int32_t number) {
     return FormatText("%3d: %s(%d)", {k, name, number});
 }
 
-void TForm1::WireHeldItems() {
-    LBHold->OnMouseUp.Set([this](ui::Control& sender, ui::MouseButton button, ui::Point at) {
-        LBHoldMouseUp(sender, button, at);
-    });
-    LBHold->OnClick.Set([this](ui::Control& sender) { LBHoldClick(sender); });
-    LBHold->OnDblClick.Set([this](ui::Control& sender) { MItemEditClick(&sender); });
-    PMItem->OnPopup.Set([this](ui::PopupMenu&) { PMItemPopup(); });
-    MItemCopy->OnClick.Set([this](ui::MenuItem&) { MItemCopyClick(); });
-    MItemPaste->OnClick.Set([this](ui::MenuItem&) { MItemPasteClick(); });
-    MItemDel->OnClick.Set([this](ui::MenuItem&) { MItemDelClick(); });
-    MItemEdit->OnClick.Set([this](ui::MenuItem&) { MItemEditClick(nullptr); });
-}
+bool HeldItems::OnItemTablePage() const { return TabNote.pageIndex() == MainWindowLink::ItemTablePageIndex; }
 
-void TForm1::LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at) {
-    if (button != ui::MouseButton::Right) return;
-    PMItem->Popup(sender, at);
-}
-
-void TForm1::PMItemPopup() {
-    for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = false;
-    if (TabNote->pageIndex() == ItemTablePage) {
-        if (LBItemList->itemIndex() >= 0) MItemCopy->enabled = MItemEdit->enabled = true;
-    } else if (LBHold->itemIndex() >= 0) {
-        for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = true;
+void HeldItems::FillHeldList() {
+    const CharRecord& r = state_.CurrentChar;
+    int heldLine = LBHold.itemIndex();
+    LBHold.BeginUpdate();
+    LBHold.Clear();
+    for (int k = 1; k <= CharRecord::HeldCount; ++k) {
+        ItemRecord item = r.Held(k);
+        LBHold.Add(HeldLine(k, item.IsEmpty() ? Cp932("[なし]") : item.ItemName(), item.ItemNumber()));
     }
-    if (Sealed()) MItemCopy->enabled = MItemPaste->enabled = false;
+    LBHold.SetItemIndex(heldLine);
+    LBHold.EndUpdate();
 }
 
-void TForm1::MItemCopyClick() {
-    if (TabNote->pageIndex() == ItemTablePage) {
-        int number = SelectedTableItem();
-        if (number != -1) ReadTableItem(number, state_.ItemClipboard);  // a failed read keeps the clipboard
+void HeldItems::LBHoldClick(ui::Control&) { dialogs_.RefreshItemDialog(); }
+
+void HeldItems::MItemEditClick(ui::Control*) { dialogs_.ShowItemDialog(); }
+
+void HeldItems::LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at) {
+    if (button != ui::MouseButton::Right) return;
+    PMItem.Popup(sender, at);
+}
+
+void HeldItems::PMItemPopup() {
+    for (ui::MenuItem* item : {&MItemCopy, &MItemPaste, &MItemDel, &MItemEdit}) item->enabled = false;
+    if (OnItemTablePage()) {
+        if (itemTable_.HasSelectedItem()) MItemCopy.enabled = MItemEdit.enabled = true;
+    } else if (LBHold.itemIndex() >= 0) {
+        for (ui::MenuItem* item : {&MItemCopy, &MItemPaste, &MItemDel, &MItemEdit}) item->enabled = true;
+    }
+    if (itemTable_.Sealed()) MItemCopy.enabled = MItemPaste.enabled = false;
+}
+
+void HeldItems::MItemCopyClick() {
+    if (OnItemTablePage()) {
+        int number = itemTable_.SelectedTableItem();
+        if (number != -1) itemTable_.ReadTableItem(number, state_.ItemClipboard);  // a failed read keeps the clipboard
         return;
     }
-    int line = LBHold->itemIndex();
+    int line = LBHold.itemIndex();
     if (line < 0) return;
     // Held items change only through the item commands, which write the record at once.
     state_.ItemClipboard = state_.CurrentChar.Held(line + 1);
 }
 
-void TForm1::MItemPasteClick() {
-    int line = LBHold->itemIndex();
+void HeldItems::MItemPasteClick() {
+    int line = LBHold.itemIndex();
     if (line < 0) return;
     const int k = line + 1;
     state_.CurrentChar.SetHeld(k, state_.ItemClipboard);
@@ -61,8 +77,8 @@ void TForm1::MItemPasteClick() {
     AfterHeldItemChange();
 }
 
-void TForm1::MItemDelClick() {
-    int line = LBHold->itemIndex();
+void HeldItems::MItemDelClick() {
+    int line = LBHold.itemIndex();
     if (line < 0) return;
     const int k = line + 1;
     // -1 alone empties the place; the other words stay as they were.
@@ -74,19 +90,18 @@ void TForm1::MItemDelClick() {
     AfterHeldItemChange();
 }
 
-void TForm1::ReplaceHeldEntries(int k, const std::string& line, const std::string& name) {
-    LBHold->SetEntry(k - 1, line);
-    for (ui::ComboBox* list : EquipLists())
-        if (k < list->Count()) list->SetEntry(k, name);
+void HeldItems::ReplaceHeldEntries(int k, const std::string& line, const std::string& name) {
+    LBHold.SetEntry(k - 1, line);
+    pages_.ReplaceEquipEntry(k, name);
 }
 
-void TForm1::AfterHeldItemChange() {
+void HeldItems::AfterHeldItemChange() {
     state_.Modified = true;
-    int slot = SelectedSlot(*LBCharList);
+    int slot = charList_.SelectedSlot();
     if (slot < 0) return;
-    GatherPages();  // edits still standing in the page controls reach the record first
-    RecomputeDerived();
-    FillPages(slot);
+    pages_.GatherPages();  // edits still standing in the page controls reach the record first
+    derived_.RecomputeDerived();
+    pages_.FillPages(slot);
 }
 
 }  // namespace kova

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 
 namespace kova::qt {
 

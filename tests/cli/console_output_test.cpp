@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
-#include "formats/path_text.h"
+#include "text/path_text.h"
 #include "support/temp_dir.h"
 #endif
 

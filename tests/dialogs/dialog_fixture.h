@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/cp932.h"
-#include "formats/format_text.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
 #include "formats/item_record.h"
 #include "pages_fixture.h"
 #include "support/fixtures.h"
@@ -128,11 +128,11 @@ protected:
         desktop.AnswerMessage(ui::MessageButton::OK);
         form().SBSeal->userClick();
         ASSERT_EQ(Asked().size(), 1u);
-        ASSERT_FALSE(form().Sealed());
+        ASSERT_FALSE(form().itemTable().Sealed());
     }
     void Reseal() {
         form().SBSeal->userClick();
-        ASSERT_TRUE(form().Sealed());
+        ASSERT_TRUE(form().itemTable().Sealed());
     }
 
     CharRecord original;

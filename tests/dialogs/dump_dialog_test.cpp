@@ -67,7 +67,7 @@ std::pair<int, int> CellOf(std::size_t offset) {
 
 class DumpDialogTest : public DialogTest {
 protected:
-    TForm3& dump() { return form().DumpDialog(); }
+    TForm3& dump() { return form().dialogs().DumpDialog(); }
     ui::StringGrid& grid() { return *dump().SGDump; }
     void PressDump() { form().BBDump->userClick(); }
     void OpenOn(int page) {
@@ -191,7 +191,7 @@ TEST_F(DumpDialogTest, RefillsTheCellsOfAShownItemDialogOnly) {
     ShowPage(kItemsPage);
     SelectTableRecord(7);
     form().LBItemList->userDoubleClick();
-    TForm2& items = form().ItemDialog();
+    TForm2& items = form().dialogs().ItemDialog();
     ASSERT_TRUE(items.visible());
     ASSERT_FALSE(items.SGItem->Editable());
 
@@ -403,7 +403,7 @@ TEST_F(DumpDialogTest, ACharacterChangeMarksItModifiedAndRefillsThePages) {
 TEST_F(DumpDialogTest, AHeldItemChangeMarksItModifiedAndRefillsTheHeldList) {
     Unseal();
     OpenOnHeld(3);
-    TForm2& items = form().ItemDialog();
+    TForm2& items = form().dialogs().ItemDialog();
     form().LBHold->userDoubleClick();
     ASSERT_TRUE(items.visible());
     const bool itemsEditable = items.SGItem->Editable();
@@ -801,7 +801,7 @@ protected:
         original = state.CurrentChar;
         desktop.AnswerMessage(MessageButton::OK);
         form_->SBSeal->userClick();
-        ASSERT_FALSE(form_->Sealed());
+        ASSERT_FALSE(form_->itemTable().Sealed());
         desktop.TakeQuestions();
     }
     void TearDown() override {
@@ -818,7 +818,7 @@ protected:
         };
     }
     TForm1& form() { return *form_; }
-    TForm3& dump() { return form_->DumpDialog(); }
+    TForm3& dump() { return form_->dialogs().DumpDialog(); }
 
     TempDir dir;
     AppState state;

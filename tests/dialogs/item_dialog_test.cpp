@@ -31,7 +31,7 @@ std::vector<std::string> TextsOf(const ItemRecord& item) {
 
 class ItemDialogTest : public DialogTest {
 protected:
-    TForm2& dialog() { return form().ItemDialog(); }
+    TForm2& dialog() { return form().dialogs().ItemDialog(); }
     ui::StringGrid& grid() { return *dialog().SGItem; }
     std::vector<std::string> Column(int col) {
         std::vector<std::string> texts;
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChoiceLeaveTest, ::testing::ValuesIn(kLeaveCases
 
 TEST_F(ItemDialogTest, WhileSealedNoCellIsEditedAndAPickIsNotWrittenYetApplyStoresTheItem) {
     OpenHeld(3);
-    ASSERT_TRUE(form().Sealed());
+    ASSERT_TRUE(form().itemTable().Sealed());
     EXPECT_FALSE(grid().Editable());
     grid().userEditCell(1, kWeightRow, "77");
     EXPECT_EQ(grid().Cell(1, kWeightRow), "9");
@@ -523,7 +523,7 @@ TEST_F(ItemDialogTest, CancelLeavesEverythingAndTheNextShowRefills) {
 TEST_F(ItemDialogTest, ASingleClickNeverOpensItAndRefreshesOnlyAShownOne) {
     ShowPage(kBelongingsPage);
     SelectHeld(2);
-    EXPECT_FALSE(form().HasItemDialog());
+    EXPECT_FALSE(form().dialogs().HasItemDialog());
 
     OpenHeld(2);
     dialog().BBCancel->userClick();

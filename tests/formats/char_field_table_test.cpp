@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "formats/char_record.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "formats/item_field_table.h"
 #include "support/fixtures.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "support/fixtures.h"
 
 namespace kova {

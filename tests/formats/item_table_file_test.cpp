@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/cp932.h"
-#include "formats/little_endian.h"
+#include "text/cp932.h"
+#include "storage/little_endian.h"
 #include "support/fixtures.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/little_endian.h"
+#include "storage/little_endian.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 

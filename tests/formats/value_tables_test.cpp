@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 
 namespace kova {
 namespace {

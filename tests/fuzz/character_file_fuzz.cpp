@@ -7,7 +7,7 @@
 
 #include "formats/char_field_table.h"
 #include "formats/character_file.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "fuzz_support.h"
 
 namespace {

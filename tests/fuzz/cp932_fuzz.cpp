@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
 

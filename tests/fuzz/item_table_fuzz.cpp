@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/format_text.h"
+#include "text/format_text.h"
 #include "formats/item_table_file.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/format_text.h"
-#include "formats/number_text.h"
+#include "text/format_text.h"
+#include "text/number_text.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
 

@@ -6,10 +6,11 @@
 #include <fstream>
 #include <vector>
 
-#include "formats/file_access.h"
-#include "formats/little_endian.h"
+#include "storage/file_access.h"
+#include "storage/little_endian.h"
 #include "formats/save_data_file.h"
-#include "formats/save_journal.h"
+#include "storage/save_journal.h"
+#include "storage/save_siblings.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
 

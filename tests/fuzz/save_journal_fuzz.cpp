@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/little_endian.h"
-#include "formats/save_journal.h"
+#include "storage/little_endian.h"
+#include "storage/save_journal.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
 

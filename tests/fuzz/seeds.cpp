@@ -6,11 +6,11 @@
 
 #include "demo_data.h"
 #include "formats/character_file.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "formats/item_record.h"
 #include "formats/item_table_file.h"
 #include "formats/save_data_file.h"
-#include "formats/save_journal.h"
+#include "storage/save_journal.h"
 #include "fuzz_inputs.h"
 
 namespace kova::fuzz {

@@ -12,7 +12,7 @@
 
 #include "dialogs/profile_dialog.h"
 #include "formats/character_file.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "pages_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/fixtures.h"
@@ -445,7 +445,7 @@ TEST_P(ImportTest, ImportPutsTheFilesCharacterInPlaceOfTheSelectedSlot) {
     Unseal();
     const fs::path in = FixtureFile();
     if (GetParam().fromKeepList) {
-        form().LBKeep->Add(*form().EntryOfSlot(9));
+        form().LBKeep->Add(*form().charList().EntryOfSlot(9));
         form().LBKeep->userSelect(0);
         form().LBCharList->SetItemIndex(-1);
     }
@@ -615,7 +615,7 @@ TEST_P(ProfileShowTest, ShowsTheBlockAndLetsItBeEditedUnlessReadOnly) {
     state.Profile.SetUInt16At(0, c.readOnly);
     state.Profile.SetUInt16At(2, c.dope);
     AnswerProfile(false);
-    form().ProfileDialog().ShowModal();
+    form().dialogs().ProfileDialog().ShowModal();
     ASSERT_THAT(shown, SizeIs(1));
     const Shown& s = shown[0];
     EXPECT_EQ(s.name, Cp932("名前"));
@@ -661,7 +661,7 @@ TEST_P(ProfileStoreTest, OkStoresTheTextsCutAtTheLastWholeCharacterThatFits) {
         d.EDAuthor->userType(Cp932(c.author));
         d.MMComment->userType(Cp932(c.comment));
     });
-    form().ProfileDialog().ShowModal();
+    form().dialogs().ProfileDialog().ShowModal();
     Asked();
     EXPECT_EQ(state.Profile.Author(), Cp932(c.storedAuthor));
     EXPECT_EQ(state.Profile.Comment(), Cp932(c.storedComment));
@@ -695,7 +695,7 @@ TEST_P(ProfileDopeTest, OkStoresTheCheckBoxAsZeroOrOne) {
     AnswerProfile(true, [](TForm4& d) {
         for (int i = 0; i < GetParam().clicks; ++i) d.CHKDope->userClick();
     });
-    form().ProfileDialog().ShowModal();
+    form().dialogs().ProfileDialog().ShowModal();
     Asked();
     EXPECT_EQ(state.Profile.UInt16At(2), GetParam().stored);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "harness.h"
 #include "support/fixtures.h"
 
@@ -33,7 +33,7 @@ protected:
     }
     std::vector<int> SlotsOfEntries() {
         std::vector<int> slots;
-        for (const std::string& e : Entries()) slots.push_back(form().SlotOfEntry(e));
+        for (const std::string& e : Entries()) slots.push_back(form().charList().SlotOfEntry(e));
         return slots;
     }
 };
@@ -61,37 +61,37 @@ TEST_F(CharListTest, ByNameTheEntriesAreInNameOrderThenSlotOrder) {
 }
 
 TEST_F(CharListTest, SelectSlotSelectsFromCodeWithoutLoading) {
-    form().SelectSlot(*form().LBCharList, 12);
+    form().charList().SelectSlot(12);
     EXPECT_EQ(SelectedEntry(), 7);
-    EXPECT_EQ(form().SelectedSlot(*form().LBCharList), 12);
+    EXPECT_EQ(form().charList().SelectedSlot(), 12);
     EXPECT_TRUE(Loaded(0));  // no click, no load
 
-    form().SelectSlot(*form().LBCharList, 5);  // a free slot has no entry
+    form().charList().SelectSlot(5);  // a free slot has no entry
     EXPECT_EQ(SelectedEntry(), -1);
-    EXPECT_EQ(form().SelectedSlot(*form().LBCharList), -1);
+    EXPECT_EQ(form().charList().SelectedSlot(), -1);
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
 TEST_F(CharListTest, EntryOfSlotFindsTheEntryInTheCurrentFormat) {
-    EXPECT_EQ(form().EntryOfSlot(12), Cp932(" 012: ケン"));
-    EXPECT_EQ(form().EntryOfSlot(0), Cp932(" 000: アリス"));
-    EXPECT_EQ(form().EntryOfSlot(5), std::nullopt);
-    EXPECT_EQ(form().EntryOfSlot(255), std::nullopt);
+    EXPECT_EQ(form().charList().EntryOfSlot(12), Cp932(" 012: ケン"));
+    EXPECT_EQ(form().charList().EntryOfSlot(0), Cp932(" 000: アリス"));
+    EXPECT_EQ(form().charList().EntryOfSlot(5), std::nullopt);
+    EXPECT_EQ(form().charList().EntryOfSlot(255), std::nullopt);
     SwitchToNames();
-    EXPECT_EQ(form().EntryOfSlot(12), " " + Cp932("ケン") + std::string(43, ' ') + "=012");
+    EXPECT_EQ(form().charList().EntryOfSlot(12), " " + Cp932("ケン") + std::string(43, ' ') + "=012");
     // Of two equal names the slot decides.
-    form().SelectSlot(*form().LBCharList, 12);
+    form().charList().SelectSlot(12);
     EXPECT_EQ(SelectedEntry(), 5);
-    form().SelectSlot(*form().LBCharList, 7);
+    form().charList().SelectSlot(7);
     EXPECT_EQ(SelectedEntry(), 4);
 }
 
 TEST_F(CharListTest, SlotOfEntryReadsTheDigitsOfEachFormat) {
-    EXPECT_EQ(form().SlotOfEntry(" 042: x"), 42);
-    EXPECT_EQ(form().SlotOfEntry(" 255: 007"), 255);
+    EXPECT_EQ(form().charList().SlotOfEntry(" 042: x"), 42);
+    EXPECT_EQ(form().charList().SlotOfEntry(" 255: 007"), 255);
     SwitchToNames();
     // The name may look like a number; only bytes 50 to 52 count.
-    EXPECT_EQ(form().SlotOfEntry(" 007" + std::string(44, ' ') + "=042"), 42);
+    EXPECT_EQ(form().charList().SlotOfEntry(" 007" + std::string(44, ' ') + "=042"), 42);
 }
 
 struct ClickCase {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "harness.h"
 #include "support/fixtures.h"
 
@@ -24,9 +24,9 @@ public:
     // Puts a slot's entry into the keep list and selects it there, as "一時保持" would.
     void Keep(int slot) {
         KeepWithoutSelecting(slot);
-        form().LBKeep->userSelect(form().LBKeep->IndexOf(*form().EntryOfSlot(slot)));
+        form().LBKeep->userSelect(form().LBKeep->IndexOf(*form().charList().EntryOfSlot(slot)));
     }
-    void KeepWithoutSelecting(int slot) { form().LBKeep->Add(*form().EntryOfSlot(slot)); }
+    void KeepWithoutSelecting(int slot) { form().LBKeep->Add(*form().charList().EntryOfSlot(slot)); }
     void SelectCharacter(int slot) { form().LBCharList->userSelect(EntryIndexOf(slot)); }
     void SwitchToNames() {
         ChooseFromCharMenu(*form().LBCharList, "MSort");
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](TForm1& f) { f.LBKeep->userMouseUp(ui::MouseButton::Right, {10, 5}); }},
                       NoMenuCase{"KeepListWithoutSelection",
                                  [](TForm1& f) {
-                                     f.LBKeep->Add(*f.EntryOfSlot(7));
+                                     f.LBKeep->Add(*f.charList().EntryOfSlot(7));
                                      f.LBKeep->userMouseUp(ui::MouseButton::Right, {10, 5});
                                  }}),
     CaseName());
@@ -250,7 +250,7 @@ TEST_F(CharMenuTest, TheKeepListOpensTheSameMenu) {
     Keep(2);
     ChooseFromCharMenu(*form().LBKeep, "MSort");
     EXPECT_EQ(state.ListByName, 1);
-    EXPECT_EQ(form().SelectedSlot(*form().LBCharList), 0);
+    EXPECT_EQ(form().charList().SelectedSlot(), 0);
 }
 
 }  // namespace

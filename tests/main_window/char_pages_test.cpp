@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "pages_fixture.h"
 #include "support/fixtures.h"
 
@@ -307,7 +307,7 @@ TEST_F(PagesTest, MateEntriesAreTheOccupiedSlotsInSlotOrderInEitherListMode) {
     ASSERT_EQ(state.ListByName, 1);
     Asked();
     EXPECT_THAT(form().CBMate->Entries(), ElementsAreArray(expected));
-    EXPECT_EQ(form().MateSlots(), (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 12}));
+    EXPECT_EQ(form().pages().MateSlots(), (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 12}));
 }
 
 struct StatusCase {

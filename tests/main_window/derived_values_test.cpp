@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "pages_fixture.h"
 
 namespace kova::test {
@@ -162,7 +162,7 @@ protected:
         StartWith(SaveOf({PlainRecord(0, "Zero"), two, three, PlainRecord(9, "Nine"), PlainRecord(200, "Two Hundred")}));
         Select(2);
     }
-    std::string Entry(int slot) { return *form().EntryOfSlot(slot); }
+    std::string Entry(int slot) { return *form().charList().EntryOfSlot(slot); }
     void SwitchToNames() {
         ChooseFromCharMenu(*form().LBCharList, "MSort");
         ASSERT_EQ(state.ListByName, 1);

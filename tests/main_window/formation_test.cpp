@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dialogs/formation_dialog.h"
-#include "formats/cp932.h"
-#include "formats/little_endian.h"
+#include "text/cp932.h"
+#include "storage/little_endian.h"
 #include "formats/save_data_file.h"
 #include "harness.h"
 #include "support/fixtures.h"
@@ -51,7 +51,7 @@ protected:
         original = WithFormation(SaveFixture({{0, "A"}, {4, "B"}}), kInFile);
         StartWith(original);
     }
-    TForm5& Dialog() { return form().FormationDialog(); }
+    TForm5& Dialog() { return form().dialogs().FormationDialog(); }
     ui::StringGrid& Grid() { return *Dialog().SGForm; }
     void ShowDialog() { form().BBFormation->userClick(); }
     void Type(int row, const std::string& text) { Grid().userEditCell(1, row, text); }
@@ -242,7 +242,7 @@ TEST(FormationWithoutSaveTest, WithNoSaveOpenTheDialogIsEmptyAndApplyWritesAndSa
     desktop.FormCreated(form);
     form.Show();
     form.BBFormation->userClick();
-    TForm5& dialog = form.FormationDialog();
+    TForm5& dialog = form.dialogs().FormationDialog();
     EXPECT_EQ(Column(*dialog.SGForm, 1), std::vector<std::string>(FormationCount, ""));
     dialog.SGForm->userEditCell(1, 0, "5");
     dialog.BBApply->userClick();

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "support/fixtures.h"
 
 namespace kova::test {
@@ -86,7 +86,7 @@ TForm1& MainWindowTest::StartWith(const std::vector<std::uint8_t>& save) {
 
 int MainWindowTest::EntryIndexOf(int slot) const {
     for (int i = 0; i < form_->LBCharList->Count(); ++i)
-        if (form_->SlotOfEntry(form_->LBCharList->Entry(i)) == slot) return i;
+        if (form_->charList().SlotOfEntry(form_->LBCharList->Entry(i)) == slot) return i;
     return -1;
 }
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "main_window/app_state.h"
+#include "dialogs/app_state.h"
 #include "formats/char_record.h"
 #include "main_window/form1.h"
 #include "support/scripted_desktop.h"

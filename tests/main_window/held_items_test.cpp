@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "item_table_fixture.h"
 #include "support/fixtures.h"
 
@@ -293,7 +293,7 @@ TEST_F(HeldItemsTest, WithoutASelectedCharacterNothingIsRecomputedOrRefilled) {
     desktop.ChooseFile(file);
     form().BBFile->userClick();
     ASSERT_THAT(Asked(), SizeIs(1));
-    ASSERT_EQ(form().SelectedSlot(*form().LBCharList), -1);
+    ASSERT_EQ(form().charList().SelectedSlot(), -1);
     ASSERT_EQ(form().EDAttack->text(), "77");
     ASSERT_FALSE(state.Modified);
 

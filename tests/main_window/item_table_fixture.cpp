@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "formats/cp932.h"
-#include "formats/format_text.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
 #include "support/fixtures.h"
 
 namespace kova::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "item_table_fixture.h"
 #include "support/fixtures.h"
 
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(ItemTablePageTest, StartsSealedWithTheInitialOffsetAndNothingListed) {
     EXPECT_EQ(form().EAddr->text(), "$105648");
-    EXPECT_TRUE(form().Sealed());
+    EXPECT_TRUE(form().itemTable().Sealed());
     EXPECT_FALSE(form().SBSeal->down());
     EXPECT_THAT(Listed(), IsEmpty());
     EXPECT_THAT(Effects(), IsEmpty());
@@ -83,7 +83,7 @@ TEST_F(ItemTablePageTest, ChoosingTheExecutableListsThePresentRecordsAndTheirEff
     EXPECT_EQ(Listed()[5], Cp932("   6: 品6")) << "the entries after a gap show their own numbers";
     EXPECT_EQ(form().LBItemList->itemIndex(), 0);
     EXPECT_THAT(Effects(), ElementsAreArray(kSealedEffects));
-    EXPECT_EQ(form().SelectedTableItem(), 0);
+    EXPECT_EQ(form().itemTable().SelectedTableItem(), 0);
 }
 
 TEST_F(ItemTablePageTest, TheDialogNamesTheExecutableAndAPathIsMadeFull) {
@@ -322,7 +322,7 @@ TEST_P(ItemSearchTest, SelectsTheNextEntryHoldingTheText) {
             form().MMItemFind->userType(Cp932(steps[i].typed));
         else
             EXPECT_FALSE(PressKey(form().MMItemFind, ui::key::Return)) << "Enter is not consumed";
-        EXPECT_EQ(form().SelectedTableItem(), steps[i].record) << "step " << i;
+        EXPECT_EQ(form().itemTable().SelectedTableItem(), steps[i].record) << "step " << i;
     }
     EXPECT_THAT(Listed(), SizeIs(270));
     EXPECT_THAT(Asked(), IsEmpty());
@@ -355,7 +355,7 @@ TEST_F(ItemTablePageTest, CancelInTheSealQuestionKeepsItSealedAndTheLists) {
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsSealQuestion(asked[0]));
     EXPECT_FALSE(form().SBSeal->down());
-    EXPECT_TRUE(form().Sealed());
+    EXPECT_TRUE(form().itemTable().Sealed());
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(272, false)));
     EXPECT_EQ(form().LBItemList->itemIndex(), 9);
 }
@@ -368,7 +368,7 @@ TEST_F(ItemTablePageTest, OkUnsealsAndListsAllRecordsWhichSealingAgainKeeps) {
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsSealQuestion(asked[0]));
     EXPECT_TRUE(form().SBSeal->down());
-    EXPECT_FALSE(form().Sealed());
+    EXPECT_FALSE(form().itemTable().Sealed());
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(301, false)));
     EXPECT_THAT(Effects(), ElementsAreArray(kUnsealedEffectsWithoutGaps));
     EXPECT_EQ(form().LBItemList->itemIndex(), 0);
@@ -377,7 +377,7 @@ TEST_F(ItemTablePageTest, OkUnsealsAndListsAllRecordsWhichSealingAgainKeeps) {
     ClickSeal(std::nullopt);  // sealing asks nothing
     EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_FALSE(form().SBSeal->down());
-    EXPECT_TRUE(form().Sealed());
+    EXPECT_TRUE(form().itemTable().Sealed());
     EXPECT_THAT(Listed(), SizeIs(301));
     EXPECT_EQ(form().LBItemList->itemIndex(), 290);
 
@@ -390,7 +390,7 @@ TEST_F(ItemTablePageTest, OkUnsealsAndListsAllRecordsWhichSealingAgainKeeps) {
 TEST_F(ItemTablePageTest, UnsealingBeforeAnyExecutableListsNothing) {
     ClickSeal(MessageButton::OK);
     EXPECT_THAT(Asked(), SizeIs(1));
-    EXPECT_FALSE(form().Sealed());
+    EXPECT_FALSE(form().itemTable().Sealed());
     EXPECT_THAT(Listed(), IsEmpty());
     EXPECT_THAT(Effects(), IsEmpty());
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "formats/save_data_file.h"
 #include "pages_fixture.h"
 #include "support/fixtures.h"
@@ -68,7 +68,7 @@ public:
         form().LBCharList->userDoubleClick();
     }
     void SelectKept(int slot) {
-        int index = form().LBKeep->IndexOf(*form().EntryOfSlot(slot));
+        int index = form().LBKeep->IndexOf(*form().charList().EntryOfSlot(slot));
         ASSERT_GE(index, 0) << "slot " << slot << " is not kept";
         form().LBKeep->userSelect(index);
     }
@@ -115,7 +115,7 @@ TEST_P(KeepModeTest, KeepingAddsCopiesInOrderAndDeleteRemovesTheSelectedOne) {
     Select(9);
     ChooseFromCharMenu(*form().LBCharList, "MKeep");  // the same entry again
 
-    const std::string three = *form().EntryOfSlot(3), nine = *form().EntryOfSlot(9);
+    const std::string three = *form().charList().EntryOfSlot(3), nine = *form().charList().EntryOfSlot(9);
     std::vector<std::string> expected = {three, nine, nine};
     std::sort(expected.begin(), expected.end());  // the list keeps its entries in byte order
     EXPECT_EQ(Kept(), expected);
@@ -177,7 +177,7 @@ class CanExchangeTest : public KeepListTest, public ::testing::WithParamInterfac
 
 TEST_P(CanExchangeTest, IsOfferedOnlyForTwoSlotsInTheListBySlot) {
     GetParam().arrange(*this, form());
-    EXPECT_EQ(form().CanExchange(), GetParam().offered);
+    EXPECT_EQ(form().keepList().CanExchange(), GetParam().offered);
 }
 
 INSTANTIATE_TEST_SUITE_P(

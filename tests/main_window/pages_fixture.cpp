@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "support/fixtures.h"
 
 namespace kova::test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "harness.h"
 
 namespace kova::test {
@@ -37,7 +37,7 @@ protected:
                 EXPECT_FALSE(PressKey(form().MMFind, ui::key::Return)) << "Enter is not consumed";
             }
             ASSERT_EQ(SelectedEntry(), s.entry) << "step " << i;
-            EXPECT_TRUE(Loaded(form().SelectedSlot(*form().LBCharList))) << "step " << i;
+            EXPECT_TRUE(Loaded(form().charList().SelectedSlot())) << "step " << i;
         }
         EXPECT_THAT(Asked(), IsEmpty());
     }
@@ -65,10 +65,10 @@ TEST_F(SearchTest, DigitsOfTheSlotNumbersMatchInSlotMode) {
     StartWith(demo::BuildSave());
     std::vector<int> slots;
     TypeSearch("00");
-    slots.push_back(form().SelectedSlot(*form().LBCharList));
+    slots.push_back(form().charList().SelectedSlot());
     for (int i = 0; i < 9; ++i) {
         PressEnterInSearch();
-        slots.push_back(form().SelectedSlot(*form().LBCharList));
+        slots.push_back(form().charList().SelectedSlot());
     }
     EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 3, 5, 7, 100, 200, 0, 1}));
     EXPECT_TRUE(Loaded(1));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "harness.h"
 #include "support/fixtures.h"
 

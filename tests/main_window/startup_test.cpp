@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "formats/cp932.h"
+#include "storage/save_siblings.h"
+#include "text/cp932.h"
 #include "formats/save_data_file.h"
-#include "formats/save_journal.h"
-#include "formats/save_update.h"
+#include "storage/save_journal.h"
+#include "storage/save_update.h"
 #include "harness.h"
 #include "support/fixtures.h"
 
@@ -62,7 +63,7 @@ TEST_F(StartupTest, WithAFileTheListIsFilledAndSlot0Loaded) {
     EXPECT_EQ(Entries().front(), Cp932(" 000: レオン"));
     EXPECT_EQ(Entries().back(), Cp932(" 255: ローザ"));
     for (std::size_t i = 0; i < Entries().size(); ++i)
-        EXPECT_EQ(form().SlotOfEntry(Entries()[i]), demo::OccupiedSlots[i]) << "entry " << i;
+        EXPECT_EQ(form().charList().SlotOfEntry(Entries()[i]), demo::OccupiedSlots[i]) << "entry " << i;
     EXPECT_EQ(SelectedEntry(), 0);
     EXPECT_TRUE(Loaded(0));
     EXPECT_FALSE(state.Modified);
@@ -88,7 +89,7 @@ TEST_F(StartupTest, TheListAndTheMateListFollowTheSlots) {
     EXPECT_THAT(form().CBMate->Entries(),
                 ElementsAreArray(Cp932All({"[配偶者なし]", "アリス", "ボブ", "アリサ", "ガブリエルローズ", "Alan",
                                            "ユキ", "ケン", "ケン"})));
-    EXPECT_THAT(form().MateSlots(), ElementsAre(0, 1, 2, 3, 4, 6, 7, 12));
+    EXPECT_THAT(form().pages().MateSlots(), ElementsAre(0, 1, 2, 3, 4, 6, 7, 12));
 }
 
 TEST_F(StartupTest, FurtherParametersAreIgnored) {
@@ -369,7 +370,7 @@ TEST_F(StartupTest, AFileWithNoOccupiedSlotGivesAnEmptyListAndLoadsSlot0) {
     StartWith(SaveFixture({}));
     EXPECT_THAT(Entries(), IsEmpty());
     EXPECT_THAT(form().CBMate->Entries(), ElementsAre(Cp932("[配偶者なし]")));
-    EXPECT_THAT(form().MateSlots(), IsEmpty());
+    EXPECT_THAT(form().pages().MateSlots(), IsEmpty());
     EXPECT_EQ(SelectedEntry(), -1);
     EXPECT_TRUE(Loaded(0));
     EXPECT_FALSE(state.Modified);

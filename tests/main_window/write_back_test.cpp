@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "formats/cp932.h"
-#include "formats/fault_plan.h"
-#include "formats/save_backup.h"
+#include "storage/save_siblings.h"
+#include "text/cp932.h"
+#include "storage/fault_plan.h"
+#include "storage/save_backup.h"
 #include "formats/save_data_file.h"
-#include "formats/save_journal.h"
+#include "storage/save_journal.h"
 #include "pages_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/fixtures.h"
@@ -39,7 +40,7 @@ protected:
         StartWith(SaveOf({PlainRecord(0, Cp932("アリス")), PlainRecord(6, Cp932("ユキ")), PlainRecord(12, Cp932("ケン"))}));
         original = ReadAll(state.SaveDataPath);
         Select(6);
-        form().LBKeep->Add(*form().EntryOfSlot(12));  // the keep command belongs to the keep list's own unit
+        form().LBKeep->Add(*form().charList().EntryOfSlot(12));  // the keep command belongs to the keep list's own unit
     }
     // The file as it was, with slot 6 changed as `change` says.
     std::vector<std::uint8_t> WithSlot6(const std::function<void(CharRecord&)>& change) const {
@@ -381,7 +382,7 @@ TEST_F(WriteBackTest, AfterAFailedLoadTheRecordIsNotWrittenIntoTheSelectedSlot) 
         ForeignLock lock(state.SaveDataPath);
         form().LBCharList->userSelect(EntryIndexOf(12));
     }
-    ASSERT_EQ(form().SelectedSlot(*form().LBCharList), 12);
+    ASSERT_EQ(form().charList().SelectedSlot(), 12);
     ASSERT_EQ(state.CurrentSlot, 6) << "the load failed";
     ASSERT_EQ(state.CurrentChar.bytes(), edited.bytes());
 
@@ -422,7 +423,7 @@ TEST_F(WriteBackTest, AReloadWhoseLoadFailsKeepsTheRecordShownAndWritesItIntoIts
     ASSERT_TRUE(taken.has_value()) << "the list was rebuilt";
     GiveBack();
     ASSERT_THAT(Asked(), SizeIs(1));  // the menu
-    ASSERT_EQ(form().SelectedSlot(*form().LBCharList), 6);
+    ASSERT_EQ(form().charList().SelectedSlot(), 6);
     EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes()) << "not the last record the scan read";
     EXPECT_EQ(form().EDName->text(), Cp932("ユキ"));
 

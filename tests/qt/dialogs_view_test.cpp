@@ -14,8 +14,8 @@
 #include "demo_data.h"
 #include "dialogs/dump_dialog.h"
 #include "dialogs/item_dialog.h"
-#include "formats/cp932.h"
-#include "formats/format_text.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
@@ -54,7 +54,7 @@ TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
     Unseal();
     window.TabNote->SetPageIndex(0);  // the character mode
     QTest::mouseClick(Widget<QPushButton>(window, "BBDump"), Qt::LeftButton);
-    TForm3& dump = window.DumpDialog();
+    TForm3& dump = window.dialogs().DumpDialog();
     ASSERT_TRUE(dump.visible());
     auto* table = Widget<QTableView>(dump, "SGDump");
     ASSERT_NE(table, nullptr);
@@ -92,8 +92,8 @@ TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {
     Unseal();
     window.TabNote->SetPageIndex(2);
     window.LBHold->userSelect(0);
-    window.MItemEditClick(nullptr);
-    TForm2& item = window.ItemDialog();
+    window.heldItems().MItemEditClick(nullptr);
+    TForm2& item = window.dialogs().ItemDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(item)));
     auto* table = Widget<QTableView>(item, "SGItem");
     ASSERT_NE(table, nullptr);

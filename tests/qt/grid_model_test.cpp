@@ -10,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "qt/grid_model.h"
 #include "qt/qt_desktop.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"

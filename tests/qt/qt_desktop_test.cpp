@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "qt/qt_desktop.h"
 #include "qt_test_support.h"
 

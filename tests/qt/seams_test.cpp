@@ -26,7 +26,7 @@
 #include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
 #include "dialogs/profile_dialog.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
@@ -54,8 +54,9 @@ public:
     }
     std::vector<ui::Form*> OpenDialogs() {
         std::vector<ui::Form*> open;
-        if (window.HasItemDialog() && window.ItemDialog().visible()) open.push_back(&window.ItemDialog());
-        if (window.HasDumpDialog() && window.DumpDialog().visible()) open.push_back(&window.DumpDialog());
+        DialogLinks& dialogs = window.dialogs();
+        for (ui::Form* dialog : std::initializer_list<ui::Form*>{&dialogs.ItemDialog(), &dialogs.DumpDialog()})
+            if (dialog->visible()) open.push_back(dialog);
         return open;
     }
 
@@ -153,30 +154,30 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Seams&, TForm1& w) {
                       AfterModal::RejectFileDialog([&] {
                           AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
-                                                  [&] { w.MSaveClick(); });
+                                                  [&] { w.charFiles().MSaveClick(); });
                       });
                   }},
         ModalCase{"ProfileCancel",
                   [](Seams&, TForm1& w) {
                       AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBCancel"); },
-                                              [&] { w.MSaveClick(); });
+                                              [&] { w.charFiles().MSaveClick(); });
                   }},
         ModalCase{"ProfileCloseBox",
                   [](Seams&, TForm1& w) {
-                      AfterModal::WithProfile([](QWidget& p) { p.close(); }, [&] { w.MSaveClick(); });
+                      AfterModal::WithProfile([](QWidget& p) { p.close(); }, [&] { w.charFiles().MSaveClick(); });
                   }},
         ModalCase{"ProfileEscape",
                   [](Seams&, TForm1& w) {
                       AfterModal::WithProfile([](QWidget& p) { Seams::Key(&p, Qt::Key_Escape); },
-                                              [&] { w.MSaveClick(); });
+                                              [&] { w.charFiles().MSaveClick(); });
                   }},
         ModalCase{"ImportReadOnlyProfileOk",
-                  [](Seams&, TForm1& w) {
+                  [](Seams& seams, TForm1& w) {
                       w.SBSeal->SetDown(true);
-                      w.OpenDialog3.fileName = w.state().SaveDataPath.parent_path() / "demo.chr";
+                      w.OpenDialog3.fileName = seams.state.SaveDataPath.parent_path() / "demo.chr";
                       test::ShownMessage done = test::AnswerMessageBox(QMessageBox::Ok, [&] {
                           AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
-                                                  [&] { w.MLoadClick(false); });
+                                                  [&] { w.charFiles().MLoadClick(false); });
                       });
                       EXPECT_EQ(done.text, U("キャラクタデータを読み込みました"));
                   }},
@@ -229,7 +230,7 @@ class FocusSelectsNothing : public Seams, public ::testing::WithParamInterface<F
 
 TEST_P(FocusSelectsNothing, ByTabByPageTurnAndByActivation) {
     const FocusCase& c = GetParam();
-    window.MKeepClick();  // one kept character, so the keep list has an entry to select
+    window.keepList().MKeepClick();  // one kept character, so the keep list has an entry to select
     ASSERT_EQ(window.LBKeep->Count(), 1);
     TurnTo(c.page);
     auto* target = Widget<QListWidget>(window, c.name);
@@ -387,24 +388,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DialogKeys,
     ::testing::Values(DialogCase{"Item", "SGItem",
                                  [](TForm1& w) -> ui::Form& {
-                                     w.MItemEditClick(nullptr);
-                                     return w.ItemDialog();
+                                     w.heldItems().MItemEditClick(nullptr);
+                                     return w.dialogs().ItemDialog();
                                  }},
                       DialogCase{"Dump", "SGDump",
                                  [](TForm1& w) -> ui::Form& {
-                                     w.BBDumpClick(*w.BBDump);
-                                     return w.DumpDialog();
+                                     w.dialogs().BBDumpClick(*w.BBDump);
+                                     return w.dialogs().DumpDialog();
                                  }},
                       DialogCase{"Formation", "SGForm",
                                  [](TForm1& w) -> ui::Form& {
-                                     w.BBFormationClick(*w.BBFormation);
-                                     return w.FormationDialog();
+                                     w.dialogs().BBFormationClick(*w.BBFormation);
+                                     return w.dialogs().FormationDialog();
                                  }}),
     test::CaseName());
 
 TEST_F(Seams, TabInTheProfileCommentMovesOnInsteadOfTypingATab) {
     bool left = test::WhileShown(
-        [&] { window.MSaveClick(); },
+        [&] { window.charFiles().MSaveClick(); },
         [] {
             QWidget* modal = QApplication::activeModalWidget();
             return modal && modal->objectName() == QLatin1String("TForm4") ? modal : nullptr;
@@ -418,12 +419,12 @@ TEST_F(Seams, TabInTheProfileCommentMovesOnInsteadOfTypingATab) {
             Key(&profile, Qt::Key_Tab);
             EXPECT_EQ(profile.focusWidget()->objectName(), QStringLiteral("CHKDope"));
             EXPECT_EQ(comment->toPlainText(), QStringLiteral("ab")) << "no tab typed";
-            EXPECT_EQ(window.ProfileDialog().MMComment->text(), "ab");
+            EXPECT_EQ(window.dialogs().ProfileDialog().MMComment->text(), "ab");
             Key(&profile, Qt::Key_Escape);
         });
     EXPECT_TRUE(left);
-    EXPECT_EQ(window.ProfileDialog().modalResult(), ui::ModalResult::Cancel) << "Escape gave the dialog its Cancel";
-    EXPECT_FALSE(desktop.ViewOf(window.ProfileDialog())->isVisible());
+    EXPECT_EQ(window.dialogs().ProfileDialog().modalResult(), ui::ModalResult::Cancel) << "Escape gave the dialog its Cancel";
+    EXPECT_FALSE(desktop.ViewOf(window.dialogs().ProfileDialog())->isVisible());
 }
 
 // ---- The discard question and the search ----
@@ -466,7 +467,7 @@ TEST_F(Seams, EnterGoesOnSearchingAfterTheDiscardQuestion) {
         SCOPED_TRACE(answer == QMessageBox::Ok ? "OK" : "Cancel");
         auto* find = Widget<QLineEdit>(window, "MMFind");
         window.MMFind->SetText("");
-        window.LoadSlot(0);
+        window.charList().LoadSlot(0);
         window.LBCharList->SetItemIndex(0);
         window.EDGold->userType("12");
         ASSERT_TRUE(state.Modified);
@@ -490,7 +491,7 @@ TEST_F(Seams, EnterGoesOnSearchingAfterTheDiscardQuestion) {
 TEST_F(Seams, AFilledFieldShowsItsTextFromTheStart) {
     state.CurrentChar.SetLife(2147483647);
     state.CurrentChar.SetFather(Cp932("アレクサンドリア"));
-    window.FillPages(state.CurrentSlot);
+    window.pages().FillPages(state.CurrentSlot);
     TurnTo(1);
     for (const char* name : {"EDLife", "EDFather"}) {
         SCOPED_TRACE(name);
@@ -516,8 +517,8 @@ TEST_F(Seams, AFilledFieldShowsItsTextFromTheStart) {
 
 TEST_F(Seams, TheDumpFramesAKnownByteFromItsLeftEdgeAndOnePixelBelowItsTop) {
     window.TabNote->SetPageIndex(0);
-    window.BBDumpClick(*window.BBDump);
-    TForm3& dump = window.DumpDialog();
+    window.dialogs().BBDumpClick(*window.BBDump);
+    TForm3& dump = window.dialogs().DumpDialog();
     auto* table = Widget<QTableView>(dump, "SGDump");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(dump)));
     ASSERT_TRUE(dump.SGDump->DecorateCell(1, 1).frame.has_value());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "support/temp_dir.h"
 #include "ui/form.h"
 

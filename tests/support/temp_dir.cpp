@@ -17,7 +17,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "formats/path_text.h"
+#include "text/path_text.h"
 
 namespace kova::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "formats/character_file.h"
-#include "formats/cp932.h"
+#include "text/cp932.h"
 #include "formats/item_record.h"
-#include "formats/little_endian.h"
+#include "storage/little_endian.h"
 #include "formats/save_data_file.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"

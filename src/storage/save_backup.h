@@ -1,6 +1,5 @@
-// The copies of a save taken before the first change of a run: "<save>.<stamp>.bak" beside
-// it, where the stamp is "YYYYMMDD-HHMMSS" and, for a second copy within one second, "-2",
-// "-3" ... after it. A copy is written under a temporary name and renamed when whole, so a
+// The copies of a save taken before the first change of a run, beside it (their names are in
+// save_siblings.h). A copy is written under a temporary name and renamed when whole, so a
 // copy with the final name is never partial.
 #pragma once
 
@@ -8,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/fault_plan.h"
-#include "formats/file_access.h"
+#include "storage/fault_plan.h"
+#include "storage/file_access.h"
+#include "storage/save_siblings.h"
 
 namespace kova {
 
-// Where a copy is written before it is renamed.
-std::filesystem::path TemporaryBackupPath(const std::filesystem::path& save);
 
 // Copies the open `file` (the save at `save`) whole; the path of the copy in `made`.
 FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::string_view stamp,

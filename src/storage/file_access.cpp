@@ -1,4 +1,4 @@
-#include "formats/file_access.h"
+#include "storage/file_access.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -303,6 +303,13 @@ std::filesystem::path PathWithSuffix(const std::filesystem::path& file, std::str
     std::filesystem::path path = file;
     path += std::string(suffix);
     return path;
+}
+
+std::filesystem::path ExpandedPath(const std::filesystem::path& path) {
+    if (path.empty()) return {};
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal();
 }
 
 std::filesystem::path FileLocation(const std::filesystem::path& path) {

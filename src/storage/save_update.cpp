@@ -1,14 +1,15 @@
-#include "formats/save_update.h"
+#include "storage/save_update.h"
 
 #include <ctime>
 #include <optional>
 #include <system_error>
 #include <vector>
 
-#include "formats/format_text.h"
-#include "formats/path_text.h"
-#include "formats/save_backup.h"
-#include "formats/save_journal.h"
+#include "text/format_text.h"
+#include "text/path_text.h"
+#include "storage/save_backup.h"
+#include "storage/save_journal.h"
+#include "storage/save_siblings.h"
 
 namespace kova {
 namespace {
@@ -19,10 +20,6 @@ constexpr std::uint64_t kJournalMaxSize = 16u << 20;
 bool Exists(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
-}
-
-std::filesystem::path TemporaryJournalPath(const std::filesystem::path& save) {
-    return PathWithSuffix(JournalPath(save), ".tmp");
 }
 
 void Tell(SaveRun& run, JournalNotice::Kind kind, const std::filesystem::path& save) {

@@ -12,8 +12,8 @@
 #include <span>
 #include <string>
 
-#include "formats/fault_plan.h"
-#include "formats/file_access.h"
+#include "storage/fault_plan.h"
+#include "storage/file_access.h"
 
 namespace kova {
 

@@ -1,9 +1,11 @@
-// What the windows tell the user when a change could not reach the save-data file; shared by
-// the write-back, the exchange and the formation dialog.
+// What the windows ask and tell the user about the save-data file: the discard question, and
+// why a change could not reach the file; shared by the main window's areas and the formation
+// dialog.
 #pragma once
 
-#include "formats/file_access.h"
-#include "formats/save_update.h"
+#include "storage/file_access.h"
+#include "storage/save_update.h"
+#include "dialogs/app_state.h"
 #include "ui/desktop.h"
 
 namespace kova {
@@ -11,6 +13,8 @@ namespace kova {
 // The caption of the windows' messages and questions.
 inline constexpr const char* kInformation = "Information";
 
+// With unsaved changes, whether the user lets them go; true without any.
+bool ConfirmDiscard(ui::Desktop& desktop, const AppState& state);
 // "Nothing was written", and why.
 void ReportNotWritten(ui::Desktop& desktop, FileError error);
 // The character list was read from another file than the one now named.

@@ -1,6 +1,7 @@
 // The one update path: journal, recovery at the next open, backups, the guard against bytes
 // changed on disk, and what a kill or an I/O error at any change of a file leaves behind.
-#include "formats/save_update.h"
+#include "storage/save_siblings.h"
+#include "storage/save_update.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/save_backup.h"
+#include "storage/save_backup.h"
 #include "formats/save_data_file.h"
-#include "formats/save_journal.h"
+#include "storage/save_journal.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,5 @@
-// The shared state of one run: every window gets a reference to the same instance.
+// The shared state of one run: the main window, its areas and every dialog get a reference to
+// the same instance.
 #pragma once
 
 #include <filesystem>
@@ -7,7 +8,7 @@
 #include "formats/character_file.h"
 #include "formats/item_record.h"
 #include "formats/save_data_file.h"
-#include "formats/save_update.h"
+#include "storage/save_update.h"
 
 namespace kova {
 

@@ -1,4 +1,4 @@
-#include "formats/save_journal.h"
+#include "storage/save_journal.h"
 
 #include <zlib.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "formats/file_access.h"
-#include "formats/little_endian.h"
+#include "storage/file_access.h"
+#include "storage/little_endian.h"
 
 namespace kova {
 namespace {
@@ -30,8 +30,6 @@ void Append64(std::vector<std::uint8_t>& out, std::uint64_t value) {
 std::uint64_t Load64(const std::uint8_t* p) { return LoadLE32(p) | std::uint64_t(LoadLE32(p + 4)) << 32; }
 
 }  // namespace
-
-std::filesystem::path JournalPath(const std::filesystem::path& save) { return PathWithSuffix(save, ".kova-journal"); }
 
 std::uint32_t Checksum(std::span<const std::uint8_t> bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);

@@ -1,4 +1,4 @@
-#include "formats/cp932.h"
+#include "text/cp932.h"
 
 #include <stdexcept>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/fault_plan.h"
+#include "storage/fault_plan.h"
 
 namespace kova {
 
@@ -76,6 +76,10 @@ private:
 
 // "<file><suffix>": the names the editor gives its own files beside a save.
 std::filesystem::path PathWithSuffix(const std::filesystem::path& file, std::string_view suffix);
+
+// A path the user named, made absolute (against the current folder) for the caption and the
+// later opens; as it was when that fails.
+std::filesystem::path ExpandedPath(const std::filesystem::path& path);
 
 // The file a path names, through any link: what stands beside it, and what replaces it by a
 // rename, goes where the file itself is.

@@ -1,6 +1,6 @@
 // Paths as UTF-8 text: every name there is goes both ways, and one that is not Unicode on
 // Windows still gives a text instead of an exception.
-#include "formats/path_text.h"
+#include "text/path_text.h"
 
 #include <gtest/gtest.h>
 

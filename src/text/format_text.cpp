@@ -1,4 +1,4 @@
-#include "formats/format_text.h"
+#include "text/format_text.h"
 
 #include <stdexcept>
 #include <vector>

@@ -1,7 +1,7 @@
 // The codec of this build against the table kova-cp932-table writes on Linux through ICU
 // (data/cp932_table.txt): every platform must read and write every CP932 code alike.
-#include "formats/cp932.h"
-#include "formats/path_text.h"
+#include "text/cp932.h"
+#include "text/path_text.h"
 #include "cp932_table_format.h"
 
 #include <gtest/gtest.h>

@@ -25,8 +25,6 @@ struct SaveJournal {
     friend bool operator==(const SaveJournal&, const SaveJournal&) = default;
 };
 
-// "<save>.kova-journal"
-std::filesystem::path JournalPath(const std::filesystem::path& save);
 
 // Throws std::invalid_argument for a range whose two byte lists differ in length.
 std::vector<std::uint8_t> EncodeJournal(const SaveJournal& journal);

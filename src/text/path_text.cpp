@@ -1,10 +1,10 @@
-#include "formats/path_text.h"
+#include "text/path_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
-#include "formats/cp932.h"
+#include "text/cp932.h"
 
 namespace kova {
 

@@ -1,0 +1,72 @@
+// The character list and its search: its entries carry their slot numbers in their own text,
+// in one of two formats (by slot or by name, the menu's "名前順"); loading a slot, rebuilding
+// the list from the save-data file, the search field and the switch of order.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "dialogs/app_state.h"
+#include "ui/controls.h"
+#include "ui/desktop.h"
+#include "ui/menu.h"
+
+namespace kova {
+
+class CharPages;
+class DialogLinks;
+class KeepList;
+
+struct CharListControls {
+    ui::Memo& MMFind;
+    ui::ListBox& LBCharList;
+    ui::MenuItem& MSort;  // its check mark: the list by name
+};
+
+class CharList : private CharListControls {
+public:
+    CharList(const CharListControls& controls, AppState& state, ui::Desktop& desktop, CharPages& pages,
+             KeepList& keepList, DialogLinks& dialogs);
+
+    void LBCharListClick(ui::Control& sender);
+    // `sender` is null for Enter, which searches on from the next entry.
+    void MMFindChange(ui::Control* sender);
+    void MMFindKeyDown(ui::Control& sender, int& key, ui::ShiftState shift);
+    void MSortClick();
+
+    // Reads slot `slot` of SaveDataPath into CurrentChar and fills the pages; a failed read
+    // leaves everything as it was.
+    void LoadSlot(int slot);
+    // Rebuilds the list (and the mate list) from SaveDataPath, selects the slot selected before
+    // (else slot 0) and loads it; the keep list is emptied unless `keepKeepList`.
+    void LoadCharList(bool keepKeepList = false);
+    // Whether SaveDataPath is the file the list was read from; a record of the list is written
+    // into no other file.
+    bool ListMatchesSaveData() const;
+
+    // The slot an entry of this list (or of a list of its entries) stands for.
+    int SlotOfEntry(const std::string& entry) const;
+    // The slot of the selected entry of `list`, or -1.
+    int SelectedSlot(const ui::ListBox& list) const;
+    int SelectedSlot() const { return SelectedSlot(LBCharList); }
+    // Selects the entry of `slot`, or none when the slot has no entry; nothing is loaded.
+    void SelectSlot(int slot);
+    std::optional<std::string> EntryOfSlot(int slot) const;
+    std::optional<std::string> SelectedEntry() const;
+
+    // The entry a search of `list` for `text` selects, or -1 when the selection stays: the first
+    // match from the selected entry (the one after it with `fromNext`), else the first entry
+    // when the search did not start there.
+    static int NextMatch(const ui::ListBox& list, const std::string& text, bool fromNext);
+
+private:
+    AppState& state_;
+    ui::Desktop& desktop_;
+    CharPages& pages_;
+    KeepList& keepList_;
+    DialogLinks& dialogs_;
+    bool entriesByName_ = false;        // the format the entries were built in
+    std::filesystem::path listSource_;  // the file the list was read from
+};
+
+}  // namespace kova

@@ -1,0 +1,31 @@
+// The write-back: the button "ｷｬﾗ書戻" asks, gathers the pages into the record and writes it
+// into the slot it was read from, and says why when nothing could be written.
+#pragma once
+
+#include <string>
+
+#include "dialogs/app_state.h"
+#include "ui/controls.h"
+#include "ui/desktop.h"
+
+namespace kova {
+
+class CharList;
+class CharPages;
+
+class WriteBack {
+public:
+    WriteBack(AppState& state, ui::Desktop& desktop, CharList& charList, CharPages& pages);
+
+    void BBSaveClick(ui::Control& sender);
+
+private:
+    bool ConfirmWrite(const std::string& name);
+
+    AppState& state_;
+    ui::Desktop& desktop_;
+    CharList& charList_;
+    CharPages& pages_;
+};
+
+}  // namespace kova
