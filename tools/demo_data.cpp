@@ -111,44 +111,44 @@ CharRecord DemoRecord(int index, int slot, const std::vector<ItemRecord>& catalo
     CharRecord r;
     noise.Fill(r.bytes().data(), CharRecord::Size);  // the ranges the editor leaves alone vary
     r.SetSlotNo(slot);
-    r.SetStatus(0x01 | (index % 3) << 4 | (index == 4 ? 0x100 : 0));
+    char_field::Status.SetNumber(r, 0x01 | (index % 3) << 4 | (index == 4 ? 0x100 : 0));
     r.SetName(Cp932(c.name));
-    r.SetNickName(Cp932(c.nickName));
-    r.SetSex(c.sex);
-    r.SetAge(c.age);
-    r.SetLife(c.age + 40 + index);
-    r.SetBirthMon(1 + index % 12);
-    r.SetBirthDay(1 + (index * 7) % 28);
+    char_field::NickName.SetText(r, Cp932(c.nickName));
+    char_field::Sex.SetNumber(r, c.sex);
+    char_field::Age.SetNumber(r, c.age);
+    char_field::Life.SetNumber(r, c.age + 40 + index);
+    char_field::BirthMon.SetNumber(r, 1 + index % 12);
+    char_field::BirthDay.SetNumber(r, 1 + (index * 7) % 28);
     int cosmos = 20 + 5 * index;
     int good = 90 - 7 * index;
-    r.SetCosmosAtk(cosmos);
-    r.SetCaosAtk(100 - cosmos);
-    r.SetGoodAtk(good);
-    r.SetEvilAtk(100 - good);
-    r.SetCountry(c.country);
-    r.SetCity(c.city);
-    r.SetMate(-1);
-    r.SetFather(Cp932(c.father));
-    r.SetFatherCode(c.father.empty() ? -1 : 1000 + index);
-    r.SetMother(Cp932(c.mother));
-    r.SetMotherCode(c.mother.empty() ? -1 : 2000 + index);
+    char_field::CosmosAtk.SetNumber(r, cosmos);
+    char_field::CaosAtk.SetNumber(r, 100 - cosmos);
+    char_field::GoodAtk.SetNumber(r, good);
+    char_field::EvilAtk.SetNumber(r, 100 - good);
+    char_field::Country.SetNumber(r, c.country);
+    char_field::City.SetNumber(r, c.city);
+    char_field::Mate.SetNumber(r, -1);
+    char_field::Father.SetText(r, Cp932(c.father));
+    char_field::FatherCode.SetNumber(r, c.father.empty() ? -1 : 1000 + index);
+    char_field::Mother.SetText(r, Cp932(c.mother));
+    char_field::MotherCode.SetNumber(r, c.mother.empty() ? -1 : 2000 + index);
     for (int city = 0; city < CharRecord::FameCount; ++city) r.SetFame(city, (index * 13 + city * 7) % 40 - 3);
-    r.SetGold(index == 2 ? -50 : 100 * (index + 1) * (index + 3));
-    r.SetMark(c.mark);
-    r.SetSymbol(c.symbol);
+    char_field::Gold.SetNumber(r, index == 2 ? -50 : 100 * (index + 1) * (index + 3));
+    char_field::Mark.SetNumber(r, c.mark);
+    char_field::Symbol.SetNumber(r, c.symbol);
     for (int column = 1; column <= CharRecord::AbilityColumns; ++column)
         for (int row = 1; row <= CharRecord::AbilityRows; ++row)
             r.SetAbility(column, row, column == 6 ? 0 : 5 + (index * 3 + column * 5 + row * 2) % 20);
-    r.SetHealth(40 + index * 5);
-    r.SetMagic(10 + index * 3);
-    r.SetHealthMax(40 + index * 5);
-    r.SetMagicMax(10 + index * 3);
-    r.SetAttack(10 + index);
-    r.SetDeffence(8 + index);
-    r.SetCosmosDef(index);
-    r.SetCaosDef(-index);
-    r.SetGoodDef(2 * index);
-    r.SetEvilDef(3);
+    char_field::Health.SetNumber(r, 40 + index * 5);
+    char_field::Magic.SetNumber(r, 10 + index * 3);
+    char_field::HealthMax.SetNumber(r, 40 + index * 5);
+    char_field::MagicMax.SetNumber(r, 10 + index * 3);
+    char_field::Attack.SetNumber(r, 10 + index);
+    char_field::Deffence.SetNumber(r, 8 + index);
+    char_field::CosmosDef.SetNumber(r, index);
+    char_field::CaosDef.SetNumber(r, -index);
+    char_field::GoodDef.SetNumber(r, 2 * index);
+    char_field::EvilDef.SetNumber(r, 3);
     int heldCount = 2 + index % 7;
     for (int k = 1; k <= CharRecord::HeldCount; ++k) {
         if (k <= heldCount)
@@ -157,16 +157,16 @@ CharRecord DemoRecord(int index, int slot, const std::vector<ItemRecord>& catalo
             r.SetHeld(k, EmptyItem(noise));
     }
     for (int place = 0; place < CharRecord::EquipCount; ++place)
-        r.SetEquip(place, place < heldCount && place != 3 ? place : -1);
+        char_field::Equip.SetNumber(r, place < heldCount && place != 3 ? place : -1, place);
     for (int other = 0; other < SlotCount; ++other) {
         r.SetLike(other, -1);
         r.SetParty(other, CharRecord::PartyNone);
     }
-    r.SetStay(c.city);
-    r.SetHome(index % 4 == 0 ? -1 : c.city);
-    r.SetHomeLevel(index % 4 == 0 ? -1 : index % 3);
-    r.SetHomeItemCap(index % 4 == 0 ? 0 : 10 * (index % 3 + 1));
-    r.SetHomeCharCap(index % 4 == 0 ? 0 : 1 + index % 3);
+    char_field::Stay.SetNumber(r, c.city);
+    char_field::Home.SetNumber(r, index % 4 == 0 ? -1 : c.city);
+    char_field::HomeLevel.SetNumber(r, index % 4 == 0 ? -1 : index % 3);
+    char_field::HomeItemCap.SetNumber(r, index % 4 == 0 ? 0 : 10 * (index % 3 + 1));
+    char_field::HomeCharCap.SetNumber(r, index % 4 == 0 ? 0 : 1 + index % 3);
     return r;
 }
 
@@ -188,12 +188,12 @@ std::vector<CharRecord> DemoCharacters() {
     };
     // Two married couples, one with a mate who is not in the file.
     auto marry = [&](int a, int b) {
-        records.at(slotIndex(a)).SetMate(b);
-        records.at(slotIndex(b)).SetMate(a);
+        char_field::Mate.SetNumber(records.at(slotIndex(a)), b);
+        char_field::Mate.SetNumber(records.at(slotIndex(b)), a);
     };
     marry(0, 1);
     marry(5, 42);
-    records.at(slotIndex(100)).SetMate(77);
+    char_field::Mate.SetNumber(records.at(slotIndex(100)), 77);
     // Two parties: a party byte is the party's number, the same in every member's record.
     const std::vector<std::vector<int>> parties = {{0, 1, 2, 3}, {100, 128, 200}};
     for (std::size_t p = 0; p < parties.size(); ++p)
@@ -234,7 +234,7 @@ std::vector<std::uint8_t> BuildSave() {
         CharRecord empty;
         noise.Fill(empty.bytes().data(), CharRecord::Size);
         empty.SetSlotNo(slot);
-        empty.SetStatus(0);
+        char_field::Status.SetNumber(empty, 0);
         CopyInto(file, SlotOffset(slot), empty);
     }
     for (const CharRecord& record : DemoCharacters()) CopyInto(file, SlotOffset(record.SlotNo()), record);

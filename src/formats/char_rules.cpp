@@ -19,7 +19,7 @@ constexpr int ValueColumn = 1, ModifierColumn = 6;
 void RecomputeDerived(CharRecord& r) {
     std::int32_t attack = 0, defence = 0, strength = 0, intellect = 0, agility = 0, charm = 0;
     for (int place = 0; place < CharRecord::EquipCount; ++place) {
-        std::int32_t equipped = r.Equip(place);
+        std::int32_t equipped = char_field::Equip.Number(r, place);
         if (equipped < 0 || equipped >= CharRecord::HeldCount) continue;
         ItemRecord item = r.Held(equipped + 1);
         if (item.IsEmpty()) continue;
@@ -37,10 +37,10 @@ void RecomputeDerived(CharRecord& r) {
     std::int32_t strengthValue = r.Ability(ValueColumn, Strength);
     std::int32_t modifiedStrength = Add32(strengthValue, strength);
     // Integer division truncates toward zero, as the game's does.
-    r.SetAttack(Add32(modifiedStrength / 2, attack));
-    r.SetDeffence(Add32(modifiedStrength / 4, defence));
-    r.SetHealthMax(Add32(Times32(strengthValue, 3), r.Ability(ValueColumn, Agility)) / 2);
-    r.SetMagicMax(Times32(r.Ability(ValueColumn, Intellect), 2));
+    char_field::Attack.SetNumber(r, Add32(modifiedStrength / 2, attack));
+    char_field::Deffence.SetNumber(r, Add32(modifiedStrength / 4, defence));
+    char_field::HealthMax.SetNumber(r, Add32(Times32(strengthValue, 3), r.Ability(ValueColumn, Agility)) / 2);
+    char_field::MagicMax.SetNumber(r, Times32(r.Ability(ValueColumn, Intellect), 2));
 }
 
 std::int32_t Evasion(const CharRecord& r) {

@@ -138,43 +138,43 @@ std::vector<std::string> Keys(const Json& object) {
 CharRecord ShowFixtureRecord() {
     CharRecord r = PatternRecord(42);
     r.SetSlotNo(42);
-    r.SetStatus(0x1234);
+    char_field::Status.SetNumber(r, 0x1234);
     r.SetName(Cp932("ミレーユ"));
-    r.SetNickName("\x80");  // not CP932: shown with the replacement mark
-    r.SetSex(1);
-    r.SetAge(19);
-    r.SetLife(60);
-    r.SetBirthMon(2);
-    r.SetBirthDay(8);
-    r.SetCosmosAtk(25);
-    r.SetCaosAtk(75);
-    r.SetGoodAtk(-83);
-    r.SetEvilAtk(17);
-    r.SetCountry(3);
-    r.SetCity(16);
-    r.SetMate(-1);
-    r.SetFather(Cp932("アルベルト"));
-    r.SetFatherCode(1001);
-    r.SetMother(Cp932("ｾｼﾙ"));
-    r.SetMotherCode(-1);
+    char_field::NickName.SetText(r, "\x80");  // not CP932: shown with the replacement mark
+    char_field::Sex.SetNumber(r, 1);
+    char_field::Age.SetNumber(r, 19);
+    char_field::Life.SetNumber(r, 60);
+    char_field::BirthMon.SetNumber(r, 2);
+    char_field::BirthDay.SetNumber(r, 8);
+    char_field::CosmosAtk.SetNumber(r, 25);
+    char_field::CaosAtk.SetNumber(r, 75);
+    char_field::GoodAtk.SetNumber(r, -83);
+    char_field::EvilAtk.SetNumber(r, 17);
+    char_field::Country.SetNumber(r, 3);
+    char_field::City.SetNumber(r, 16);
+    char_field::Mate.SetNumber(r, -1);
+    char_field::Father.SetText(r, Cp932("アルベルト"));
+    char_field::FatherCode.SetNumber(r, 1001);
+    char_field::Mother.SetText(r, Cp932("ｾｼﾙ"));
+    char_field::MotherCode.SetNumber(r, -1);
     for (int city = 0; city < 17; ++city) r.SetInt32At(156 + 4 * static_cast<std::size_t>(city), 100 + city);
-    r.SetGold(123456);
-    r.SetMark(22);
-    r.SetSymbol(7);
-    r.SetHealth(45);
-    r.SetMagic(13);
-    r.SetHealthMax(50);
-    r.SetMagicMax(20);
+    char_field::Gold.SetNumber(r, 123456);
+    char_field::Mark.SetNumber(r, 22);
+    char_field::Symbol.SetNumber(r, 7);
+    char_field::Health.SetNumber(r, 45);
+    char_field::Magic.SetNumber(r, 13);
+    char_field::HealthMax.SetNumber(r, 50);
+    char_field::MagicMax.SetNumber(r, 20);
     // the grid by its documented offsets: column c, row r at 252 + 16(c-1) + 4(r-1)
     for (int c = 1; c <= 6; ++c)
         for (int row = 1; row <= 4; ++row)
             r.SetInt32At(252 + 16 * static_cast<std::size_t>(c - 1) + 4 * static_cast<std::size_t>(row - 1), 10 * c + row);
-    r.SetAttack(11);
-    r.SetDeffence(9);
-    r.SetCosmosDef(1);
-    r.SetCaosDef(-1);
-    r.SetGoodDef(2);
-    r.SetEvilDef(3);
+    char_field::Attack.SetNumber(r, 11);
+    char_field::Deffence.SetNumber(r, 9);
+    char_field::CosmosDef.SetNumber(r, 1);
+    char_field::CaosDef.SetNumber(r, -1);
+    char_field::GoodDef.SetNumber(r, 2);
+    char_field::EvilDef.SetNumber(r, 3);
     for (int k = 1; k <= 16; ++k) {
         ItemRecord item = r.Held(k);
         item.SetItemNumber(k % 2 == 1 ? 10 * k : -1);
@@ -187,16 +187,16 @@ CharRecord ShowFixtureRecord() {
         r.SetHeld(k, item);
     }
     const std::int32_t equip[5] = {0, -1, 2, -1, 4};
-    for (int place = 0; place < 5; ++place) r.SetEquip(place, equip[place]);
+    for (int place = 0; place < 5; ++place) char_field::Equip.SetNumber(r, equip[place], place);
     for (int slot = 0; slot < 256; ++slot) {
         r.SetLike(slot, slot % 3 == 0 ? slot : -1);
         r.SetParty(slot, slot % 5 == 0 ? 1 : 255);
     }
-    r.SetStay(5);
-    r.SetHome(-1);
-    r.SetHomeLevel(-1);
-    r.SetHomeItemCap(0);
-    r.SetHomeCharCap(3);
+    char_field::Stay.SetNumber(r, 5);
+    char_field::Home.SetNumber(r, -1);
+    char_field::HomeLevel.SetNumber(r, -1);
+    char_field::HomeItemCap.SetNumber(r, 0);
+    char_field::HomeCharCap.SetNumber(r, 3);
     return r;
 }
 
@@ -563,20 +563,20 @@ TEST_F(CliTest, SetWritesTheNamedFieldsOfTheSlotAndNoOtherByte) {
 
     // The same changes through the record's own accessors; the derived values stay as they were.
     CharRecord expected = RecordAt(original, 3);
-    expected.SetGold(-5);
-    expected.SetStatus(31);
+    char_field::Gold.SetNumber(expected, -5);
+    char_field::Status.SetNumber(expected, 31);
     expected.SetName(Cp932("ミレーユ"));
-    expected.SetNickName("a=b");
+    char_field::NickName.SetText(expected, "a=b");
     expected.SetFame(16, 7);
     expected.SetAbility(6, 4, 9);
     expected.SetAbility(1, 1, 40);
     expected.SetParty(255, 0);
     expected.SetLike(0, -1);
-    expected.SetEquip(4, 15);
-    expected.SetSex(1);
-    expected.SetMate(-1);
-    expected.SetHomeLevel(INT32_MIN);
-    expected.SetFather(Cp932("ｾｼﾙ"));
+    char_field::Equip.SetNumber(expected, 15, 4);
+    char_field::Sex.SetNumber(expected, 1);
+    char_field::Mate.SetNumber(expected, -1);
+    char_field::HomeLevel.SetNumber(expected, INT32_MIN);
+    char_field::Father.SetText(expected, Cp932("ｾｼﾙ"));
     std::vector<std::uint8_t> file = original;
     PutRecord(file, 3, expected);
     EXPECT_EQ(ReadAll(save), file);
@@ -589,7 +589,7 @@ TEST_F(CliTest, SetStoresTextsUpToTheWholeFieldByTheTextRule) {
     ASSERT_EQ(Cli({"set", save, "3", "Name=" + full, "Mother=ab"}).code, 0);
     CharRecord expected = RecordAt(original, 3);
     expected.SetName(Cp932(full));
-    expected.SetMother("ab");  // a zero behind "ab", the old bytes behind that
+    char_field::Mother.SetText(expected, "ab");  // a zero behind "ab", the old bytes behind that
     PutRecord(original, 3, expected);
     EXPECT_EQ(ReadAll(save), original);
     EXPECT_EQ(Json::parse(Cli({"show", save, "3"}).out)["Name"], full);
@@ -601,8 +601,8 @@ TEST_F(CliTest, SetStoresTextsUpToTheWholeFieldByTheTextRule) {
 TEST_F(CliTest, SetRecomputesTheDerivedValuesOnlyWhenAsked) {
     std::vector<std::uint8_t> original = SaveFixture({{3, "three"}});
     CharRecord record = RecordAt(original, 3);
-    for (int place = 0; place < 5; ++place) record.SetEquip(place, -1);
-    record.SetAttack(999);
+    for (int place = 0; place < 5; ++place) char_field::Equip.SetNumber(record, -1, place);
+    char_field::Attack.SetNumber(record, 999);
     PutRecord(original, 3, record);
     const std::string save = Save(original);
     const std::vector<std::string> values = {"Ability[0][0]=10", "Ability[0][1]=5", "Ability[0][2]=7"};
@@ -883,7 +883,7 @@ TEST_F(CliTest, WrongItemTableCallsPrintTheUsageAndExitWith2) {
 CharRecord Slot5Record() {
     CharRecord r = PatternRecord(5);
     r.SetSlotNo(5);
-    r.SetStatus(1);
+    char_field::Status.SetNumber(r, 1);
     r.SetName(Cp932("ミレーユ"));
     return r;
 }

@@ -76,8 +76,8 @@ inline ItemRecord HeldItem(int k) {
 inline CharRecord Holder() {
     CharRecord r = PlainRecord(0, Cp932("アリス"));
     for (int k = 1; k <= 4; ++k) r.SetHeld(k, HeldItem(k));
-    r.SetEquip(0, 0);
-    r.SetAttack(99);
+    char_field::Equip.SetNumber(r, 0, 0);
+    char_field::Attack.SetNumber(r, 99);
     std::copy(kTailBytes.begin(), kTailBytes.end(), r.bytes().end() - 8);
     return r;
 }

@@ -394,7 +394,7 @@ TEST_F(DumpDialogTest, ACharacterChangeMarksItModifiedAndRefillsThePages) {
     ASSERT_EQ(form().EDGold->text(), "100");
     Type(kGoldOffset + 1, "01");
     Apply();
-    EXPECT_EQ(state.CurrentChar.Gold(), 0x164);
+    EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 0x164);
     EXPECT_EQ(form().EDGold->text(), "356");
     EXPECT_EQ(form().EDAttack->text(), "99") << "nothing is recomputed";
     EXPECT_TRUE(state.Modified);
@@ -455,8 +455,8 @@ TEST_P(DumpUnchangedTest, AReadBackThatChangesNoByteLeavesModifiedAndKeepsAnEdit
     // The typed value is gathered first, and recomputed as leaving the field would.
     CharRecord expected = original;
     if (c.modified) {
-        expected.SetGold(777);
-        expected.SetAttack(kHolderAttack);
+        char_field::Gold.SetNumber(expected, 777);
+        char_field::Attack.SetNumber(expected, kHolderAttack);
     }
     EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
     EXPECT_EQ(state.Modified, c.modified);
@@ -707,8 +707,8 @@ TEST_F(DumpDialogTest, AValueTypedIntoAPageFieldNotYetLeftSurvivesTheReadBack) {
     Apply();
 
     CharRecord expected = original;
-    expected.SetGold(777);
-    expected.SetAttack(kHolderAttack);  // recomputed, as leaving the field would
+    char_field::Gold.SetNumber(expected, 777);
+    char_field::Attack.SetNumber(expected, kHolderAttack);  // recomputed, as leaving the field would
     expected.bytes()[6099] = 0x5A;
     EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
     EXPECT_EQ(form().EDGold->text(), "777");
@@ -730,7 +730,7 @@ TEST_F(DumpDialogTest, AValueTypedIntoAPageFieldNotYetLeftSurvivesTheReadBack) {
     Type(0, "C8");
     dump().BBOk->userClick();
     EXPECT_THAT(Asked(), IsEmpty());
-    expected.SetGold(888);
+    char_field::Gold.SetNumber(expected, 888);
     ItemRecord held = original.Held(3);
     held.bytes()[0] = 0xC8;
     expected.SetHeld(3, held);

@@ -332,7 +332,7 @@ TEST_F(ItemDialogTest, WhileSealedNoCellIsEditedAndAPickIsNotWrittenYetApplyStor
     ASSERT_EQ(form().EDAttack->text(), "99");
     dialog().BBApply->userClick();
     EXPECT_TRUE(SameBytes(state.CurrentChar.Held(3).bytes(), original.Held(3).bytes()));
-    EXPECT_EQ(state.CurrentChar.Attack(), kHolderAttack);
+    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), kHolderAttack);
     EXPECT_EQ(form().EDAttack->text(), std::to_string(kHolderAttack));
     EXPECT_TRUE(state.Modified);
 }
@@ -376,7 +376,7 @@ TEST_F(ItemDialogTest, ApplyStoresTheCellsIntoTheHeldItemAndRefreshesThePages) {
     expected.SetWord(53, 1);
     CharRecord record = original;
     record.SetHeld(3, expected);
-    record.SetAttack(kHolderAttack);
+    char_field::Attack.SetNumber(record, kHolderAttack);
     EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), record.bytes()));
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), expected.bytes()));
     EXPECT_TRUE(state.Modified);
@@ -395,7 +395,7 @@ TEST_F(ItemDialogTest, ApplyToTheWeaponRecomputesTheAttack) {
     dialog().BBOk->userClick();
     EXPECT_FALSE(dialog().visible());
     EXPECT_EQ(state.CurrentChar.Held(1).ItemAttack(), 20);
-    EXPECT_EQ(state.CurrentChar.Attack(), 25);
+    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 25);
     EXPECT_EQ(form().EDAttack->text(), "25");
     EXPECT_TRUE(state.Modified);
 }
@@ -416,7 +416,7 @@ TEST_F(ItemDialogTest, ApplyKeepsAValueTypedIntoAPageFieldNotYetLeft) {
 
         dialog().BBApply->userClick();
 
-        EXPECT_EQ(state.CurrentChar.Gold(), std::stoi(gold));
+        EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), std::stoi(gold));
         EXPECT_EQ(form().EDGold->text(), gold);
         EXPECT_EQ(state.CurrentChar.Held(3).Word(10), page == kAbilityPage ? 41 : 42);
         EXPECT_TRUE(state.Modified);
@@ -425,8 +425,8 @@ TEST_F(ItemDialogTest, ApplyKeepsAValueTypedIntoAPageFieldNotYetLeft) {
     ItemRecord item = original.Held(3);
     item.SetWord(10, 42);
     expected.SetHeld(3, item);
-    expected.SetGold(888);
-    expected.SetAttack(kHolderAttack);
+    char_field::Gold.SetNumber(expected, 888);
+    char_field::Attack.SetNumber(expected, kHolderAttack);
     EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes())) << "nothing else moved";
 }
 
@@ -490,7 +490,7 @@ TEST_P(ItemApplyTest, WritesTheShownItemIntoTheHeldLineSelectedWhenPressed) {
     CharRecord expected = original;
     if (c.into > 0) {
         expected.SetHeld(c.into, TableRecord(7));
-        expected.SetAttack(kHolderAttack);
+        char_field::Attack.SetNumber(expected, kHolderAttack);
     }
     EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
     EXPECT_EQ(state.Modified, c.into > 0);

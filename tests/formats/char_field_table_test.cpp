@@ -112,7 +112,7 @@ TEST(CharFieldTable, NumbersAreLittleEndianWordsAndPartyBytesUnsigned) {
     char_field::Gold.SetNumber(r, -2);
     EXPECT_EQ(r.bytes()[224], 0xFE);
     EXPECT_EQ(r.bytes()[227], 0xFF);
-    EXPECT_EQ(r.Gold(), -2);
+    EXPECT_EQ(char_field::Gold.Number(r), -2);
     char_field::Ability.SetNumber(r, 0x01020304, 22);  // column 6, row 3: agility modifier
     EXPECT_EQ(r.Ability(6, 3), 0x01020304);
     char_field::Party.SetNumber(r, 255, 9);
@@ -127,7 +127,7 @@ TEST(CharFieldTable, TextsFollowTheTextRuleWithinTheirField) {
     const CharRecord before = r;
     char_field::Father.SetText(r, std::string(25, 'x'));  // longer than 20: cut at the field
     EXPECT_EQ(char_field::Father.Text(r), std::string(20, 'x'));
-    EXPECT_EQ(r.FatherCode(), before.FatherCode());
+    EXPECT_EQ(char_field::FatherCode.Number(r), char_field::FatherCode.Number(before));
     char_field::Father.SetText(r, "ab");  // a zero behind, the old tail behind that
     EXPECT_EQ(char_field::Father.Text(r), "ab");
     EXPECT_EQ(r.bytes()[110], 0);
@@ -135,7 +135,7 @@ TEST(CharFieldTable, TextsFollowTheTextRuleWithinTheirField) {
     const std::string name = Cp932("アレクサンドリアX");  // 17 bytes, no terminator
     char_field::Name.SetText(r, name);
     EXPECT_EQ(r.Name(), name);
-    EXPECT_EQ(r.NickName(), before.NickName());
+    EXPECT_EQ(char_field::NickName.Text(r), char_field::NickName.Text(before));
 }
 
 TEST(CharFieldTable, AccessorsOfTheWrongKindRefuse) {

@@ -49,24 +49,25 @@ TEST_P(RecomputeDerivedTest, FollowsTheAbilitiesAndTheEquippedItems) {
         r.SetHeld(k, empty);
     }
     for (const auto& [k, item] : c.held) r.SetHeld(k, item);
-    for (int place = 0; place < 5; ++place) r.SetEquip(place, c.equip[static_cast<std::size_t>(place)]);
+    for (int place = 0; place < 5; ++place)
+        char_field::Equip.SetNumber(r, c.equip[static_cast<std::size_t>(place)], place);
     for (int row = 1; row <= 3; ++row) r.SetAbility(1, row, c.values[static_cast<std::size_t>(row - 1)]);
     const CharRecord before = r;
 
     RecomputeDerived(r);
 
     for (int row = 1; row <= 4; ++row) EXPECT_EQ(r.Ability(6, row), c.modifiers[static_cast<std::size_t>(row - 1)]);
-    EXPECT_EQ(r.Attack(), c.attack);
-    EXPECT_EQ(r.Deffence(), c.defence);
-    EXPECT_EQ(r.HealthMax(), c.healthMax);
-    EXPECT_EQ(r.MagicMax(), c.magicMax);
+    EXPECT_EQ(char_field::Attack.Number(r), c.attack);
+    EXPECT_EQ(char_field::Deffence.Number(r), c.defence);
+    EXPECT_EQ(char_field::HealthMax.Number(r), c.healthMax);
+    EXPECT_EQ(char_field::MagicMax.Number(r), c.magicMax);
     // Nothing but the derived words changes; Health and Magic are not held to the maxima.
     CharRecord derivedOnly = before;
     for (int row = 1; row <= 4; ++row) derivedOnly.SetAbility(6, row, r.Ability(6, row));
-    derivedOnly.SetAttack(r.Attack());
-    derivedOnly.SetDeffence(r.Deffence());
-    derivedOnly.SetHealthMax(r.HealthMax());
-    derivedOnly.SetMagicMax(r.MagicMax());
+    char_field::Attack.SetNumber(derivedOnly, char_field::Attack.Number(r));
+    char_field::Deffence.SetNumber(derivedOnly, char_field::Deffence.Number(r));
+    char_field::HealthMax.SetNumber(derivedOnly, char_field::HealthMax.Number(r));
+    char_field::MagicMax.SetNumber(derivedOnly, char_field::MagicMax.Number(r));
     EXPECT_EQ(r, derivedOnly);
 }
 

@@ -228,7 +228,7 @@ TEST_F(SaveDataFileTest, ScanListsOnlySlotsWithANonzeroStatusInSlotOrder) {
     const std::string invalid = "\x80\xFF\xA0";
     auto occupy = [&](int slot, std::int32_t status, const std::string& name) {
         CharRecord r = RecordAt(bytes, slot);
-        r.SetStatus(status);
+        char_field::Status.SetNumber(r, status);
         r.SetName(name);
         PutRecord(bytes, slot, r);
     };
@@ -239,7 +239,7 @@ TEST_F(SaveDataFileTest, ScanListsOnlySlotsWithANonzeroStatusInSlotOrder) {
     occupy(7, 0, "not listed");
     // a 17-byte name: the title's first byte must not join it
     CharRecord r128 = RecordAt(bytes, 128);
-    r128.SetNickName("T");
+    char_field::NickName.SetText(r128, "T");
     PutRecord(bytes, 128, r128);
     const fs::path path = Save(bytes);
 
@@ -330,10 +330,10 @@ TEST_F(SaveDataFileTest, StatusDecidesWhetherAWrittenRecordIsListed) {
     const fs::path path = Save(SaveFixture({{3, "three"}}));
     CharRecord record;
     ASSERT_EQ(ReadSlot(run_, path, 3, record), FileError::None);
-    record.SetStatus(0);
+    char_field::Status.SetNumber(record, 0);
     ASSERT_EQ(WriteSlot(run_, path, 3, record), FileError::None);
     ASSERT_EQ(ReadSlot(run_, path, 10, record), FileError::None);
-    record.SetStatus(0x40);
+    char_field::Status.SetNumber(record, 0x40);
     record.SetName("ten");
     ASSERT_EQ(WriteSlot(run_, path, 10, record), FileError::None);
 

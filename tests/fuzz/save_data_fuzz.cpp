@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (wantPrints) KOVA_FUZZ_CHECK(prints[at] == FingerprintOf(onDisk));
     }
     KOVA_FUZZ_CHECK(occupied == expected);
-    for (const SlotName& entry : occupied) KOVA_FUZZ_CHECK(entry.name.size() <= CharRecord::NameSize);
+    for (const SlotName& entry : occupied) KOVA_FUZZ_CHECK(entry.name.size() <= char_field::Name.size);
     KOVA_FUZZ_CHECK(buffer == RecordAt(image, SlotCount - 1));
     KOVA_FUZZ_CHECK(record == RecordAt(image, input.slot));
     for (int i = 0; i < FormationCount; ++i) {

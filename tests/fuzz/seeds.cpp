@@ -135,8 +135,8 @@ std::vector<Seed> SaveDataSeeds() {
     // Names that fill their field, the last byte a lead byte, and a Status of all ones.
     CharRecord odd;
     std::copy_n(firstSlots.begin(), CharRecord::Size, odd.bytes().begin());
-    odd.SetStatus(-1);
-    std::fill_n(odd.bytes().begin() + CharRecord::NameOffset, CharRecord::NameSize, 0x83);
+    char_field::Status.SetNumber(odd, -1);
+    std::fill_n(odd.bytes().begin() + char_field::Name.offset, char_field::Name.size, 0x83);
     const Bytes oddRecords = Join({Bytes(odd.bytes().begin(), odd.bytes().end()), Slice(firstSlots, CharRecord::Size, 100)});
     SaveInput names = full;
     names.slot = 0;

@@ -69,7 +69,7 @@ ProfileBlock ProfileOf(const std::vector<std::uint8_t>& file) {
 CharRecord FileCharacter() {
     CharRecord r = PlainRecord(40, Cp932("ヨシノ"));
     r.SetSlotNo(77);
-    r.SetGold(9999);
+    char_field::Gold.SetNumber(r, 9999);
     return r;
 }
 
@@ -178,7 +178,7 @@ TEST_F(CharFilesTest, ExportWritesTheRecordAsItStandsAndTheProfileIntoANewFile) 
     const std::vector<std::uint8_t> bytes = ReadAll(out);
     ASSERT_EQ(bytes.size(), 6464u);
     EXPECT_EQ(RecordOf(bytes), current);
-    EXPECT_EQ(RecordOf(bytes).Gold(), 4321);
+    EXPECT_EQ(char_field::Gold.Number(RecordOf(bytes)), 4321);
     ProfileBlock expected;  // all zero at start-up: no byte but the fields set
     expected.SetCharName(Cp932("サン"));
     expected.SetAuthor(Cp932("作者"));

@@ -25,12 +25,12 @@ using ui::MessageButton;
 // A plain record with Status 31, an agility modifier, and held items at 1 and 3 equipped.
 CharRecord ShownRecord() {
     CharRecord r = PlainRecord(6, Cp932("ミナ"));
-    r.SetStatus(31);
+    char_field::Status.SetNumber(r, 31);
     r.SetAbility(6, 3, 4);  // agility modifier: evasion 7 + 4
     r.SetHeld(1, CountingItem(5, 0, 0, {0, 0, 0, 4}, 1));
     r.SetHeld(3, CountingItem(123, 0, 0, {0, 0, 0, 0}, 3));
-    r.SetEquip(0, 0);
-    r.SetEquip(1, 2);
+    char_field::Equip.SetNumber(r, 0, 0);
+    char_field::Equip.SetNumber(r, 2, 1);
     return r;
 }
 
@@ -101,7 +101,7 @@ TEST_F(CharPagesTest, ARefillKeepsTheSelectedHeldItemLine) {
     StartWithRecord(ShownRecord());
     form().LBHold->userSelect(2);
     TypeAndLeave(*form().EDGold, "150");
-    ASSERT_EQ(state.CurrentChar.Gold(), 150);
+    ASSERT_EQ(char_field::Gold.Number(state.CurrentChar), 150);
     EXPECT_EQ(form().LBHold->itemIndex(), 2);
     EXPECT_EQ(form().LBHold->Count(), 16);
 }
@@ -115,10 +115,10 @@ struct RoundTripCase {
 CharRecord WithTexts(std::vector<std::uint8_t> name, std::vector<std::uint8_t> nick, std::vector<std::uint8_t> father,
                      std::vector<std::uint8_t> mother) {
     CharRecord r = PlainRecord(6, "x");
-    PutFieldBytes(r, CharRecord::NameOffset, name);
-    PutFieldBytes(r, CharRecord::NickNameOffset, nick);
-    PutFieldBytes(r, CharRecord::FatherOffset, father);
-    PutFieldBytes(r, CharRecord::MotherOffset, mother);
+    PutFieldBytes(r, char_field::Name.offset, name);
+    PutFieldBytes(r, char_field::NickName.offset, nick);
+    PutFieldBytes(r, char_field::Father.offset, father);
+    PutFieldBytes(r, char_field::Mother.offset, mother);
     return r;
 }
 
@@ -128,13 +128,13 @@ const RoundTripCase kRoundTrips[] = {
     {"VariedBytes",
      [] {
          CharRecord r = PatternRecord(77);
-         if (r.Status() == 0) r.SetStatus(5);
+         if (char_field::Status.Number(r) == 0) char_field::Status.SetNumber(r, 5);
          return r;
      }},
     {"OtherVariedBytes",
      [] {
          CharRecord r = PatternRecord(4242);
-         if (r.Status() == 0) r.SetStatus(5);
+         if (char_field::Status.Number(r) == 0) char_field::Status.SetNumber(r, 5);
          return r;
      }},
     // Lead bytes without a trail byte, bytes CP932 has no character for, no terminator.
@@ -153,35 +153,35 @@ const RoundTripCase kRoundTrips[] = {
     {"ValuesNoListHasAnEntryFor",
      [] {
          CharRecord r = PlainRecord(6, "x");
-         r.SetMark(60);
-         r.SetSex(2);
-         r.SetSymbol(32);
-         r.SetCountry(4);
-         r.SetCity(-1);
-         r.SetStay(17);
-         r.SetHome(-2);
-         r.SetHomeLevel(3);
-         r.SetMate(5);  // a free slot
+         char_field::Mark.SetNumber(r, 60);
+         char_field::Sex.SetNumber(r, 2);
+         char_field::Symbol.SetNumber(r, 32);
+         char_field::Country.SetNumber(r, 4);
+         char_field::City.SetNumber(r, -1);
+         char_field::Stay.SetNumber(r, 17);
+         char_field::Home.SetNumber(r, -2);
+         char_field::HomeLevel.SetNumber(r, 3);
+         char_field::Mate.SetNumber(r, 5);  // a free slot
          const std::int32_t equip[] = {16, -2, 15, INT_MIN, 1000};
-         for (int place = 0; place < 5; ++place) r.SetEquip(place, equip[place]);
+         for (int place = 0; place < 5; ++place) char_field::Equip.SetNumber(r, equip[place], place);
          return r;
      }},
     {"ExtremeNumbers",
      [] {
          CharRecord r = PlainRecord(6, "x");
-         r.SetStatus(INT_MIN);
-         r.SetAge(INT_MIN);
-         r.SetGold(INT_MAX);
-         r.SetHealth(-1);
-         r.SetMagicMax(INT_MIN);
+         char_field::Status.SetNumber(r, INT_MIN);
+         char_field::Age.SetNumber(r, INT_MIN);
+         char_field::Gold.SetNumber(r, INT_MAX);
+         char_field::Health.SetNumber(r, -1);
+         char_field::MagicMax.SetNumber(r, INT_MIN);
          r.SetAbility(1, 1, INT_MAX);
          r.SetAbility(5, 4, INT_MIN);
-         r.SetAttack(INT_MIN);
-         r.SetCosmosAtk(INT_MIN);
-         r.SetCaosAtk(INT_MAX);
-         r.SetFatherCode(INT_MAX);
-         r.SetHomeCharCap(INT_MIN);
-         r.SetMate(INT_MIN);
+         char_field::Attack.SetNumber(r, INT_MIN);
+         char_field::CosmosAtk.SetNumber(r, INT_MIN);
+         char_field::CaosAtk.SetNumber(r, INT_MAX);
+         char_field::FatherCode.SetNumber(r, INT_MAX);
+         char_field::HomeCharCap.SetNumber(r, INT_MIN);
+         char_field::Mate.SetNumber(r, INT_MIN);
          return r;
      }},
 };
@@ -253,24 +253,29 @@ struct ListCase {
     std::int32_t expected;
 };
 
+// Stores a value in element `index` of a field.
+std::function<void(CharRecord&, std::int32_t)> Store(const CharField& field, int index = 0) {
+    return [&field, index](CharRecord& r, std::int32_t v) { field.SetNumber(r, v, index); };
+}
+
 const ListCase kListCases[] = {
-    {"SexTwo", &TForm1::CBSex, &CharRecord::SetSex, 2, -1, 0, 0},
-    {"MarkSixty", &TForm1::CBMark, &CharRecord::SetMark, 60, -1, 51, 51},
-    {"SymbolPastTheTable", &TForm1::CBSymbol, &CharRecord::SetSymbol, 32, -1, 31, 31},
-    {"CountryPastTheTable", &TForm1::CBCountry, &CharRecord::SetCountry, 4, -1, 3, 3},
-    {"CityMinusOne", &TForm1::CBCIty, &CharRecord::SetCity, -1, -1, 0, 0},
-    {"StayPastTheTable", &TForm1::CBStay, &CharRecord::SetStay, 17, -1, 16, 16},
-    {"HomeBelowNone", &TForm1::CBHome, &CharRecord::SetHome, -2, -1, 17, 16},
-    {"HomeChosenNone", &TForm1::CBHome, &CharRecord::SetHome, 4, 5, 0, -1},
-    {"HomeLevelPastTheTable", &TForm1::CBHomeLevel, &CharRecord::SetHomeLevel, 3, -1, 0, -1},
-    {"MateInAFreeSlot", &TForm1::CBMate, &CharRecord::SetMate, 5, -1, 0, -1},
+    {"SexTwo", &TForm1::CBSex, Store(char_field::Sex), 2, -1, 0, 0},
+    {"MarkSixty", &TForm1::CBMark, Store(char_field::Mark), 60, -1, 51, 51},
+    {"SymbolPastTheTable", &TForm1::CBSymbol, Store(char_field::Symbol), 32, -1, 31, 31},
+    {"CountryPastTheTable", &TForm1::CBCountry, Store(char_field::Country), 4, -1, 3, 3},
+    {"CityMinusOne", &TForm1::CBCIty, Store(char_field::City), -1, -1, 0, 0},
+    {"StayPastTheTable", &TForm1::CBStay, Store(char_field::Stay), 17, -1, 16, 16},
+    {"HomeBelowNone", &TForm1::CBHome, Store(char_field::Home), -2, -1, 17, 16},
+    {"HomeChosenNone", &TForm1::CBHome, Store(char_field::Home), 4, 5, 0, -1},
+    {"HomeLevelPastTheTable", &TForm1::CBHomeLevel, Store(char_field::HomeLevel), 3, -1, 0, -1},
+    {"MateInAFreeSlot", &TForm1::CBMate, Store(char_field::Mate), 5, -1, 0, -1},
     // Entry 8 stands for the eighth occupied slot, 12: list positions are no slot numbers.
-    {"MateNoSlotChosenPastAGap", &TForm1::CBMate, &CharRecord::SetMate, 300, -1, 8, 12},
-    {"MateShownByItsSlot", &TForm1::CBMate, &CharRecord::SetMate, 12, 8, 6, 6},
-    {"ShieldPastTheHeldItems", &TForm1::CBShield, [](CharRecord& r, std::int32_t v) { r.SetEquip(1, v); }, 16, -1, 0, -1},
-    {"ShieldChosenNothing", &TForm1::CBShield, [](CharRecord& r, std::int32_t v) { r.SetEquip(1, v); }, 0, 1, 0, -1},
-    {"WeaponBelowNone", &TForm1::CBWeapon, [](CharRecord& r, std::int32_t v) { r.SetEquip(0, v); }, -2, -1, 16, 15},
-    {"OtherAtTheLowestWord", &TForm1::CBMisc, [](CharRecord& r, std::int32_t v) { r.SetEquip(4, v); }, INT_MIN, -1, 1, 0},
+    {"MateNoSlotChosenPastAGap", &TForm1::CBMate, Store(char_field::Mate), 300, -1, 8, 12},
+    {"MateShownByItsSlot", &TForm1::CBMate, Store(char_field::Mate), 12, 8, 6, 6},
+    {"ShieldPastTheHeldItems", &TForm1::CBShield, Store(char_field::Equip, 1), 16, -1, 0, -1},
+    {"ShieldChosenNothing", &TForm1::CBShield, Store(char_field::Equip, 1), 0, 1, 0, -1},
+    {"WeaponBelowNone", &TForm1::CBWeapon, Store(char_field::Equip, 0), -2, -1, 16, 15},
+    {"OtherAtTheLowestWord", &TForm1::CBMisc, Store(char_field::Equip, 4), INT_MIN, -1, 1, 0},
 };
 
 class ListValueTest : public CharPagesTest, public ::testing::WithParamInterface<ListCase> {};
@@ -331,7 +336,7 @@ TEST_P(StatusTest, StatusIsReadInEitherFormAndShownInHexadecimal) {
     StartWithRecord(PlainRecord(6, "x"));
     ASSERT_EQ(form().EDStat->text(), "$1");
     TypeAndLeave(*form().EDStat, GetParam().typed);
-    EXPECT_EQ(state.CurrentChar.Status(), GetParam().stored);
+    EXPECT_EQ(char_field::Status.Number(state.CurrentChar), GetParam().stored);
     EXPECT_EQ(form().EDStat->text(), GetParam().shown);
 }
 
@@ -397,8 +402,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, TextLimitTest, ::testing::ValuesIn(kTextCases),
 
 TEST_F(CharPagesTest, LeavingAnUnchangedFieldNeitherRecomputesNorRefills) {
     CharRecord record = PlainRecord(6, "x");
-    record.SetAttack(77);
-    record.SetHealthMax(99);
+    char_field::Attack.SetNumber(record, 77);
+    char_field::HealthMax.SetNumber(record, 99);
     record.SetAbility(6, 3, 4);  // evasion 11
     StartWithRecord(record);
 
@@ -414,9 +419,9 @@ TEST_F(CharPagesTest, LeavingAnUnchangedFieldNeitherRecomputesNorRefills) {
     EXPECT_TRUE(state.Modified);
 
     TypeAndLeave(*form().EDGold, "150");
-    EXPECT_EQ(state.CurrentChar.Gold(), 150);
-    EXPECT_EQ(state.CurrentChar.Attack(), kPlainAttack);
-    EXPECT_EQ(state.CurrentChar.HealthMax(), kPlainHealthMax);
+    EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 150);
+    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), kPlainAttack);
+    EXPECT_EQ(char_field::HealthMax.Number(state.CurrentChar), kPlainHealthMax);
     EXPECT_EQ(state.CurrentChar.Ability(6, 3), 0);
     EXPECT_EQ(form().EDAttack->text(), "5");
     EXPECT_EQ(form().EDHealthMax->text(), "18");
@@ -429,9 +434,9 @@ TEST_F(CharPagesTest, AGridCellLeftChangedIsStoredAndRecomputed) {
     StartWithRecord(PlainRecord(6, "x"));
     EditCellAndLeave(1, 1, "20");  // strength value
     EXPECT_EQ(state.CurrentChar.Ability(1, 1), 20);
-    EXPECT_EQ(state.CurrentChar.Attack(), 10);
-    EXPECT_EQ(state.CurrentChar.Deffence(), 5);
-    EXPECT_EQ(state.CurrentChar.HealthMax(), (60 + 7) / 2);
+    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 10);
+    EXPECT_EQ(char_field::Deffence.Number(state.CurrentChar), 5);
+    EXPECT_EQ(char_field::HealthMax.Number(state.CurrentChar), (60 + 7) / 2);
     EXPECT_EQ(form().EDAttack->text(), "10");
     EXPECT_TRUE(state.Modified);
 }
@@ -457,10 +462,10 @@ const MirrorCase kMirrorCases[] = {
 };
 
 std::int32_t AlignmentOf(const CharRecord& r, const std::string& edit) {
-    if (edit == "EDCosmosAtk") return r.CosmosAtk();
-    if (edit == "EDCaosAtk") return r.CaosAtk();
-    if (edit == "EDGoodAtk") return r.GoodAtk();
-    return r.EvilAtk();
+    if (edit == "EDCosmosAtk") return char_field::CosmosAtk.Number(r);
+    if (edit == "EDCaosAtk") return char_field::CaosAtk.Number(r);
+    if (edit == "EDGoodAtk") return char_field::GoodAtk.Number(r);
+    return char_field::EvilAtk.Number(r);
 }
 
 class MirrorTest : public CharPagesTest, public ::testing::WithParamInterface<MirrorCase> {};
@@ -472,7 +477,7 @@ TEST_P(MirrorTest, LeavingOneOfAPairSetsTheOther) {
     EXPECT_EQ(EditNamed(c.partner).text(), c.partnerText);
     EXPECT_EQ(AlignmentOf(state.CurrentChar, c.left), c.leftValue);
     EXPECT_EQ(AlignmentOf(state.CurrentChar, c.partner), c.partnerValue);
-    EXPECT_EQ(state.CurrentChar.Gold(), InFile().Gold());
+    EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), char_field::Gold.Number(InFile()));
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
@@ -480,13 +485,13 @@ INSTANTIATE_TEST_SUITE_P(Pairs, MirrorTest, ::testing::ValuesIn(kMirrorCases), C
 
 TEST_F(CharPagesTest, LeavingAnUntouchedMirroredFieldStillSetsItsPartner) {
     CharRecord record = PlainRecord(6, "x");
-    record.SetCosmosAtk(30);
-    record.SetCaosAtk(50);
+    char_field::CosmosAtk.SetNumber(record, 30);
+    char_field::CaosAtk.SetNumber(record, 50);
     StartWithRecord(record);
     form().EDCosmosAtk->userFocus();
     Leave();
     EXPECT_EQ(form().EDCaosAtk->text(), "70");
-    EXPECT_EQ(state.CurrentChar.CaosAtk(), 70);
+    EXPECT_EQ(char_field::CaosAtk.Number(state.CurrentChar), 70);
 }
 
 struct BadNumberCase {

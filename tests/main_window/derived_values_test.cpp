@@ -66,14 +66,15 @@ TEST_P(DerivedTest, AChangingExitRecomputesAndShowsTheDerivedValues) {
     CharRecord r = PlainRecord(3, "x");
     for (int row = 1; row <= 3; ++row) r.SetAbility(1, row, c.values[static_cast<std::size_t>(row - 1)]);
     for (int row = 1; row <= 4; ++row) r.SetAbility(6, row, 77);  // stale
-    r.SetAttack(77);
-    r.SetDeffence(77);
-    r.SetHealthMax(77);
-    r.SetMagicMax(77);
-    r.SetHealth(500);  // above any maximum: not limited
-    r.SetMagic(-9);
+    char_field::Attack.SetNumber(r, 77);
+    char_field::Deffence.SetNumber(r, 77);
+    char_field::HealthMax.SetNumber(r, 77);
+    char_field::MagicMax.SetNumber(r, 77);
+    char_field::Health.SetNumber(r, 500);  // above any maximum: not limited
+    char_field::Magic.SetNumber(r, -9);
     for (const auto& [k, item] : c.held) r.SetHeld(k, item);
-    for (int place = 0; place < 5; ++place) r.SetEquip(place, c.equip[static_cast<std::size_t>(place)]);
+    for (int place = 0; place < 5; ++place)
+        char_field::Equip.SetNumber(r, c.equip[static_cast<std::size_t>(place)], place);
     StartWith(SaveOf({r}));
     Select(3);
 
@@ -83,25 +84,25 @@ TEST_P(DerivedTest, AChangingExitRecomputesAndShowsTheDerivedValues) {
         EXPECT_EQ(now.Ability(6, row), c.modifiers[static_cast<std::size_t>(row - 1)]) << "modifier " << row;
         EXPECT_EQ(form().SGProp->Cell(6, row), std::to_string(c.modifiers[static_cast<std::size_t>(row - 1)]));
     }
-    EXPECT_EQ(now.Attack(), c.attack);
-    EXPECT_EQ(now.Deffence(), c.defence);
-    EXPECT_EQ(now.HealthMax(), c.healthMax);
-    EXPECT_EQ(now.MagicMax(), c.magicMax);
+    EXPECT_EQ(char_field::Attack.Number(now), c.attack);
+    EXPECT_EQ(char_field::Deffence.Number(now), c.defence);
+    EXPECT_EQ(char_field::HealthMax.Number(now), c.healthMax);
+    EXPECT_EQ(char_field::MagicMax.Number(now), c.magicMax);
     EXPECT_EQ(form().EDAttack->text(), std::to_string(c.attack));
     EXPECT_EQ(form().EDDeffence->text(), std::to_string(c.defence));
     EXPECT_EQ(form().EDHealthMax->text(), std::to_string(c.healthMax));
     EXPECT_EQ(form().EDMagicMax->text(), std::to_string(c.magicMax));
     EXPECT_EQ(form().EDShirk->text(), std::to_string(c.values[2] + c.modifiers[2]));
-    EXPECT_EQ(now.Health(), 500);
-    EXPECT_EQ(now.Magic(), -9);
+    EXPECT_EQ(char_field::Health.Number(now), 500);
+    EXPECT_EQ(char_field::Magic.Number(now), -9);
     // Nothing but Gold and the derived words moved.
     CharRecord expected = FileRecord(state.SaveDataPath, 3);
-    expected.SetGold(101);
+    char_field::Gold.SetNumber(expected, 101);
     for (int row = 1; row <= 4; ++row) expected.SetAbility(6, row, now.Ability(6, row));
-    expected.SetAttack(now.Attack());
-    expected.SetDeffence(now.Deffence());
-    expected.SetHealthMax(now.HealthMax());
-    expected.SetMagicMax(now.MagicMax());
+    char_field::Attack.SetNumber(expected, char_field::Attack.Number(now));
+    char_field::Deffence.SetNumber(expected, char_field::Deffence.Number(now));
+    char_field::HealthMax.SetNumber(expected, char_field::HealthMax.Number(now));
+    char_field::MagicMax.SetNumber(expected, char_field::MagicMax.Number(now));
     EXPECT_EQ(now.bytes(), expected.bytes());
 }
 
@@ -323,7 +324,7 @@ TEST_F(RelationsTest, DoubleClickWithUnsavedEditsAsksFirst) {
     desktop.AnswerMessage(MessageButton::Cancel);
     form().LBLike->userDoubleClick();
     EXPECT_EQ(state.CurrentSlot, 2);
-    EXPECT_EQ(state.CurrentChar.Gold(), 1);
+    EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 1);
 
     desktop.AnswerMessage(MessageButton::OK);
     form().LBLike->userDoubleClick();

@@ -104,7 +104,7 @@ AssertionResult MainWindowTest::Loaded(int slot) const {
 void MainWindowTest::ChangeInFile(int slot) {
     std::vector<std::uint8_t> file = ReadAll(state.SaveDataPath);
     CharRecord record = RecordAt(file, slot);
-    record.SetNickName("changed");
+    char_field::NickName.SetText(record, "changed");
     PutRecord(file, slot, record);
     WriteAll(state.SaveDataPath, file);
 }

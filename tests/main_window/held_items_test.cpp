@@ -32,10 +32,10 @@ CharRecord Holder(int slot) {
     r.SetHeld(2, CountingItem(22, 12, 4, {2, 0, 0, 0}, 2));
     r.SetHeld(3, CountingItem(33, 0, 6, {0, 0, 0, 0}, 3));
     r.SetHeld(4, CountingItem(44, 1, 1, {0, 0, 0, 0}, 4));
-    r.SetEquip(0, 0);
-    r.SetEquip(1, 2);
-    r.SetAttack(15);
-    r.SetDeffence(8);
+    char_field::Equip.SetNumber(r, 0, 0);
+    char_field::Equip.SetNumber(r, 2, 1);
+    char_field::Attack.SetNumber(r, 15);
+    char_field::Deffence.SetNumber(r, 8);
     return r;
 }
 
@@ -169,14 +169,14 @@ TEST_F(HeldItemsTest, PastingOverTheEquippedWeaponKeepsItEquippedAndCountsTheNew
     OnHeld(2, "MItemCopy");
     OnHeld(1, "MItemPaste");
     EXPECT_EQ(state.CurrentChar.Held(1).bytes(), original.Held(2).bytes());
-    EXPECT_EQ(state.CurrentChar.Equip(0), 0);
+    EXPECT_EQ(char_field::Equip.Number(state.CurrentChar, 0), 0);
     EXPECT_EQ(form().CBWeapon->itemIndex(), 1);
     EXPECT_EQ(form().CBWeapon->Entry(1), Cp932("剣22"));
     EXPECT_EQ(form().CBShield->itemIndex(), 3);
     EXPECT_EQ(form().LBHold->Entry(0), Cp932("  1: 剣22(22)"));
     // Strength 10 + 2: attack 12 / 2 + 12, defence 12 / 4 + 4 + the shield's 6.
-    EXPECT_EQ(state.CurrentChar.Attack(), 18);
-    EXPECT_EQ(state.CurrentChar.Deffence(), 13);
+    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 18);
+    EXPECT_EQ(char_field::Deffence.Number(state.CurrentChar), 13);
     EXPECT_EQ(form().EDAttack->text(), "18");
     EXPECT_EQ(form().EDDeffence->text(), "13");
     EXPECT_EQ(form().SGProp->Cell(6, 1), "2");
@@ -192,9 +192,9 @@ TEST_F(HeldItemsTest, DeleteEmptiesOnlyTheNumberAndTheEquippedShieldStopsCountin
     EXPECT_EQ(form().LBHold->Entry(2), Cp932("  3: [なし](-1)"));
     EXPECT_EQ(form().LBHold->itemIndex(), 2);
     ExpectEquipEntries(3, Cp932("[なし]"));
-    EXPECT_EQ(state.CurrentChar.Equip(1), 2);
+    EXPECT_EQ(char_field::Equip.Number(state.CurrentChar, 1), 2);
     EXPECT_EQ(form().CBShield->itemIndex(), 3);
-    EXPECT_EQ(state.CurrentChar.Deffence(), 2);
+    EXPECT_EQ(char_field::Deffence.Number(state.CurrentChar), 2);
     EXPECT_EQ(form().EDDeffence->text(), "2");
     EXPECT_EQ(form().EDAttack->text(), "15");
     EXPECT_TRUE(state.Modified);
@@ -240,7 +240,7 @@ TEST_F(HeldItemsTest, PasteAndDeleteGatherThePagesFirst) {
         form().EDGold->userFocus();
         form().EDGold->userType(std::to_string(gold));
         Command(*form().LBHold, command);
-        EXPECT_EQ(state.CurrentChar.Gold(), gold);
+        EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), gold);
         EXPECT_EQ(form().EDGold->text(), std::to_string(gold));
     }
 }
@@ -287,8 +287,8 @@ TEST_F(HeldItemsTest, ThePastedItemReachesTheFileByTheWriteBack) {
 // stale attack word that a recomputation would change.
 TEST_F(HeldItemsTest, WithoutASelectedCharacterNothingIsRecomputedOrRefilled) {
     CharRecord free = Holder(0);
-    free.SetStatus(0);
-    free.SetAttack(77);
+    char_field::Status.SetNumber(free, 0);
+    char_field::Attack.SetNumber(free, 77);
     const std::filesystem::path file = WriteFile("free0.lde", SaveOf({free, PlainRecord(3, "Bob")}));
     desktop.ChooseFile(file);
     form().BBFile->userClick();
@@ -311,7 +311,7 @@ TEST_F(HeldItemsTest, WithoutASelectedCharacterNothingIsRecomputedOrRefilled) {
     OnHeld(3, "MItemDel");
     EXPECT_EQ(form().LBHold->Entry(2), Cp932("  3: [なし](-1)"));
     EXPECT_EQ(state.CurrentChar.Held(3).ItemNumber(), -1);
-    EXPECT_EQ(state.CurrentChar.Attack(), 77);
+    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 77);
     EXPECT_EQ(state.CurrentChar.Ability(6, 1), 0);
     EXPECT_EQ(form().EDAttack->text(), "77");
 }

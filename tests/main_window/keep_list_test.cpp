@@ -33,11 +33,11 @@ const char* const kExchanged = "キャラクタデータを交換しました\r\
 // Slots 3 and 9 refer to each other as mates, by likes and by party bytes.
 std::vector<std::uint8_t> ExchangeSave() {
     CharRecord three = PlainRecord(3, Cp932("サン"));
-    three.SetMate(9);
+    char_field::Mate.SetNumber(three, 9);
     three.SetLike(9, 77);
     three.SetParty(9, 0);
     CharRecord nine = PlainRecord(9, Cp932("キュウ"));
-    nine.SetMate(3);
+    char_field::Mate.SetNumber(nine, 3);
     nine.SetLike(3, 40);
     nine.SetParty(3, 1);
     std::vector<std::uint8_t> file =
@@ -243,8 +243,8 @@ TEST_F(KeepListTest, ExchangeSwapsTheTwoRecordsInTheFileAndShowsThemMoved) {
     EXPECT_EQ(at9.SlotNo(), kSlot9Word);
     EXPECT_EQ(at3.Name(), Cp932("キュウ"));
     // References by slot number are not followed: they now point at the other character.
-    EXPECT_EQ(at3.Mate(), 3);
-    EXPECT_EQ(at9.Mate(), 9);
+    EXPECT_EQ(char_field::Mate.Number(at3), 3);
+    EXPECT_EQ(char_field::Mate.Number(at9), 9);
     EXPECT_EQ(at3.Like(3), 40);
     EXPECT_EQ(at9.Like(9), 77);
     EXPECT_EQ(at3.Party(3), 1);
@@ -265,7 +265,7 @@ TEST_F(KeepListTest, AKeepEntryWhoseSlotLeftTheListKeepsItsText) {
     ArrangeExchangeOf3And9();
     std::vector<std::uint8_t> changed = original;
     CharRecord twelve = RecordAt(changed, 12);
-    twelve.SetStatus(0);
+    char_field::Status.SetNumber(twelve, 0);
     PutRecord(changed, 12, twelve);
     WriteAll(state.SaveDataPath, changed);
 
@@ -282,7 +282,7 @@ TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTh
     ArrangeExchangeOf3And9();
     std::vector<std::uint8_t> changed = original;
     CharRecord nine = RecordAt(changed, 9);
-    nine.SetGold(4242);
+    char_field::Gold.SetNumber(nine, 4242);
     PutRecord(changed, 9, nine);
     WriteAll(state.SaveDataPath, changed);
 
@@ -298,7 +298,7 @@ TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTh
     ASSERT_THAT(asked, SizeIs(3));
     EXPECT_TRUE(IsInformation(asked[2], kExchanged));
     EXPECT_TRUE(FileIs(Swapped(changed, 3, 9)));
-    EXPECT_EQ(FileRecord(state.SaveDataPath, 3).Gold(), 4242) << "the exchange moved what was on disk";
+    EXPECT_EQ(char_field::Gold.Number(FileRecord(state.SaveDataPath, 3)), 4242) << "the exchange moved what was on disk";
 }
 
 TEST_F(KeepListTest, WithUnsavedEditsTheExchangeAsksAndCancelExchangesNothing) {

@@ -353,7 +353,7 @@ TEST_F(OpenTest, AReloadAfterTheSelectedSlotWasFreedSelectsNothingAndStillLoadsI
     form().LBCharList->userSelect(EntryIndexOf(6));
     std::vector<std::uint8_t> file = ReadAll(path);
     CharRecord freed = RecordAt(file, 6);
-    freed.SetStatus(0);
+    char_field::Status.SetNumber(freed, 0);
     PutRecord(file, 6, freed);
     WriteAll(path, file);
 

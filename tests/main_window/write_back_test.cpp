@@ -146,7 +146,7 @@ TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
 
 TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
     TypeAndLeave(*form().EDName, Cp932("ミナ"));
-    const std::vector<std::uint8_t> changed = WithSlot6([](CharRecord& r) { r.SetGold(123456); });
+    const std::vector<std::uint8_t> changed = WithSlot6([](CharRecord& r) { char_field::Gold.SetNumber(r, 123456); });
     WriteAll(state.SaveDataPath, changed);
 
     desktop.AnswerMessage(MessageButton::OK);
@@ -169,7 +169,7 @@ TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
     EXPECT_TRUE(IsChangedOnDiskQuestion(asked[1]));
     const CharRecord written = RecordAt(ReadAll(state.SaveDataPath), 6);
     EXPECT_EQ(written.Name(), Cp932("ミナ"));
-    EXPECT_NE(written.Gold(), 123456) << "the editor's record replaces the one on disk";
+    EXPECT_NE(char_field::Gold.Number(written), 123456) << "the editor's record replaces the one on disk";
     EXPECT_FALSE(state.Modified);
 
     // What was written is now what was read: the next write asks only the usual question.
@@ -182,7 +182,7 @@ TEST_F(WriteBackTest, ChangesOnDiskToOtherSlotsNeitherAskNorAreLost) {
     TypeAndLeave(*form().EDName, Cp932("ミナ"));
     std::vector<std::uint8_t> changed = original;
     CharRecord twelve = RecordAt(changed, 12);
-    twelve.SetGold(999);
+    char_field::Gold.SetNumber(twelve, 999);
     PutRecord(changed, 12, twelve);
     WriteAll(state.SaveDataPath, changed);
 

@@ -52,9 +52,9 @@ TEST_F(PagesView, TypingAnAlignmentAndTabbingOnRefillsTheDerivedValues) {
     // The demo's slot 0 stores derived words that do not follow from its abilities
     // (strength 12, intelligence 14, agility 16): only a recomputation changes them.
     ASSERT_EQ(state.CurrentSlot, 0);
-    ASSERT_EQ(state.CurrentChar.CosmosAtk(), 20);
-    ASSERT_EQ(state.CurrentChar.HealthMax(), 40);
-    ASSERT_EQ(state.CurrentChar.MagicMax(), 10);
+    ASSERT_EQ(char_field::CosmosAtk.Number(state.CurrentChar), 20);
+    ASSERT_EQ(char_field::HealthMax.Number(state.CurrentChar), 40);
+    ASSERT_EQ(char_field::MagicMax.Number(state.CurrentChar), 10);
     ASSERT_EQ(state.CurrentChar.Ability(1, 1), 12);
     ASSERT_EQ(state.CurrentChar.Ability(1, 3), 16);
 
@@ -67,7 +67,7 @@ TEST_F(PagesView, TypingAnAlignmentAndTabbingOnRefillsTheDerivedValues) {
     QTest::keyClick(cosmos, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(cosmos, "30");
     EXPECT_EQ(window->EDCosmosAtk->text(), "30");
-    EXPECT_EQ(state.CurrentChar.CosmosAtk(), 20) << "typing alone does not gather";
+    EXPECT_EQ(char_field::CosmosAtk.Number(state.CurrentChar), 20) << "typing alone does not gather";
     EXPECT_TRUE(state.Modified);
 
     QTest::keyClick(cosmos, Qt::Key_Tab);
@@ -76,16 +76,16 @@ TEST_F(PagesView, TypingAnAlignmentAndTabbingOnRefillsTheDerivedValues) {
     EXPECT_EQ(window->activeControl(), window->EDCaosAtk);
     EXPECT_EQ(caos->text().toStdString(), "70");
     EXPECT_EQ(Text("EDCosmosAtk"), "30");
-    EXPECT_EQ(state.CurrentChar.CosmosAtk(), 30);
-    EXPECT_EQ(state.CurrentChar.CaosAtk(), 70);
+    EXPECT_EQ(char_field::CosmosAtk.Number(state.CurrentChar), 30);
+    EXPECT_EQ(char_field::CaosAtk.Number(state.CurrentChar), 70);
 
     // Recomputed from the abilities: (3 x 12 + 16) / 2 and 2 x 14.
-    EXPECT_EQ(state.CurrentChar.HealthMax(), 26);
-    EXPECT_EQ(state.CurrentChar.MagicMax(), 28);
+    EXPECT_EQ(char_field::HealthMax.Number(state.CurrentChar), 26);
+    EXPECT_EQ(char_field::MagicMax.Number(state.CurrentChar), 28);
     EXPECT_EQ(Text("EDHealthMax"), "26");
     EXPECT_EQ(Text("EDMagicMax"), "28");
-    EXPECT_EQ(Text("EDAttack"), std::to_string(state.CurrentChar.Attack()));
-    EXPECT_EQ(Text("EDDeffence"), std::to_string(state.CurrentChar.Deffence()));
+    EXPECT_EQ(Text("EDAttack"), std::to_string(char_field::Attack.Number(state.CurrentChar)));
+    EXPECT_EQ(Text("EDDeffence"), std::to_string(char_field::Deffence.Number(state.CurrentChar)));
     EXPECT_EQ(Text("EDShirk"), std::to_string(16 + state.CurrentChar.Ability(6, 3)));
     QAbstractItemModel* cells = Widget<QTableView>("SGProp")->model();
     for (int row = 1; row <= 4; ++row)

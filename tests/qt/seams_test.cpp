@@ -329,10 +329,11 @@ TEST_F(Seams, TabLeavesTheAbilityGridAndTheDerivedValuesFollow) {
     Key(Qt::Key_Tab);
     EXPECT_EQ(window.activeControl(), window.EDAttack) << "Tab left the grid for the next control";
     EXPECT_EQ(state.CurrentChar.Ability(1, 1), 40);
-    EXPECT_EQ(window.EDAttack->text(), std::to_string(state.CurrentChar.Attack()));
-    EXPECT_EQ(Widget<QLineEdit>(window, "EDAttack")->text().toStdString(), std::to_string(state.CurrentChar.Attack()));
-    EXPECT_GE(state.CurrentChar.Attack(), 20) << "(40 + modifier) / 2 + the weapon";
-    EXPECT_EQ(state.CurrentChar.HealthMax(), (3 * 40 + state.CurrentChar.Ability(1, 3)) / 2);
+    EXPECT_EQ(window.EDAttack->text(), std::to_string(char_field::Attack.Number(state.CurrentChar)));
+    EXPECT_EQ(Widget<QLineEdit>(window, "EDAttack")->text().toStdString(),
+              std::to_string(char_field::Attack.Number(state.CurrentChar)));
+    EXPECT_GE(char_field::Attack.Number(state.CurrentChar), 20) << "(40 + modifier) / 2 + the weapon";
+    EXPECT_EQ(char_field::HealthMax.Number(state.CurrentChar), (3 * 40 + state.CurrentChar.Ability(1, 3)) / 2);
 }
 
 TEST_F(Seams, CtrlTabTurnsThePageAlsoWhileACellIsEdited) {
@@ -489,8 +490,8 @@ TEST_F(Seams, EnterGoesOnSearchingAfterTheDiscardQuestion) {
 // ---- What a fill shows ----
 
 TEST_F(Seams, AFilledFieldShowsItsTextFromTheStart) {
-    state.CurrentChar.SetLife(2147483647);
-    state.CurrentChar.SetFather(Cp932("アレクサンドリア"));
+    char_field::Life.SetNumber(state.CurrentChar, 2147483647);
+    char_field::Father.SetText(state.CurrentChar, Cp932("アレクサンドリア"));
     window.pages().FillPages(state.CurrentSlot);
     TurnTo(1);
     for (const char* name : {"EDLife", "EDFather"}) {

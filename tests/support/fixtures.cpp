@@ -46,12 +46,12 @@ std::vector<std::uint8_t> SaveFixture(const std::vector<std::pair<int, std::stri
     for (int slot = 0; slot < SlotCount; ++slot) {
         CharRecord record = RecordAt(file, slot);
         record.SetSlotNo(slot);
-        record.SetStatus(0);
+        char_field::Status.SetNumber(record, 0);
         PutRecord(file, slot, record);
     }
     for (const auto& [slot, name] : occupied) {
         CharRecord record = RecordAt(file, slot);
-        record.SetStatus(1);
+        char_field::Status.SetNumber(record, 1);
         record.SetName(name);
         PutRecord(file, slot, record);
     }

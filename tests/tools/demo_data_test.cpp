@@ -58,7 +58,7 @@ TEST(DemoDataTest, TheSaveHoldsTwelveCharactersInTheListedSlots) {
     bool fullName = false;
     for (const SlotName& entry : occupied) {
         EXPECT_EQ(Cp932ToUtf8(entry.name).find("\xEF\xBF\xBD"), std::string::npos) << entry.slot;
-        fullName = fullName || entry.name.size() == CharRecord::NameSize;
+        fullName = fullName || entry.name.size() == char_field::Name.size;
     }
     EXPECT_TRUE(fullName) << "no name fills its 17 bytes";
     for (int slot = 0; slot < SlotCount; ++slot) EXPECT_EQ(RecordAt(save, slot).SlotNo(), slot);
