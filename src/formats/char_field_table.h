@@ -1,6 +1,9 @@
 // Every field of the character record the editor interprets, named once: its name, offset,
-// kind and size. CharRecord's accessors, the pages' fill and gather, and kova-cli's show and
-// set all walk this table, so a field cannot be listed differently in two places.
+// kind and size. A field is read and written through its entry, `char_field::Gold.Number(r)`,
+// `char_field::Father.SetText(r, t)`; CharRecord has accessors only where it adds something
+// (whole held items, the ability grid's 1-based layout, ...), and those too are written over
+// these entries. The pages' fill and gather and kova-cli's show and set walk this table, so a
+// field cannot be listed differently in two places.
 #pragma once
 
 #include <array>
@@ -21,7 +24,7 @@ enum class CharFieldKind {
     Text,       // `size` bytes by the text rule
     ListValue,  // int32 that picks an entry of `list`: entry index = value + listOffset
     Byte,       // one unsigned byte
-    Item,       // a whole 216-byte item record
+    Item,       // a whole 216-byte item record, read and written by CharRecord::Held
 };
 
 // What a list value picks from.

@@ -23,24 +23,27 @@ struct WordField {
     std::function<void(CharRecord&, std::int32_t)> set;
 };
 
-#define KOVA_WORD(Field, Offset) \
-    WordField{#Field, Offset, [](const CharRecord& r) { return r.Field(); }, [](CharRecord& r, std::int32_t v) { r.Set##Field(v); }}
+// A plain field, read and written through its table entry.
+WordField Plain(const CharField& field, std::size_t offset) {
+    return {std::string(field.name), offset, [&field](const CharRecord& r) { return field.Number(r); },
+            [&field](CharRecord& r, std::int32_t v) { field.SetNumber(r, v); }};
+}
 
 // Every int32 field of the record at its documented offset.
 std::vector<WordField> WordFields() {
+    using namespace char_field;
     std::vector<WordField> fields = {
-        KOVA_WORD(SlotNo, 0),       KOVA_WORD(Status, 4),       KOVA_WORD(Sex, 48),
-        KOVA_WORD(Age, 52),         KOVA_WORD(Life, 56),        KOVA_WORD(BirthMon, 60),
-        KOVA_WORD(BirthDay, 64),    KOVA_WORD(CosmosAtk, 76),   KOVA_WORD(CaosAtk, 80),
-        KOVA_WORD(GoodAtk, 84),     KOVA_WORD(EvilAtk, 88),     KOVA_WORD(Country, 92),
-        KOVA_WORD(City, 96),        KOVA_WORD(Mate, 104),       KOVA_WORD(FatherCode, 128),
-        KOVA_WORD(MotherCode, 152), KOVA_WORD(Gold, 224),       KOVA_WORD(Mark, 228),
-        KOVA_WORD(Symbol, 232),     KOVA_WORD(Health, 236),     KOVA_WORD(Magic, 240),
-        KOVA_WORD(HealthMax, 244),  KOVA_WORD(MagicMax, 248),   KOVA_WORD(Attack, 348),
-        KOVA_WORD(Deffence, 352),   KOVA_WORD(CosmosDef, 356),  KOVA_WORD(CaosDef, 360),
-        KOVA_WORD(GoodDef, 364),    KOVA_WORD(EvilDef, 368),    KOVA_WORD(Stay, 5148),
-        KOVA_WORD(Home, 5424),      KOVA_WORD(HomeLevel, 5436), KOVA_WORD(HomeItemCap, 5440),
-        KOVA_WORD(HomeCharCap, 5444),
+        {"SlotNo", 0, [](const CharRecord& r) { return r.SlotNo(); },
+         [](CharRecord& r, std::int32_t v) { r.SetSlotNo(v); }},
+        Plain(Status, 4),       Plain(Sex, 48),         Plain(Age, 52),         Plain(Life, 56),
+        Plain(BirthMon, 60),    Plain(BirthDay, 64),    Plain(CosmosAtk, 76),   Plain(CaosAtk, 80),
+        Plain(GoodAtk, 84),     Plain(EvilAtk, 88),     Plain(Country, 92),     Plain(City, 96),
+        Plain(Mate, 104),       Plain(FatherCode, 128), Plain(MotherCode, 152), Plain(Gold, 224),
+        Plain(Mark, 228),       Plain(Symbol, 232),     Plain(Health, 236),     Plain(Magic, 240),
+        Plain(HealthMax, 244),  Plain(MagicMax, 248),   Plain(Attack, 348),     Plain(Deffence, 352),
+        Plain(CosmosDef, 356),  Plain(CaosDef, 360),    Plain(GoodDef, 364),    Plain(EvilDef, 368),
+        Plain(Stay, 5148),      Plain(Home, 5424),      Plain(HomeLevel, 5436), Plain(HomeItemCap, 5440),
+        Plain(HomeCharCap, 5444),
     };
     for (int city = 0; city < 17; ++city)
         fields.push_back({"Fame " + std::to_string(city), 156 + 4 * static_cast<std::size_t>(city),
@@ -54,20 +57,14 @@ std::vector<WordField> WordFields() {
                               [column, row](CharRecord& r, std::int32_t v) { r.SetAbility(column, row, v); }});
     for (int place = 0; place < 5; ++place)
         fields.push_back({"Equip " + std::to_string(place), 3828 + 4 * static_cast<std::size_t>(place),
-                          [place](const CharRecord& r) { return r.Equip(place); },
-                          [place](CharRecord& r, std::int32_t v) { r.SetEquip(place, v); }});
+                          [place](const CharRecord& r) { return char_field::Equip.Number(r, place); },
+                          [place](CharRecord& r, std::int32_t v) { char_field::Equip.SetNumber(r, v, place); }});
     for (int slot : {0, 1, 128, 255})
         fields.push_back({"Like " + std::to_string(slot), 3852 + 4 * static_cast<std::size_t>(slot),
                           [slot](const CharRecord& r) { return r.Like(slot); },
                           [slot](CharRecord& r, std::int32_t v) { r.SetLike(slot, v); }});
-    for (int word = 0; word < 54; ++word)
-        fields.push_back({"Stats word " + std::to_string(word), 156 + 4 * static_cast<std::size_t>(word),
-                          [word](const CharRecord& r) { return r.StatsWord(word); },
-                          [word](CharRecord& r, std::int32_t v) { r.SetStatsWord(word, v); }});
     return fields;
 }
-
-#undef KOVA_WORD
 
 TEST(CharRecordTest, EveryWordFieldLiesAtItsOffsetLittleEndian) {
     for (const WordField& field : WordFields()) {
@@ -91,20 +88,20 @@ TEST(CharRecordTest, EveryWordFieldLiesAtItsOffsetLittleEndian) {
 }
 
 TEST(CharRecordTest, AbilityColumnsAreStoredColumnByColumn) {
-    EXPECT_EQ(CharRecord::AbilityWord(1, 1), 24);  // strength value
-    EXPECT_EQ(CharRecord::AbilityWord(1, 2), 25);  // intelligence value
-    EXPECT_EQ(CharRecord::AbilityWord(1, 3), 26);  // agility value
-    EXPECT_EQ(CharRecord::AbilityWord(2, 1), 28);  // strength experience
-    EXPECT_EQ(CharRecord::AbilityWord(6, 3), 46);  // agility modifier
-    EXPECT_EQ(CharRecord::AbilityWord(6, 4), 47);
+    EXPECT_EQ(CharRecord::AbilityIndex(1, 1), 0);  // strength value
+    EXPECT_EQ(CharRecord::AbilityIndex(1, 2), 1);  // intelligence value
+    EXPECT_EQ(CharRecord::AbilityIndex(1, 3), 2);  // agility value
+    EXPECT_EQ(CharRecord::AbilityIndex(2, 1), 4);  // strength experience
+    EXPECT_EQ(CharRecord::AbilityIndex(6, 3), 22);  // agility modifier
+    EXPECT_EQ(CharRecord::AbilityIndex(6, 4), 23);
 
     CharRecord record;
     record.SetAbility(1, 1, 11);
     record.SetAbility(6, 3, 63);
     EXPECT_EQ(record.Int32At(252), 11);
-    EXPECT_EQ(record.StatsWord(24), 11);
+    EXPECT_EQ(char_field::Ability.Number(record, 0), 11);
     EXPECT_EQ(record.Int32At(156 + 4 * 46), 63);
-    EXPECT_EQ(record.StatsWord(46), 63);
+    EXPECT_EQ(char_field::Ability.Number(record, 22), 63);
 }
 
 TEST(CharRecordTest, PartyIsOneBytePerSlot) {
@@ -124,8 +121,8 @@ TEST(CharRecordTest, PartyIsOneBytePerSlot) {
 TEST(CharRecordTest, HeldItemKLiesAt156Plus216K) {
     EXPECT_EQ(CharRecord::HeldItemOffset(1), 372u);
     EXPECT_EQ(CharRecord::HeldItemOffset(16), 3612u);
-    EXPECT_EQ(CharRecord::HeldItemOffset(16) + ItemRecord::Size, CharRecord::EquipOffset);
-    EXPECT_EQ(CharRecord::EquipOffset, 3828u);
+    EXPECT_EQ(CharRecord::HeldItemOffset(16) + ItemRecord::Size, char_field::Equip.offset);
+    EXPECT_EQ(char_field::Equip.offset, 3828u);
 
     for (int k = 1; k <= 16; ++k) {
         SCOPED_TRACE(k);
@@ -157,7 +154,7 @@ TEST(CharRecordTest, IndexesOutsideTheirRangeAreRefused) {
     EXPECT_THROW(record.Ability(1, 5), std::out_of_range);
     EXPECT_THROW(record.Held(0), std::out_of_range);
     EXPECT_THROW(record.Held(17), std::out_of_range);
-    EXPECT_THROW(record.Equip(5), std::out_of_range);
+    EXPECT_THROW(char_field::Equip.Number(record, 5), std::out_of_range);
     EXPECT_THROW(record.SetLike(256, 0), std::out_of_range);
     EXPECT_THROW(record.SetParty(-1, 0), std::out_of_range);
     EXPECT_EQ(record, CharRecord{});
@@ -168,16 +165,24 @@ TEST(CharRecordTest, IndexesOutsideTheirRangeAreRefused) {
 struct TextField {
     const char* name;
     std::size_t offset, size;
-    std::string (CharRecord::*get)() const;
-    void (CharRecord::*set)(std::string_view);
+    std::string (*get)(const CharRecord&);
+    void (*set)(CharRecord&, std::string_view);
 };
+
+// The name through the record's own accessors, the other texts through their table entries.
+template <const CharField* Field>
+std::string TableText(const CharRecord& r) { return Field->Text(r); }
+template <const CharField* Field>
+void SetTableText(CharRecord& r, std::string_view t) { Field->SetText(r, t); }
+std::string RecordName(const CharRecord& r) { return r.Name(); }
+void SetRecordName(CharRecord& r, std::string_view t) { r.SetName(t); }
 
 void PrintTo(const TextField& f, std::ostream* os) { *os << f.name; }
 
 class CharTextFieldTest : public ::testing::TestWithParam<TextField> {
 protected:
-    std::string Get(const CharRecord& r) const { return (r.*GetParam().get)(); }
-    void Set(CharRecord& r, std::string_view t) const { (r.*GetParam().set)(t); }
+    std::string Get(const CharRecord& r) const { return GetParam().get(r); }
+    void Set(CharRecord& r, std::string_view t) const { GetParam().set(r, t); }
     std::string FieldBytes(const CharRecord& r) const {
         auto from = r.bytes().begin() + static_cast<std::ptrdiff_t>(GetParam().offset);
         return std::string(from, from + static_cast<std::ptrdiff_t>(GetParam().size));
@@ -274,10 +279,10 @@ TEST_P(CharTextFieldTest, BytesThatAreNotCp932ReadBackUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, CharTextFieldTest,
-    ::testing::Values(TextField{"Name", 8, 17, &CharRecord::Name, &CharRecord::SetName},
-                      TextField{"NickName", 25, 15, &CharRecord::NickName, &CharRecord::SetNickName},
-                      TextField{"Father", 108, 20, &CharRecord::Father, &CharRecord::SetFather},
-                      TextField{"Mother", 132, 20, &CharRecord::Mother, &CharRecord::SetMother}),
+    ::testing::Values(TextField{"Name", 8, 17, &RecordName, &SetRecordName},
+                      TextField{"NickName", 25, 15, &TableText<&char_field::NickName>, &SetTableText<&char_field::NickName>},
+                      TextField{"Father", 108, 20, &TableText<&char_field::Father>, &SetTableText<&char_field::Father>},
+                      TextField{"Mother", 132, 20, &TableText<&char_field::Mother>, &SetTableText<&char_field::Mother>}),
     [](const ::testing::TestParamInfo<TextField>& p) { return std::string(p.param.name); });
 
 // ---- the whole record ----
@@ -291,9 +296,9 @@ TEST(CharRecordTest, ReadingAndWritingEveryFieldBackChangesNothing) {
     CharRecord record = before;
     for (const WordField& field : WordFields()) field.set(record, field.get(record));
     record.SetName(record.Name());
-    record.SetNickName(record.NickName());
-    record.SetFather(record.Father());
-    record.SetMother(record.Mother());
+    char_field::NickName.SetText(record, char_field::NickName.Text(record));
+    char_field::Father.SetText(record, char_field::Father.Text(record));
+    char_field::Mother.SetText(record, char_field::Mother.Text(record));
     for (int k = 1; k <= 16; ++k) record.SetHeld(k, record.Held(k));
     for (int slot = 0; slot < 256; ++slot) {
         record.SetLike(slot, record.Like(slot));
@@ -309,9 +314,9 @@ TEST(CharRecordTest, SettingEveryFieldLeavesTheUninterpretedRangesAlone) {
     for (const WordField& field : WordFields()) field.set(record, value++);
     std::string longText(40, 'w');
     record.SetName(longText);
-    record.SetNickName(longText);
-    record.SetFather(longText);
-    record.SetMother(longText);
+    char_field::NickName.SetText(record, longText);
+    char_field::Father.SetText(record, longText);
+    char_field::Mother.SetText(record, longText);
     ItemRecord item;
     item.bytes().fill(0xEE);
     for (int k = 1; k <= 16; ++k) record.SetHeld(k, item);
