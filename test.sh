@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the developer preset (ASan + UBSan) and runs every test.
+# Installs what is missing, checks the code's format, builds the developer preset (ASan +
+# UBSan) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+./scripts/check-format.sh
 cmake --preset dev
 cmake --build --preset dev
 # Qt and fontconfig keep caches for the process' life; leak reports there are not ours.

@@ -174,9 +174,9 @@ void QtDesktop::SetCursor(ui::Cursor cursor) {
 
 void QtDesktop::ProcessMessages() { QCoreApplication::processEvents(); }
 
-void QtDesktop::SetApplicationTitle(const std::string& text, const std::filesystem::path& path) {
-    title_ = FromCp932(text) + (path.empty() ? QString() : PathToQString(path));
-}
+// The taskbar shows the main window's caption, which says the same; Qt has no title of the
+// application apart from its windows' (its display name would be appended to every caption).
+void QtDesktop::SetApplicationTitle(const std::string&, const std::filesystem::path&) {}
 
 ui::LocalDateTime QtDesktop::Now() {
     const QDateTime now = QDateTime::currentDateTime();

@@ -41,7 +41,6 @@ public:
     // With nobody at the screen (the screenshot run), a message goes to `log` instead of a
     // box and is answered as a closed box is.
     void SetUnattended(std::FILE* log) { unattendedLog_ = log; }
-    const QString& applicationTitle() const { return title_; }
 
 private:
     bool RunFileDialog(ui::FileDialog& dialog, bool save);
@@ -49,7 +48,6 @@ private:
     std::map<const ui::Form*, std::unique_ptr<FormView>> views_;
     bool hourglass_ = false;
     std::FILE* unattendedLog_ = nullptr;
-    QString title_;
 };
 
 }  // namespace kova::qt

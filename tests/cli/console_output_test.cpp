@@ -36,6 +36,8 @@ TEST_P(WholeUtf8PrefixTest, HoldsBackOnlyACharacterCutOffAtTheEnd) {
 
 using test::PrintTo;
 
+// A split literal ends a hex escape; formatted, its halves would take lines of their own.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, WholeUtf8PrefixTest,
     ::testing::Values(PrefixCase{"Empty", "", 0}, PrefixCase{"Ascii", "abc\n", 4},
@@ -51,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrefixCase{"StrayContinuations", "\x82\x82\x82\x82", 4},
                       PrefixCase{"LeadBeforeAscii", "a\xE3" "A", 3}),
     test::CaseName());
+// clang-format on
 
 #ifdef _WIN32
 

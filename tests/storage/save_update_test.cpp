@@ -472,14 +472,15 @@ TEST_F(SaveUpdateTest, ChangedSlotsOnDiskStopTheWriteAndTheSwapBeforeAnythingRun
     Save(changed);
     CharRecord record = PatternRecord(1);
     int gathered = 0;
-    EXPECT_EQ(WriteSlot(run_, save_, 9, record, [&] { ++gathered; }, asRead[9]), FileError::ChangedOnDisk);
+    const auto gather = [&] { ++gathered; };
+    EXPECT_EQ(WriteSlot(run_, save_, 9, record, gather, asRead[9]), FileError::ChangedOnDisk);
     CharRecord scratch, swap;
     EXPECT_EQ(SwapSlots(run_, save_, 3, 9, scratch, swap, &asRead), FileError::ChangedOnDisk);
     EXPECT_EQ(SwapSlots(run_, save_, 9, 3, scratch, swap, &asRead), FileError::ChangedOnDisk);
     EXPECT_EQ(gathered, 0);
     EXPECT_EQ(ReadAll(save_), changed);
     // Slots nobody changed are written.
-    EXPECT_EQ(WriteSlot(run_, save_, 3, record, [&] { ++gathered; }, asRead[3]), FileError::None);
+    EXPECT_EQ(WriteSlot(run_, save_, 3, record, gather, asRead[3]), FileError::None);
     EXPECT_EQ(gathered, 1);
     EXPECT_EQ(RecordAt(ReadAll(save_), 3), record);
 }

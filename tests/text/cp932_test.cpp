@@ -58,6 +58,8 @@ TEST_P(Cp932InvalidBytesTest, DecodeToReplacementMark) {
     EXPECT_EQ(Cp932ToUtf8(GetParam().cp932), GetParam().utf8);
 }
 
+// A split literal ends a hex escape; formatted, its halves would take lines of their own.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Bytes, Cp932InvalidBytesTest,
     ::testing::Values(InvalidCase{"A\x80" "B", "A" + kReplacement + "B"},
@@ -69,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"\x81 x", kReplacement + " x"},
                       // the replacement does not swallow the valid text behind it
                       InvalidCase{"\xFF\x83\x41", kReplacement + "ア"}));
+// clang-format on
 
 TEST(Cp932Test, RefusesCharactersWithoutACp932Form) {
     // Also those Unicode calls default-ignorable (zero width space, byte order mark, U+FFF1):
@@ -113,6 +116,8 @@ TEST_P(Cp932FindTest, MatchesOnlyAtCharacterStarts) {
     EXPECT_EQ(Cp932Find(c.haystack, c.needle, c.from), c.expected);
 }
 
+// A split literal ends a hex escape; formatted, its halves would take lines of their own.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Cp932FindTest,
     ::testing::Values(
@@ -130,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"\x83\x41" "A", "A", 1, 2},
         FindCase{"abc", "", 0, npos}, FindCase{"", "a", 0, npos}, FindCase{"ab", "abc", 0, npos},
         FindCase{"ab", "b", 5, npos}));
+// clang-format on
 
 struct PrefixCase {
     std::string text;
