@@ -24,11 +24,14 @@ int main(int argc, char** argv) {
     auto* list = new QListWidget(&window);
     list->setGeometry(8, 28, 153, 253);
     // Entries as kova lists a full save: " 042: " and a short Japanese name.
-    const QStringList stems = QString::fromUtf8("アキ イサ ウタ エマ オト カナ キリ クロ ケン コウ サエ シノ スズ セナ ソラ タキ")
-                                  .split(QLatin1Char(' '));
-    const QStringList endings = QString::fromUtf8("丸 助 郎 子 美 姫 介 蔵 乃 代 江 衛 吉 平 音 香").split(QLatin1Char(' '));
+    const QStringList stems =
+        QString::fromUtf8("アキ イサ ウタ エマ オト カナ キリ クロ ケン コウ サエ シノ スズ セナ ソラ タキ")
+            .split(QLatin1Char(' '));
+    const QStringList endings =
+        QString::fromUtf8("丸 助 郎 子 美 姫 介 蔵 乃 代 江 衛 吉 平 音 香").split(QLatin1Char(' '));
     for (int slot = 0; slot < 256; ++slot)
-        list->addItem(QStringLiteral(" %1: ").arg(slot, 3, 10, QLatin1Char('0')) + stems[slot % 16] + endings[slot / 16]);
+        list->addItem(
+            QStringLiteral(" %1: ").arg(slot, 3, 10, QLatin1Char('0')) + stems[slot % 16] + endings[slot / 16]);
     list->setCurrentRow(0);
     window.show();
 

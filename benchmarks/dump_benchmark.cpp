@@ -10,15 +10,16 @@
 
 #include "demo_data.h"
 #include "dialogs/dump_dialog.h"
-#include "text/format_text.h"
 #include "formats/save_data_file.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
+#include "text/format_text.h"
 
 namespace {
 
 const kova::demo::Files& Demo() {
-    static const kova::demo::Files files = kova::demo::WriteFiles(std::filesystem::temp_directory_path() / "kova-benchmark");
+    static const kova::demo::Files files =
+        kova::demo::WriteFiles(std::filesystem::temp_directory_path() / "kova-benchmark");
     return files;
 }
 

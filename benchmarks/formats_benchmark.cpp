@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "demo_data.h"
-#include "text/cp932.h"
 #include "formats/save_data_file.h"
 #include "main_window/form1.h"
 #include "support/scripted_desktop.h"
+#include "text/cp932.h"
 
 namespace {
 

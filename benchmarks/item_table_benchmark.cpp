@@ -94,8 +94,8 @@ void BM_ListItemTable(benchmark::State& state) {
     static const auto files = kova::demo::WriteFiles(std::filesystem::temp_directory_path() / "kova-benchmark");
     kova::ItemTableListing listing;
     for (auto _ : state) {
-        kova::ListItemTable(files.gameExe, kova::ItemTableOffset(kova::DefaultItemTableOffset), kova::UnsealedTableLength,
-                            listing);
+        kova::ListItemTable(files.gameExe, kova::ItemTableOffset(kova::DefaultItemTableOffset),
+                            kova::UnsealedTableLength, listing);
         benchmark::DoNotOptimize(listing.entries.data());
     }
 }

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "demo_data.h"
-#include "storage/file_access.h"
 #include "formats/save_data_file.h"
+#include "storage/file_access.h"
 #include "storage/save_update.h"
 
 namespace {

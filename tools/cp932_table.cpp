@@ -1,7 +1,7 @@
 // kova-cp932-table [FILE]: writes, to FILE or the standard output, how the CP932 codec of this
 // build reads every byte and every lead byte with every second byte, and how it writes every
-// code point it reads and every other one of the basic plane it does not refuse. tests/text/data/cp932_table.txt is this program's output on Linux
-// (ICU), the table the codec must match on every platform.
+// code point it reads and every other one of the basic plane it does not refuse. tests/text/data/cp932_table.txt is
+// this program's output on Linux (ICU), the table the codec must match on every platform.
 #include <unicode/utf8.h>
 
 #include <cstdint>

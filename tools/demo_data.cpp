@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "formats/character_file.h"
-#include "text/cp932.h"
-#include "text/path_text.h"
 #include "formats/item_record.h"
 #include "formats/save_data_file.h"
+#include "text/cp932.h"
+#include "text/path_text.h"
 
 namespace kova::demo {
 namespace {
@@ -38,17 +38,51 @@ void CopyInto(std::vector<std::uint8_t>& file, std::uint64_t offset, const Block
 }
 
 constexpr std::string_view kItemBases[] = {
-    "ショートソード", "ロングソード", "バスタードソード", "レイピア", "シミター", "ハンドアクス",
-    "バトルアクス", "メイス", "モーニングスター", "スピア", "ハルバード", "ショートボウ",
-    "ロングボウ", "クロスボウ", "バックラー", "ラウンドシールド", "タワーシールド", "レザーキャップ",
-    "アイアンヘルム", "クロースアーマー", "レザーアーマー", "チェインメイル", "プレートメイル",
-    "銀の指輪", "守りの護符", "革の靴", "真珠の首飾り", "鉄の篭手", "絹の衣", "力のベルト",
-    "魔術師の杖", "聖なる書", "薬草", "傷薬", "魔力の水", "万能薬", "復活の薬", "遠見の水晶",
-    "罠外しの道具", "宝の地図", "古びた鍵", "ランタン",
+    "ショートソード",
+    "ロングソード",
+    "バスタードソード",
+    "レイピア",
+    "シミター",
+    "ハンドアクス",
+    "バトルアクス",
+    "メイス",
+    "モーニングスター",
+    "スピア",
+    "ハルバード",
+    "ショートボウ",
+    "ロングボウ",
+    "クロスボウ",
+    "バックラー",
+    "ラウンドシールド",
+    "タワーシールド",
+    "レザーキャップ",
+    "アイアンヘルム",
+    "クロースアーマー",
+    "レザーアーマー",
+    "チェインメイル",
+    "プレートメイル",
+    "銀の指輪",
+    "守りの護符",
+    "革の靴",
+    "真珠の首飾り",
+    "鉄の篭手",
+    "絹の衣",
+    "力のベルト",
+    "魔術師の杖",
+    "聖なる書",
+    "薬草",
+    "傷薬",
+    "魔力の水",
+    "万能薬",
+    "復活の薬",
+    "遠見の水晶",
+    "罠外しの道具",
+    "宝の地図",
+    "古びた鍵",
+    "ランタン",
 };
-constexpr int kType1[] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 2, 2, 3, 3, 3, 10, 10, 10, 20, 20, 30, 30,
-                          30, 30, 40, 41, 42, 43, 44, 45, 46, 50, 50, 80, 90, 100, 110, 120, 130,
-                          140, 150, 160, 170};
+constexpr int kType1[] = {0,  0,  1,  0,  0,  0,  1,  0,  0,  2,  2,  3,  3,  3,   10,  10,  10,  20,  20,  30,  30,
+                          30, 30, 40, 41, 42, 43, 44, 45, 46, 50, 50, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170};
 
 ItemRecord CatalogueItem(int n, Noise& noise) {
     ItemRecord item;
@@ -65,14 +99,14 @@ ItemRecord CatalogueItem(int n, Noise& noise) {
         item.SetItemName(Cp932(name));
     }
     int type1 = n == 0 ? 0 : kType1[base];
-    item.SetWord(10, 1 + noise.Below(40));                              // weight
+    item.SetWord(10, 1 + noise.Below(40));  // weight
     item.SetWord(12, type1);
     item.SetWord(13, type1 <= 3 ? 1 + (type1 == 1 || type1 == 2) : type1 <= 30 ? type1 : -1);
-    item.SetWord(15, 10 * (1 + noise.Below(500)));                      // price
+    item.SetWord(15, 10 * (1 + noise.Below(500)));  // price
     for (int w = 18; w <= 37; ++w) item.SetWord(w, noise.Below(30) - 5);
     item.SetWord(40, noise.Below(20));
     for (int w : ItemRecord::EffectWords) item.SetWord(w, -1);
-    if (n % 7 == 3) item.SetWord(44 + (n % 4), n % 60);                 // some carry an effect
+    if (n % 7 == 3) item.SetWord(44 + (n % 4), n % 60);  // some carry an effect
     item.SetWord(48, noise.Below(100));
     item.SetWord(53, n % 11 == 0 ? 1 : 0);
     return item;
@@ -184,7 +218,8 @@ std::vector<CharRecord> DemoCharacters() {
     for (std::size_t i = 0; i < OccupiedSlots.size(); ++i)
         records.push_back(DemoRecord(static_cast<int>(i), OccupiedSlots[i], catalogue, noise));
     auto slotIndex = [](int slot) {
-        return static_cast<std::size_t>(std::find(OccupiedSlots.begin(), OccupiedSlots.end(), slot) - OccupiedSlots.begin());
+        return static_cast<std::size_t>(
+            std::find(OccupiedSlots.begin(), OccupiedSlots.end(), slot) - OccupiedSlots.begin());
     };
     // Two married couples, one with a mate who is not in the file.
     auto marry = [&](int a, int b) {
@@ -202,7 +237,8 @@ std::vector<CharRecord> DemoCharacters() {
     // Likes between some of them.
     for (std::size_t i = 0; i < records.size(); ++i)
         for (std::size_t j = 0; j < records.size(); ++j)
-            if (i != j && (i + 2 * j) % 5 == 0) records[i].SetLike(OccupiedSlots[j], static_cast<std::int32_t>((i * 31 + j * 17) % 100));
+            if (i != j && (i + 2 * j) % 5 == 0)
+                records[i].SetLike(OccupiedSlots[j], static_cast<std::int32_t>((i * 31 + j * 17) % 100));
     return records;
 }
 
@@ -210,12 +246,10 @@ std::vector<CharRecord> DemoCharacters() {
 // none is a demo character's (those have no kanji).
 constexpr std::string_view kStems[] = {"アキ", "イサ", "ウタ", "エマ", "オト", "カナ", "キリ", "クロ",
                                        "ケン", "コウ", "サエ", "シノ", "スズ", "セナ", "ソラ", "タキ"};
-constexpr std::string_view kEndings[] = {"丸", "助", "郎", "子", "美", "姫", "介", "蔵",
-                                         "乃", "代", "江", "衛", "吉", "平", "音", "香"};
+constexpr std::string_view kEndings[] = {
+    "丸", "助", "郎", "子", "美", "姫", "介", "蔵", "乃", "代", "江", "衛", "吉", "平", "音", "香"};
 
-std::string GeneratedName(int slot) {
-    return std::string(kStems[slot % 16]) + std::string(kEndings[slot / 16]);
-}
+std::string GeneratedName(int slot) { return std::string(kStems[slot % 16]) + std::string(kEndings[slot / 16]); }
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -240,7 +274,8 @@ std::vector<std::uint8_t> BuildSave() {
     for (const CharRecord& record : DemoCharacters()) CopyInto(file, SlotOffset(record.SlotNo()), record);
     const std::int32_t formation[FormationCount] = {0, 1, -1, 2, -1, 3, -1, -1, -1, -1, 0};
     for (int i = 0; i < FormationCount; ++i)
-        StoreLE32(file.data() + FormationOffset + 4 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(formation[i]));
+        StoreLE32(file.data() + FormationOffset + 4 * static_cast<std::size_t>(i),
+                  static_cast<std::uint32_t>(formation[i]));
     return file;
 }
 
@@ -268,7 +303,8 @@ std::vector<std::uint8_t> BuildGameExe() {
     // One place carries a number that is not its own, so the listing leaves it out.
     catalogue[MissingItemNumber].SetItemNumber(9999);
     for (int n = 0; n < ItemTableRecords; ++n)
-        CopyInto(file, ItemTableOffset + static_cast<std::uint64_t>(n) * ItemRecord::Size, catalogue[static_cast<std::size_t>(n)]);
+        CopyInto(file, ItemTableOffset + static_cast<std::uint64_t>(n) * ItemRecord::Size,
+                 catalogue[static_cast<std::size_t>(n)]);
     ItemRecord second = catalogue[0];
     second.SetWord(10, 99);
     CopyInto(file, SecondTableOffset, second);

@@ -22,7 +22,9 @@ int MakeDemo(const std::vector<std::string>& args) {
         kova::demo::Files files =
             kova::demo::WriteFiles(kova::PathFromUtf8(args.back()), full ? Occupancy::EverySlot : Occupancy::Demo);
         using kova::PathToUtf8;
-        std::cout << PathToUtf8(files.save) << '\n' << PathToUtf8(files.gameExe) << '\n' << PathToUtf8(files.character) << '\n';
+        std::cout << PathToUtf8(files.save) << '\n'
+                  << PathToUtf8(files.gameExe) << '\n'
+                  << PathToUtf8(files.character) << '\n';
     } catch (const std::exception& e) {
         std::cerr << "make-demo: " << e.what() << '\n';
         return 1;

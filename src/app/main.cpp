@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "dialogs/app_state.h"
+#include "kova_version.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
-#include "kova_version.h"
 
 int main(int argc, char** argv) {
     // The screenshot is taken offscreen, also where there is a display.

@@ -7,16 +7,16 @@
 #include <optional>
 #include <ostream>
 
-#include "text/cp932.h"
-#include "text/format_text.h"
 #include "formats/char_field_table.h"
 #include "formats/char_rules.h"
 #include "formats/character_file.h"
 #include "formats/item_field_table.h"
 #include "formats/item_table_file.h"
+#include "formats/save_data_file.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
 #include "text/number_text.h"
 #include "text/path_text.h"
-#include "formats/save_data_file.h"
 
 namespace kova {
 namespace {
@@ -61,8 +61,8 @@ int Usage(std::ostream& err, const std::string& message) {
     return 2;
 }
 
-int Failure(std::ostream& err, const std::string& command, const std::filesystem::path& path,
-            FileError error, const std::string& detail = {}, bool saveData = true) {
+int Failure(std::ostream& err, const std::string& command, const std::filesystem::path& path, FileError error,
+            const std::string& detail = {}, bool saveData = true) {
     err << "kova-cli: " << command << ": " << PathToUtf8(path) << detail << ": " << FileErrorText(error);
     if (error == FileError::TooShort && saveData)
         err << " (a save-data file holds at least " << SaveDataMinSize << " bytes)";
@@ -143,7 +143,8 @@ std::string EscapedControls(const std::string& utf8) {
 int List(SaveRun& run, const std::filesystem::path& save, std::ostream& out, std::ostream& err) {
     CharRecord buffer;
     std::vector<SlotName> occupied;
-    if (FileError e = ScanSlots(run, save, buffer, occupied); e != FileError::None) return Failure(err, "list", save, e);
+    if (FileError e = ScanSlots(run, save, buffer, occupied); e != FileError::None)
+        return Failure(err, "list", save, e);
     for (const SlotName& entry : occupied)
         out << FormatText("%0.3d ", {entry.slot}) << EscapedControls(Cp932ToUtf8(entry.name)) << '\n';
     return 0;
@@ -205,8 +206,8 @@ std::pair<const CharField*, int> ParseDesignator(const std::string& designator) 
     while (bracket != std::string::npos) {
         std::size_t close = designator.find(']', bracket);
         std::string digits = close == std::string::npos ? "" : designator.substr(bracket + 1, close - bracket - 1);
-        bool decimal = !digits.empty() && digits.size() <= 3 &&
-                       digits.find_first_not_of("0123456789") == std::string::npos;
+        bool decimal =
+            !digits.empty() && digits.size() <= 3 && digits.find_first_not_of("0123456789") == std::string::npos;
         if (!decimal) throw CallError{"set: '" + designator + "' is not a field name with [index]"};
         indices.push_back(std::stoi(digits));
         bracket = close + 1 == designator.size() ? std::string::npos : close + 1;
@@ -226,8 +227,8 @@ std::pair<const CharField*, int> ParseDesignator(const std::string& designator) 
         return {field, indices[0]};
     }
     if (indices[0] >= field->columns || indices[1] >= rows)
-        throw CallError{FormatText("set: '%s': %s has columns 0 to %d and rows 0 to %d",
-                                   {designator, name, field->columns - 1, rows - 1})};
+        throw CallError{FormatText(
+            "set: '%s': %s has columns 0 to %d and rows 0 to %d", {designator, name, field->columns - 1, rows - 1})};
     return {field, indices[0] * rows + indices[1]};
 }
 
@@ -271,7 +272,8 @@ int Set(SaveRun& run, const std::filesystem::path& save, int slot, const std::ve
 
     const std::string where = FormatText(", slot %d", {slot});
     CharRecord record;
-    if (FileError e = ReadSlot(run, save, slot, record); e != FileError::None) return Failure(err, "set", save, e, where);
+    if (FileError e = ReadSlot(run, save, slot, record); e != FileError::None)
+        return Failure(err, "set", save, e, where);
     // Between the read and the write the file is not locked: what another program writes
     // there meanwhile is not overwritten.
     const SlotFingerprint asRead = FingerprintOf(record);
@@ -422,7 +424,9 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
     try {
         if (args.empty()) return Usage(err, "");
         SaveRun run;
-        run.onJournal = [&err](const JournalNotice& notice) { err << "kova-cli: " << JournalNoticeText(notice) << "\n"; };
+        run.onJournal = [&err](const JournalNotice& notice) {
+            err << "kova-cli: " << JournalNoticeText(notice) << "\n";
+        };
         if (auto option = std::find(args.begin() + 1, args.end(), "--no-backup"); option != args.end()) {
             args.erase(option);
             if (!IsWritingCommand(args)) throw UsageError{"--no-backup is an option of the writing commands"};
@@ -447,11 +451,13 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
         if (command == "formation") {
             if (args.size() != 2 && args.size() != 2 + FormationCount)
                 throw UsageError{"formation takes the file alone, or the file and 11 values"};
-            return Formation(run, PathFromUtf8(args[1]), std::vector<std::string>(args.begin() + 2, args.end()), out, err);
+            return Formation(run, PathFromUtf8(args[1]), std::vector<std::string>(args.begin() + 2, args.end()), out,
+                             err);
         }
         if (command == "set") {
             if (args.size() < 4) throw UsageError{"set takes the file, the slot and at least one FIELD=VALUE"};
-            return Set(run, PathFromUtf8(args[1]), ParseSlot(args[2]), std::vector<std::string>(args.begin() + 3, args.end()), err);
+            return Set(run, PathFromUtf8(args[1]), ParseSlot(args[2]),
+                       std::vector<std::string>(args.begin() + 3, args.end()), err);
         }
         if (command == "items" || command == "effects" || command == "scan") {
             if (args.size() < 2) throw UsageError{command + " takes the executable"};
@@ -494,7 +500,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     int code = RunCommand(args, out, err);
     // Output that never arrived (a full disk, a closed pipe) is no success.
     if (!out.flush()) {
-        err << "kova-cli: " << (args.empty() ? std::string("kova-cli") : args[0]) << ": the output could not be written\n";
+        err << "kova-cli: " << (args.empty() ? std::string("kova-cli") : args[0])
+            << ": the output could not be written\n";
         return code == 0 ? 1 : code;
     }
     return code;

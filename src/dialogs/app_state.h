@@ -13,20 +13,20 @@
 namespace kova {
 
 struct AppState {
-    CharRecord CurrentChar;    // the record being edited
-    ItemRecord CurrentItem;    // what the item and dump dialogs show
+    CharRecord CurrentChar;  // the record being edited
+    ItemRecord CurrentItem;  // what the item and dump dialogs show
     ItemRecord ItemClipboard;
-    CharRecord ScratchChar;    // work buffers of the exchange and the character file
+    CharRecord ScratchChar;  // work buffers of the exchange and the character file
     CharRecord SwapChar;
-    ProfileBlock Profile;      // of the last exported or imported character file
+    ProfileBlock Profile;  // of the last exported or imported character file
     std::filesystem::path SaveDataPath;
     std::filesystem::path GameExePath;
-    SaveRun Saves;                  // journals found, backups made in this run
-    SlotFingerprints SlotsAsRead{};  // of the list's file, as last read or written: changes by others show
+    SaveRun Saves;                          // journals found, backups made in this run
+    SlotFingerprints SlotsAsRead{};         // of the list's file, as last read or written: changes by others show
     SlotFingerprint CurrentCharAsRead = 0;  // the slot of CurrentChar as it was loaded or last written
     bool Modified = false;
-    int ListByName = 0;        // 0: the list by slot number, 1: by name
-    int CurrentSlot = 0;       // the slot CurrentChar was last loaded from
+    int ListByName = 0;   // 0: the list by slot number, 1: by name
+    int CurrentSlot = 0;  // the slot CurrentChar was last loaded from
     // The file CurrentChar was loaded from (into CurrentSlot); empty once that slot no longer
     // holds it. A write-back writes only into that slot of that file.
     std::filesystem::path CurrentCharFile;

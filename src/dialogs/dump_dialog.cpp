@@ -4,23 +4,23 @@
 #include <utility>
 
 #include "dialogs/dialog_buttons.h"
+#include "dialogs/window_messages.h"
 #include "formats/char_field_table.h"
+#include "formats/item_field_table.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
-#include "formats/item_field_table.h"
 #include "text/number_text.h"
-#include "dialogs/window_messages.h"
 
 namespace kova {
 namespace {
 
 constexpr int kBytesPerRow = 16;
 
-bool ItemPage(int page) { return page == MainWindowLink::BelongingsPageIndex || page == MainWindowLink::ItemTablePageIndex; }
-
-std::size_t OffsetOf(int col, int row) {
-    return static_cast<std::size_t>(kBytesPerRow * (row - 1) + (col - 1));
+bool ItemPage(int page) {
+    return page == MainWindowLink::BelongingsPageIndex || page == MainWindowLink::ItemTablePageIndex;
 }
+
+std::size_t OffsetOf(int col, int row) { return static_cast<std::size_t>(kBytesPerRow * (row - 1) + (col - 1)); }
 
 std::pair<int, int> CellOf(std::size_t offset) {
     return {static_cast<int>(offset % kBytesPerRow) + 1, static_cast<int>(offset / kBytesPerRow) + 1};
@@ -28,7 +28,8 @@ std::pair<int, int> CellOf(std::size_t offset) {
 
 }  // namespace
 
-TForm3::TForm3(AppState& state, ui::Desktop& desktop, MainWindowLink& main) : ui::Form("TForm3", desktop), state_(state), main_(main) {
+TForm3::TForm3(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
+    : ui::Form("TForm3", desktop), state_(state), main_(main) {
     SetCaption("Dump");
     borderStyle = ui::BorderStyle::Dialog;
     clientWidth = 361;
@@ -46,7 +47,8 @@ TForm3::TForm3(AppState& state, ui::Desktop& desktop, MainWindowLink& main) : ui
     SGDump->fontPixelSize = 13;
     SGDump->scrollBars = ui::ScrollBars::Vertical;
     for (ui::GridOption o : {ui::GridOption::VertLine, ui::GridOption::HorzLine}) SGDump->SetOption(o, false);
-    for (ui::GridOption o : {ui::GridOption::FixedVertLine, ui::GridOption::FixedHorzLine, ui::GridOption::ThumbTracking})
+    for (ui::GridOption o :
+         {ui::GridOption::FixedVertLine, ui::GridOption::FixedHorzLine, ui::GridOption::ThumbTracking})
         SGDump->SetOption(o, true);
     SGDump->SetEditable(true);
     SGDump->DecorateCell = [this](int col, int row) { return SGDumpDrawCell(col, row); };
@@ -57,9 +59,7 @@ TForm3::TForm3(AppState& state, ui::Desktop& desktop, MainWindowLink& main) : ui
 
 void TForm3::FormCreate() { SGDump->SetColWidth(0, SGDump->ColWidth(0) + 12); }
 
-TForm3::Mode TForm3::CurrentMode() const {
-    return ItemPage(main_.ShownPage()) ? Mode::Item : Mode::Character;
-}
+TForm3::Mode TForm3::CurrentMode() const { return ItemPage(main_.ShownPage()) ? Mode::Item : Mode::Character; }
 
 std::span<std::uint8_t> TForm3::BufferOf(Mode mode) {
     if (mode == Mode::Item) return state_.CurrentItem.span();
@@ -74,7 +74,9 @@ void TForm3::FormShow() {
     const int page = main_.ShownPage();
     const Mode mode = ItemPage(page) ? Mode::Item : Mode::Character;
     const std::span<const std::uint8_t> shown = BufferOf(mode);
-    filled_ = {page, page == MainWindowLink::BelongingsPageIndex ? main_.SelectedHeldLine() : -1, {shown.begin(), shown.end()}};
+    filled_ = {page,
+               page == MainWindowLink::BelongingsPageIndex ? main_.SelectedHeldLine() : -1,
+               {shown.begin(), shown.end()}};
     SGDump->SetEditable(page != MainWindowLink::ItemTablePageIndex && !main_.Sealed());
     SGDump->BeginUpdate();
     for (int c = 1; c <= kBytesPerRow; ++c) SGDump->SetCell(c, 0, FormatText("+%0.01x", {c - 1}));
@@ -88,7 +90,8 @@ void TForm3::FormShow() {
         SGDump->SetCell(0, r, FormatText("%0.04x", {kBytesPerRow * (r - 1)}));
         for (int c = 1; c <= kBytesPerRow; ++c) {
             std::size_t at = OffsetOf(c, r);
-            SGDump->SetCell(c, r, at < bytes.size() ? FormatText("%0.02x", {static_cast<std::int32_t>(bytes[at])}) : "");
+            SGDump->SetCell(c, r,
+                            at < bytes.size() ? FormatText("%0.02x", {static_cast<std::int32_t>(bytes[at])}) : "");
         }
         SGDump->EndUpdate();
     }

@@ -1,11 +1,11 @@
 #include "dialogs/formation_dialog.h"
 
 #include "dialogs/dialog_buttons.h"
+#include "dialogs/window_messages.h"
+#include "formats/save_data_file.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 #include "text/number_text.h"
-#include "formats/save_data_file.h"
-#include "dialogs/window_messages.h"
 
 namespace kova {
 

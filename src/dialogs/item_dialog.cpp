@@ -1,8 +1,8 @@
 #include "dialogs/item_dialog.h"
 
 #include "dialogs/dialog_buttons.h"
-#include "text/cp932.h"
 #include "formats/item_field_table.h"
+#include "text/cp932.h"
 
 namespace kova {
 namespace {
@@ -11,7 +11,8 @@ constexpr int kValueColumn = 1;
 
 }  // namespace
 
-TForm2::TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main) : ui::Form("TForm2", desktop), state_(state), main_(main) {
+TForm2::TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
+    : ui::Form("TForm2", desktop), state_(state), main_(main) {
     SetCaption("Item");
     borderStyle = ui::BorderStyle::Dialog;
     clientWidth = 282;
@@ -47,7 +48,9 @@ TForm2::TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main) : ui
     for (const std::string& entry : TypeTable2()) LBType2->Add(entry);
     LBEffectPop = choiceList("LBEffectPop", 97);
 
-    SGItem->OnSelectCell.Set([this](ui::Control&, int col, int row, bool& canSelect) { SGItemSelectCell(col, row, canSelect); });
+    SGItem->OnSelectCell.Set([this](ui::Control&, int col, int row, bool& canSelect) {
+        SGItemSelectCell(col, row, canSelect);
+    });
     SGItem->OnDblClick.Set([this](ui::Control&) { SGItemDblClick(); });
     for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop})
         list->OnClick.Set([this](ui::Control& sender) { LBType1Click(sender); });

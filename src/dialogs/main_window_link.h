@@ -14,7 +14,7 @@ class MainWindowLink {
 public:
     // The notebook's pages the dialogs tell apart.
     static constexpr int BelongingsPageIndex = 2;  // "持ち物"
-    static constexpr int ItemTablePageIndex = 4;  // "ｱｲﾃﾑ"
+    static constexpr int ItemTablePageIndex = 4;   // "ｱｲﾃﾑ"
 
     virtual int ShownPage() const = 0;
     // The line selected in the held items on "持ち物" (line k - 1 is held item k), or -1.

@@ -35,7 +35,8 @@ TForm4::TForm4(AppState& state, ui::Desktop& desktop) : ui::Form("TForm4", deskt
     BBCancel->modalResult = ui::ModalResult::Cancel;
     BBCancel->cancel = true;  // Escape
     int order = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{EDName, EDAuthor, EDDate, MMComment, CHKDope, BBOk, BBCancel})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{EDName, EDAuthor, EDDate, MMComment, CHKDope, BBOk, BBCancel})
         c->SetTabOrder(order++);
     for (ui::Label* l : {Label1, Label2, Label3, Label4}) l->SetTabOrder(order++);
 

@@ -10,8 +10,8 @@ namespace kova {
 
 bool ConfirmDiscard(ui::Desktop& desktop, const AppState& state) {
     if (!state.Modified) return true;
-    return ui::AskOkCancel(desktop, Cp932("データが変更されています。破棄しますか？"), kInformation,
-                           ui::MessageButton::Cancel);
+    return ui::AskOkCancel(
+        desktop, Cp932("データが変更されています。破棄しますか？"), kInformation, ui::MessageButton::Cancel);
 }
 
 void ReportNotWritten(ui::Desktop& desktop, FileError error) {

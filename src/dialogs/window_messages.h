@@ -3,9 +3,9 @@
 // dialog.
 #pragma once
 
+#include "dialogs/app_state.h"
 #include "storage/file_access.h"
 #include "storage/save_update.h"
-#include "dialogs/app_state.h"
 #include "ui/desktop.h"
 
 namespace kova {

@@ -40,8 +40,7 @@ public:
     std::string TextAt(std::size_t offset, std::size_t size) const {
         std::string text;
         CheckRange(offset, size);
-        for (std::size_t i = offset; i < offset + size && bytes_[i] != 0; ++i)
-            text += static_cast<char>(bytes_[i]);
+        for (std::size_t i = offset; i < offset + size && bytes_[i] != 0; ++i) text += static_cast<char>(bytes_[i]);
         return text;
     }
     // Stores the text from the field's start, then one zero when shorter than the field;
@@ -67,7 +66,6 @@ private:
 
     std::array<std::uint8_t, N> bytes_{};
 };
-
 
 template <std::size_t N>
 void ByteBlock<N>::SetTextAt(std::size_t offset, std::size_t size, std::string_view text) {

@@ -51,11 +51,11 @@ void CharField::SetText(CharRecord& record, std::string_view text) const {
 const std::array<const CharField*, CharFieldCount>& CharFieldTable() {
     using namespace char_field;
     static const std::array<const CharField*, CharFieldCount> table = {
-        &SlotNo,    &Status,   &Name,      &NickName,  &Sex,     &Age,       &Life,        &BirthMon,   &BirthDay,
-        &CosmosAtk, &CaosAtk,  &GoodAtk,   &EvilAtk,   &Country, &City,      &Mate,        &Father,     &FatherCode,
-        &Mother,    &MotherCode, &Fame,    &Gold,      &Mark,    &Symbol,    &Health,      &Magic,      &HealthMax,
-        &MagicMax,  &Ability,  &Attack,    &Deffence,  &CosmosDef, &CaosDef, &GoodDef,     &EvilDef,    &Held,
-        &Equip,     &Like,     &Party,     &Stay,      &Home,    &HomeLevel, &HomeItemCap, &HomeCharCap};
+        &SlotNo,    &Status,     &Name,    &NickName, &Sex,       &Age,       &Life,        &BirthMon,   &BirthDay,
+        &CosmosAtk, &CaosAtk,    &GoodAtk, &EvilAtk,  &Country,   &City,      &Mate,        &Father,     &FatherCode,
+        &Mother,    &MotherCode, &Fame,    &Gold,     &Mark,      &Symbol,    &Health,      &Magic,      &HealthMax,
+        &MagicMax,  &Ability,    &Attack,  &Deffence, &CosmosDef, &CaosDef,   &GoodDef,     &EvilDef,    &Held,
+        &Equip,     &Like,       &Party,   &Stay,     &Home,      &HomeLevel, &HomeItemCap, &HomeCharCap};
     return table;
 }
 

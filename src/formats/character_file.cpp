@@ -44,8 +44,8 @@ std::filesystem::path TemporaryCharacterFilePath(const std::filesystem::path& fi
     return PathWithSuffix(file, ".kova-export.tmp");
 }
 
-FileError WriteCharacterFile(const std::filesystem::path& path, const CharRecord& record,
-                             const ProfileBlock& profile, FaultPlan* faults) {
+FileError WriteCharacterFile(const std::filesystem::path& path, const CharRecord& record, const ProfileBlock& profile,
+                             FaultPlan* faults) {
     if (path.empty()) return FileError::NoPath;
     // Through a link the file itself is replaced, not the link.
     const std::filesystem::path target = FileLocation(path);

@@ -62,8 +62,8 @@ std::filesystem::path TemporaryCharacterFilePath(const std::filesystem::path& fi
 // tail. All or nothing: the file is made whole under a temporary name and renamed, so it is
 // either as it was or wholly new, and the writes, the flush and the rename count against
 // `faults`. A failed flush of the folder after the rename is reported, though the file is whole.
-FileError WriteCharacterFile(const std::filesystem::path& path, const CharRecord& record,
-                             const ProfileBlock& profile, FaultPlan* faults = nullptr);
+FileError WriteCharacterFile(const std::filesystem::path& path, const CharRecord& record, const ProfileBlock& profile,
+                             FaultPlan* faults = nullptr);
 
 // Reads both and marks the profile read-only. A file shorter than 6464 bytes is refused
 // (TooShort) and changes nothing.

@@ -67,12 +67,8 @@ std::string ItemFieldText(const ItemRecord& item, int row) {
 void ItemFieldFromText(ItemRecord& item, int row, std::string_view text) {
     const ItemField& field = FieldAt(row);
     switch (field.kind) {
-        case ItemFieldKind::Integer:
-            item.SetWord(field.word, TextToInt(text));
-            break;
-        case ItemFieldKind::Text:
-            item.SetItemName(text);
-            break;
+        case ItemFieldKind::Integer: item.SetWord(field.word, TextToInt(text)); break;
+        case ItemFieldKind::Text: item.SetItemName(text); break;
         case ItemFieldKind::Coded: {
             // Only a whole number beyond what three characters hold is taken whole, so that
             // such a stored word survives its text form; "0040" or "+100" keep the code rule.
@@ -99,18 +95,17 @@ std::int32_t CodeOfEntry(std::string_view entry) { return TextToInt(entry.substr
 
 const std::vector<std::string>& TypeTable1() {
     static const std::vector<std::string> table = Cp932Table(
-        {"000 小型武器", "001 大型武器", "002 長柄武器", "003 射撃武器", "010 盾",
-         "020 兜", "030 鎧", "040 指輪", "041 護符", "042 靴", "043 首飾り", "044 篭手",
-         "045 衣類", "046 ベルト", "050 魔法媒体", "060 特殊な品", "070 特別な品",
-         "080 状態回復薬", "090 体力回復薬", "100 魔力回復薬", "110 完全回復薬",
-         "120 復活の薬", "130 敵探しの品", "140 罠探しの品", "150 宝探しの品", "160 鍵",
-         "170 ランプ", "200 魔法予備"});
+        {"000 小型武器",   "001 大型武器",   "002 長柄武器",   "003 射撃武器", "010 盾",         "020 兜",
+         "030 鎧",         "040 指輪",       "041 護符",       "042 靴",       "043 首飾り",     "044 篭手",
+         "045 衣類",       "046 ベルト",     "050 魔法媒体",   "060 特殊な品", "070 特別な品",   "080 状態回復薬",
+         "090 体力回復薬", "100 魔力回復薬", "110 完全回復薬", "120 復活の薬", "130 敵探しの品", "140 罠探しの品",
+         "150 宝探しの品", "160 鍵",         "170 ランプ",     "200 魔法予備"});
     return table;
 }
 
 const std::vector<std::string>& TypeTable2() {
-    static const std::vector<std::string> table = Cp932Table(
-        {"001 片手武器", "002 両手武器", "010 盾", "020 兜", "030 鎧", "040 特殊", "-01 －"});
+    static const std::vector<std::string> table =
+        Cp932Table({"001 片手武器", "002 両手武器", "010 盾", "020 兜", "030 鎧", "040 特殊", "-01 －"});
     return table;
 }
 

@@ -18,8 +18,8 @@ struct ItemField {
     std::string_view name;   // the field's name, e.g. "ItemWeight"
     std::string_view label;  // its caption, UTF-8 here; ItemFieldLabel gives the CP932 bytes
     ItemFieldKind kind;
-    int word;                // first word in the record
-    int words;               // 6 for the name, else 1
+    int word;   // first word in the record
+    int words;  // 6 for the name, else 1
     ItemChoiceList choices;
 };
 

@@ -30,8 +30,7 @@ std::string ItemTableOffsetText(std::int64_t offset) {
 
 int ItemNumberOfEntry(std::string_view entry) { return TextToInt(entry.substr(0, 4)); }
 
-FileError ListItemTable(const std::filesystem::path& path, std::int64_t offset, int length,
-                        ItemTableListing& listing) {
+FileError ListItemTable(const std::filesystem::path& path, std::int64_t offset, int length, ItemTableListing& listing) {
     LockedFile file;
     if (FileError error = file.Open(path, OpenMode::Read); error != FileError::None) return error;
     ItemTableListing result;
@@ -80,7 +79,8 @@ std::optional<std::size_t> FindTableStart(const std::uint8_t* bytes, std::size_t
     while (at < end) {
         at = static_cast<const std::uint8_t*>(std::memchr(at, kFirstName[0], static_cast<std::size_t>(end - at)));
         if (!at || end - at < static_cast<std::ptrdiff_t>(kFirstName.size())) return std::nullopt;
-        if (std::memcmp(at, kFirstName.data(), kFirstName.size()) == 0 && at[-static_cast<std::ptrdiff_t>(kNameAt)] == 0)
+        if (std::memcmp(at, kFirstName.data(), kFirstName.size()) == 0 &&
+            at[-static_cast<std::ptrdiff_t>(kNameAt)] == 0)
             return static_cast<std::size_t>(at - bytes) - kNameAt;
         ++at;
     }

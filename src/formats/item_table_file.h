@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/file_access.h"
 #include "formats/item_record.h"
+#include "storage/file_access.h"
 
 namespace kova {
 
@@ -33,8 +33,7 @@ struct ItemTableListing {
 
 // Lists records 0 to length - 1; reading stops at the first record the file does not hold
 // whole. Fails only when the file cannot be opened.
-FileError ListItemTable(const std::filesystem::path& path, std::int64_t offset, int length,
-                        ItemTableListing& listing);
+FileError ListItemTable(const std::filesystem::path& path, std::int64_t offset, int length, ItemTableListing& listing);
 
 // Record `number` of the table. A read that cannot open the file or comes back short leaves
 // `buffer` as it was: half of one item is never mixed with half of another.

@@ -16,7 +16,7 @@
 
 namespace kova {
 
-inline constexpr std::uint64_t CharTableOffset = 593925;  // 0x91005
+inline constexpr std::uint64_t CharTableOffset = 593925;   // 0x91005
 inline constexpr std::uint64_t FormationOffset = 2156549;  // 0x20E805, where slot 255 ends
 inline constexpr int FormationCount = 11;
 // A file shorter than this cannot hold both tables and is refused by every operation.

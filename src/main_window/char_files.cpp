@@ -23,7 +23,11 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 CharFiles::CharFiles(const CharFilesControls& controls, AppState& state, ui::Desktop& desktop, const CharList& charList,
                      CharPages& pages, DialogLinks& dialogs)
-    : CharFilesControls(controls), state_(state), desktop_(desktop), charList_(charList), pages_(pages),
+    : CharFilesControls(controls),
+      state_(state),
+      desktop_(desktop),
+      charList_(charList),
+      pages_(pages),
       dialogs_(dialogs) {}
 
 void CharFiles::MSaveClick() {

@@ -20,7 +20,11 @@ std::string EntryText(int slot, const std::string& name, bool byName) {
 
 CharList::CharList(const CharListControls& controls, AppState& state, ui::Desktop& desktop, CharPages& pages,
                    KeepList& keepList, DialogLinks& dialogs)
-    : CharListControls(controls), state_(state), desktop_(desktop), pages_(pages), keepList_(keepList),
+    : CharListControls(controls),
+      state_(state),
+      desktop_(desktop),
+      pages_(pages),
+      keepList_(keepList),
       dialogs_(dialogs) {}
 
 void CharList::LoadSlot(int slot) {
@@ -36,8 +40,7 @@ void CharList::LoadCharList(bool keepKeepList) {
     std::vector<SlotName> occupied;
     // Not through CurrentChar: should the load below fail, it still holds the record shown.
     CharRecord scanned;
-    if (ScanSlots(state_.Saves, state_.SaveDataPath, scanned, occupied, &state_.SlotsAsRead) != FileError::None)
-        return;
+    if (ScanSlots(state_.Saves, state_.SaveDataPath, scanned, occupied, &state_.SlotsAsRead) != FileError::None) return;
     listSource_ = state_.SaveDataPath;
     int previous = SelectedSlot();  // read in the format the entries were built in
 

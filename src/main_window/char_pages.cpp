@@ -36,7 +36,11 @@ std::int32_t ChosenValue(const ui::ComboBox& list, int offset, std::int32_t stor
 
 CharPages::CharPages(const CharPagesControls& controls, AppState& state, ui::Desktop& desktop, CharList& charList,
                      HeldItems& heldItems, DerivedValues& derived)
-    : CharPagesControls(controls), state_(state), desktop_(desktop), charList_(charList), heldItems_(heldItems),
+    : CharPagesControls(controls),
+      state_(state),
+      desktop_(desktop),
+      charList_(charList),
+      heldItems_(heldItems),
       derived_(derived) {
     BindPageFields();
 }
@@ -45,20 +49,45 @@ void CharPages::BindPageFields() {
     namespace f = char_field;
     // In the order of the pages' tables, which is the order of the fill.
     fieldControls_ = {
-        {&EDNickName, &f::NickName},   {&EDName, &f::Name},           {&EDStat, &f::Status},
-        {&EDAge, &f::Age},             {&CBSex, &f::Sex},             {&CBSymbol, &f::Symbol},
-        {&CBMark, &f::Mark},           {&EDGold, &f::Gold},           {&EDHealth, &f::Health},
-        {&EDMagic, &f::Magic},         {&EDHealthMax, &f::HealthMax}, {&EDMagicMax, &f::MagicMax},
-        {&EDCosmosAtk, &f::CosmosAtk}, {&EDCaosAtk, &f::CaosAtk},     {&EDGoodAtk, &f::GoodAtk},
-        {&EDEvilAtk, &f::EvilAtk},     {&EDCosmosDef, &f::CosmosDef}, {&EDCaosDef, &f::CaosDef},
-        {&EDGoodDef, &f::GoodDef},     {&EDEvilDef, &f::EvilDef},     {&SGProp, &f::Ability},
-        {&EDAttack, &f::Attack},       {&EDDeffence, &f::Deffence},
+        {&EDNickName, &f::NickName},
+        {&EDName, &f::Name},
+        {&EDStat, &f::Status},
+        {&EDAge, &f::Age},
+        {&CBSex, &f::Sex},
+        {&CBSymbol, &f::Symbol},
+        {&CBMark, &f::Mark},
+        {&EDGold, &f::Gold},
+        {&EDHealth, &f::Health},
+        {&EDMagic, &f::Magic},
+        {&EDHealthMax, &f::HealthMax},
+        {&EDMagicMax, &f::MagicMax},
+        {&EDCosmosAtk, &f::CosmosAtk},
+        {&EDCaosAtk, &f::CaosAtk},
+        {&EDGoodAtk, &f::GoodAtk},
+        {&EDEvilAtk, &f::EvilAtk},
+        {&EDCosmosDef, &f::CosmosDef},
+        {&EDCaosDef, &f::CaosDef},
+        {&EDGoodDef, &f::GoodDef},
+        {&EDEvilDef, &f::EvilDef},
+        {&SGProp, &f::Ability},
+        {&EDAttack, &f::Attack},
+        {&EDDeffence, &f::Deffence},
 
-        {&EDBirthMon, &f::BirthMon},   {&EDBirthDay, &f::BirthDay},   {&EDLife, &f::Life},
-        {&CBCountry, &f::Country},     {&CBCIty, &f::City},           {&CBHome, &f::Home},
-        {&CBHomeLevel, &f::HomeLevel}, {&EDHomeCharCap, &f::HomeCharCap}, {&EDHomeItemCap, &f::HomeItemCap},
-        {&CBMate, &f::Mate},           {&EDFather, &f::Father},       {&EDFatherCode, &f::FatherCode},
-        {&EDMother, &f::Mother},       {&EDMotherCode, &f::MotherCode}, {&CBStay, &f::Stay},
+        {&EDBirthMon, &f::BirthMon},
+        {&EDBirthDay, &f::BirthDay},
+        {&EDLife, &f::Life},
+        {&CBCountry, &f::Country},
+        {&CBCIty, &f::City},
+        {&CBHome, &f::Home},
+        {&CBHomeLevel, &f::HomeLevel},
+        {&EDHomeCharCap, &f::HomeCharCap},
+        {&EDHomeItemCap, &f::HomeItemCap},
+        {&CBMate, &f::Mate},
+        {&EDFather, &f::Father},
+        {&EDFatherCode, &f::FatherCode},
+        {&EDMother, &f::Mother},
+        {&EDMotherCode, &f::MotherCode},
+        {&CBStay, &f::Stay},
     };
     for (int place = 0; place < CharRecord::EquipCount; ++place)
         fieldControls_.push_back({EquipLists()[static_cast<std::size_t>(place)], &f::Equip, place});

@@ -49,7 +49,8 @@ void DerivedValues::StepRelation(ui::SpinButton& spin, bool down) {
     ui::ListBox& list = like ? LBLike : LBFame;
     int selected = list.itemIndex();
     if (selected < 0) {
-        ui::Inform(desktop_, Cp932(like ? "好感度リストから一人選んでください" : "知名度リストからひとつ選んでください"),
+        ui::Inform(desktop_,
+                   Cp932(like ? "好感度リストから一人選んでください" : "知名度リストからひとつ選んでください"),
                    kInformation);
         return;
     }

@@ -33,15 +33,15 @@ TForm1::Areas::Areas(TForm1& form, AppState& state)
       itemTable({*form.EAddr, *form.MMItemFind, *form.LBItemList, *form.LBEffect, *form.SBSeal, form.OpenDialog2},
                 state, form.desktop(), dialogs),
       charList({*form.MMFind, *form.LBCharList, *form.MSort}, state, form.desktop(), pages, keepList, dialogs),
-      pages({*form.Label28,     *form.EDNickName,  *form.EDName,      *form.EDStat,        *form.EDAge,
-             *form.CBSex,       *form.CBSymbol,    *form.CBMark,      *form.EDGold,        *form.EDHealth,
-             *form.EDMagic,     *form.EDHealthMax, *form.EDMagicMax,  *form.EDCosmosAtk,   *form.EDCaosAtk,
-             *form.EDGoodAtk,   *form.EDEvilAtk,   *form.EDCosmosDef, *form.EDCaosDef,     *form.EDGoodDef,
-             *form.EDEvilDef,   *form.SGProp,      *form.EDAttack,    *form.EDDeffence,    *form.EDShirk,
-             *form.EDBirthMon,  *form.EDBirthDay,  *form.EDLife,      *form.CBCountry,     *form.CBCIty,
-             *form.CBHome,      *form.CBHomeLevel, *form.EDHomeCharCap, *form.EDHomeItemCap, *form.CBMate,
-             *form.EDFather,    *form.EDFatherCode, *form.EDMother,   *form.EDMotherCode,  *form.CBStay,
-             *form.CBWeapon,    *form.CBShield,    *form.CBHelmet,    *form.CBArmour,      *form.CBMisc},
+      pages({*form.Label28,    *form.EDNickName,   *form.EDName,        *form.EDStat,        *form.EDAge,
+             *form.CBSex,      *form.CBSymbol,     *form.CBMark,        *form.EDGold,        *form.EDHealth,
+             *form.EDMagic,    *form.EDHealthMax,  *form.EDMagicMax,    *form.EDCosmosAtk,   *form.EDCaosAtk,
+             *form.EDGoodAtk,  *form.EDEvilAtk,    *form.EDCosmosDef,   *form.EDCaosDef,     *form.EDGoodDef,
+             *form.EDEvilDef,  *form.SGProp,       *form.EDAttack,      *form.EDDeffence,    *form.EDShirk,
+             *form.EDBirthMon, *form.EDBirthDay,   *form.EDLife,        *form.CBCountry,     *form.CBCIty,
+             *form.CBHome,     *form.CBHomeLevel,  *form.EDHomeCharCap, *form.EDHomeItemCap, *form.CBMate,
+             *form.EDFather,   *form.EDFatherCode, *form.EDMother,      *form.EDMotherCode,  *form.CBStay,
+             *form.CBWeapon,   *form.CBShield,     *form.CBHelmet,      *form.CBArmour,      *form.CBMisc},
             state, form.desktop(), charList, heldItems, derived),
       derived({*form.LBParty, *form.LBLike, *form.SPNLike, *form.LBFame, *form.SPNFame}, state, form.desktop(),
               charList),
@@ -85,8 +85,9 @@ void TForm1::WireEvents() {
 
     CharList& list = charList();
     MMFind->OnChange.Set([&list](ui::Control& sender) { list.MMFindChange(&sender); });
-    MMFind->OnKeyDown.Set(
-        [&list](ui::Control& sender, int& key, ui::ShiftState shift) { list.MMFindKeyDown(sender, key, shift); });
+    MMFind->OnKeyDown.Set([&list](ui::Control& sender, int& key, ui::ShiftState shift) {
+        list.MMFindKeyDown(sender, key, shift);
+    });
     LBCharList->OnClick.Set([&list](ui::Control& sender) { list.LBCharListClick(sender); });
     MSort->OnClick.Set([&list](ui::MenuItem&) { list.MSortClick(); });
 
@@ -137,8 +138,9 @@ void TForm1::WireEvents() {
     BBItemFile->OnClick.Set([&table](ui::Control& sender) { table.BBItemFileClick(sender); });
     BBNext->OnClick.Set([&table](ui::Control& sender) { table.BBNextClick(sender); });
     MMItemFind->OnChange.Set([&table](ui::Control& sender) { table.MMItemFindChange(sender); });
-    MMItemFind->OnKeyDown.Set(
-        [&table](ui::Control& sender, int& key, ui::ShiftState shift) { table.MMItemFindKeyDown(sender, key, shift); });
+    MMItemFind->OnKeyDown.Set([&table](ui::Control& sender, int& key, ui::ShiftState shift) {
+        table.MMItemFindKeyDown(sender, key, shift);
+    });
     SBSeal->OnClick.Set([&table](ui::Control& sender) { table.SBSealClick(sender); });
 
     CharFiles& files = charFiles();
@@ -167,7 +169,9 @@ void TForm1::WirePages() {
         if (auto* edit = dynamic_cast<ui::Edit*>(&c)) edit->OnChange.Set(changed);
         if (auto* list = dynamic_cast<ui::ComboBox*>(&c)) list->OnChange.Set(changed);
     }
-    SGProp->OnSetEditText.Set([&fields](ui::Control& sender, int, int, const std::string&) { fields.EDNickNameChange(sender); });
+    SGProp->OnSetEditText.Set([&fields](ui::Control& sender, int, int, const std::string&) {
+        fields.EDNickNameChange(sender);
+    });
     LBChild->OnClick.Set(changed);
 }
 
@@ -212,7 +216,8 @@ void TForm1::WMDropFiles(const std::vector<std::filesystem::path>& paths) {
 }
 
 void TForm1::BBQuitClick(ui::Control&) {
-    std::string question = state_.Modified ? Cp932("データが変更されています。終了しますか？") : Cp932("終了しますか？");
+    std::string question =
+        state_.Modified ? Cp932("データが変更されています。終了しますか？") : Cp932("終了しますか？");
     if (ui::AskOkCancel(desktop(), question, kInformation, ui::MessageButton::OK)) Close();
 }
 
@@ -232,7 +237,9 @@ void TForm1::SetListCaption() {
 int TForm1::ShownPage() const { return TabNote->pageIndex(); }
 int TForm1::SelectedHeldLine() const { return areas_->heldItems.SelectedLine(); }
 int TForm1::SelectedTableItem() const { return areas_->itemTable.SelectedTableItem(); }
-bool TForm1::ReadTableItem(int number, ItemRecord& buffer) const { return areas_->itemTable.ReadTableItem(number, buffer); }
+bool TForm1::ReadTableItem(int number, ItemRecord& buffer) const {
+    return areas_->itemTable.ReadTableItem(number, buffer);
+}
 const std::vector<std::string>& TForm1::EffectEntries() const { return areas_->itemTable.EffectEntries(); }
 bool TForm1::Sealed() const { return areas_->itemTable.Sealed(); }
 int TForm1::SelectedSlot() const { return areas_->charList.SelectedSlot(); }

@@ -41,8 +41,8 @@ void TForm1::BuildShell() {
 
     // The order of the tab key.
     int order = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{LBCharList, MMFind, LBKeep, TabNote, BBFile, BBSave,
-                                                             BBDump, BBFormation, BBQuit})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             LBCharList, MMFind, LBKeep, TabNote, BBFile, BBSave, BBDump, BBFormation, BBQuit})
         c->SetTabOrder(order++);
 }
 

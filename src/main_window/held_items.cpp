@@ -13,8 +13,13 @@ namespace kova {
 
 HeldItems::HeldItems(const HeldItemsControls& controls, AppState& state, const CharList& charList, CharPages& pages,
                      DerivedValues& derived, const ItemTablePage& itemTable, DialogLinks& dialogs)
-    : HeldItemsControls(controls), state_(state), charList_(charList), pages_(pages), derived_(derived),
-      itemTable_(itemTable), dialogs_(dialogs) {}
+    : HeldItemsControls(controls),
+      state_(state),
+      charList_(charList),
+      pages_(pages),
+      derived_(derived),
+      itemTable_(itemTable),
+      dialogs_(dialogs) {}
 
 std::string HeldItems::HeldLine(int k, const std::string& name, std::int32_t number) {
     return FormatText("%3d: %s(%d)", {k, name, number});

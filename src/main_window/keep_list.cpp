@@ -11,7 +11,11 @@ namespace kova {
 
 KeepList::KeepList(const KeepListControls& controls, AppState& state, ui::Desktop& desktop, CharList& charList,
                    const ItemTablePage& itemTable, DialogLinks& dialogs)
-    : KeepListControls(controls), state_(state), desktop_(desktop), charList_(charList), itemTable_(itemTable),
+    : KeepListControls(controls),
+      state_(state),
+      desktop_(desktop),
+      charList_(charList),
+      itemTable_(itemTable),
       dialogs_(dialogs) {}
 
 void KeepList::MKeepClick() {

@@ -22,7 +22,8 @@ LabelBinding::LabelBinding(FormView& v, ui::Control& c, QWidget* parent) : Contr
         label->setAlignment(Qt::AlignCenter);
         auto& panel = static_cast<ui::Panel&>(c);
         if (panel.bevelOuter != ui::Bevel::None)
-            label->setFrameStyle(QFrame::Panel | (panel.bevelOuter == ui::Bevel::Lowered ? QFrame::Sunken : QFrame::Raised));
+            label->setFrameStyle(
+                QFrame::Panel | (panel.bevelOuter == ui::Bevel::Lowered ? QFrame::Sunken : QFrame::Raised));
     }
     Attach(label, parent);
 }

@@ -19,11 +19,8 @@ void ControlBinding::Attach(QWidget* widget, QWidget* parent) {
         case ui::ControlKind::ComboBox:
         case ui::ControlKind::StringGrid:
         case ui::ControlKind::SpinButton:
-        case ui::ControlKind::TabNotebook:
-            widget_->setAccessibleName(QString::fromStdString(control_.name()));
-            break;
-        default:
-            break;
+        case ui::ControlKind::TabNotebook: widget_->setAccessibleName(QString::fromStdString(control_.name())); break;
+        default: break;
     }
     // Files dropped anywhere on a window go to the window, not into a field or list.
     widget_->setAcceptDrops(false);

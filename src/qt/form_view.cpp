@@ -26,7 +26,8 @@ FormView::FormView(ui::Form& form, QWidget* parent) : QWidget(parent), form_(for
     if (form.borderIcons.systemMenu) flags |= Qt::WindowSystemMenuHint;
     if (form.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
     if (form.borderIcons.minimize && form.borderStyle != ui::BorderStyle::Dialog) flags |= Qt::WindowMinimizeButtonHint;
-    if (form.borderIcons.maximize && form.borderStyle == ui::BorderStyle::Sizeable) flags |= Qt::WindowMaximizeButtonHint;
+    if (form.borderIcons.maximize && form.borderStyle == ui::BorderStyle::Sizeable)
+        flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
     if (form.borderStyle == ui::BorderStyle::Sizeable)
         resize(form.clientWidth, form.clientHeight);
@@ -141,11 +142,13 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             ui::Control* control = ControlOf(watched);
             // The press whose focus change was refused is no press of a button or check box.
-            if (const ui::Control* dropped = std::exchange(droppedClick_, nullptr); dropped && dropped == control &&
+            if (const ui::Control* dropped = std::exchange(droppedClick_, nullptr);
+                dropped && dropped == control &&
                 (control->kind() == ui::ControlKind::Button || control->kind() == ui::ControlKind::CheckBox))
                 return true;
             // The right button never changes a list's selection.
-            if (mouse->button() == Qt::RightButton && control && control->kind() == ui::ControlKind::ListBox) return true;
+            if (mouse->button() == Qt::RightButton && control && control->kind() == ui::ControlKind::ListBox)
+                return true;
             // A grid's double click lands in its always-shown cell editor as often as on the
             // cells; it reaches the model once, from whichever widget gets it first.
             if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton && control &&
@@ -165,8 +168,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             control->userMouseUp(ButtonOf(mouse->button()), ui::Point{at.x(), at.y()});
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -128,10 +128,14 @@ void GridBinding::SyncKind() {
     bool lines = grid_.HasOption(ui::GridOption::VertLine) || grid_.HasOption(ui::GridOption::HorzLine);
     table->setShowGrid(lines);
     table->setFrameShape(grid_.border ? QFrame::StyledPanel : QFrame::NoFrame);
-    Qt::ScrollBarPolicy vertical = grid_.scrollBars == ui::ScrollBars::Vertical || grid_.scrollBars == ui::ScrollBars::Both
-                                       ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-    Qt::ScrollBarPolicy horizontal = grid_.scrollBars == ui::ScrollBars::Horizontal || grid_.scrollBars == ui::ScrollBars::Both
-                                         ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    Qt::ScrollBarPolicy vertical =
+        grid_.scrollBars == ui::ScrollBars::Vertical || grid_.scrollBars == ui::ScrollBars::Both
+            ? Qt::ScrollBarAsNeeded
+            : Qt::ScrollBarAlwaysOff;
+    Qt::ScrollBarPolicy horizontal =
+        grid_.scrollBars == ui::ScrollBars::Horizontal || grid_.scrollBars == ui::ScrollBars::Both
+            ? Qt::ScrollBarAsNeeded
+            : Qt::ScrollBarAlwaysOff;
     table->setVerticalScrollBarPolicy(vertical);
     table->setHorizontalScrollBarPolicy(horizontal);
     table->setEditTriggers(grid_.Editable() ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);

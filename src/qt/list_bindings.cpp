@@ -29,7 +29,8 @@ void SyncEntries(Widget* widget, std::vector<std::string>& shown, const ui::Entr
     }
     for (int i = 0; i < count; ++i) {
         const std::string& entry = entries[static_cast<std::size_t>(i)];
-        if (i < static_cast<int>(shown.size()) && shown[static_cast<std::size_t>(i)] == entry && i < widget->count()) continue;
+        if (i < static_cast<int>(shown.size()) && shown[static_cast<std::size_t>(i)] == entry && i < widget->count())
+            continue;
         QString text = FromCp932(entry);
         if constexpr (std::is_same_v<Widget, QListWidget>) {
             if (i < widget->count()) {
@@ -103,9 +104,8 @@ ListBoxBinding::ListBoxBinding(FormView& v, ui::ListBox& c, QWidget* parent) : C
         list_.userSelect(row);
         Sync();  // the handler may have put the selection back
     });
-    QObject::connect(widget, &QListWidget::itemDoubleClicked, widget, [this](QListWidgetItem*) {
-        list_.userDoubleClick();
-    });
+    QObject::connect(widget, &QListWidget::itemDoubleClicked, widget,
+                     [this](QListWidgetItem*) { list_.userDoubleClick(); });
     QObject::connect(widget->verticalScrollBar(), &QScrollBar::valueChanged, widget, [this](int value) {
         if (!syncing()) list_.SetTopIndex(value);
     });
@@ -131,7 +131,7 @@ void ListBoxBinding::SyncKind() {
     }
     QScrollBar* bar = widget->verticalScrollBar();
     if (list_.topIndex() != shownTop_) {  // code set the top entry
-        widget->doItemsLayout();           // the scroll range of entries just added
+        widget->doItemsLayout();          // the scroll range of entries just added
         bar->setValue(list_.topIndex());
     }
     if (selectionMoved && list_.itemIndex() >= 0) widget->scrollToItem(widget->item(list_.itemIndex()));

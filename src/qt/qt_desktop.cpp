@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QLocale>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -98,7 +98,8 @@ bool QtDesktop::RunFileDialog(ui::FileDialog& dialog, bool save) {
     QFileDialog box(ActiveParent());
     box.setObjectName(QString::fromStdString(dialog.name));
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    box.setFileMode(save ? QFileDialog::AnyFile : (dialog.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    box.setFileMode(
+        save ? QFileDialog::AnyFile : (dialog.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     box.setNameFilter(QtNameFilters(dialog.filter));
     if (!dialog.defaultExt.empty()) box.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
     if (!dialog.overwritePrompt) box.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -185,7 +186,8 @@ ui::LocalDateTime QtDesktop::Now() {
         std::optional<std::string> date = ToCp932(locale.toString(now.date(), QLocale::ShortFormat));
         std::optional<std::string> time = ToCp932(locale.toString(now.time(), QLocale::LongFormat));
         if (!date || !time) return std::nullopt;
-        return ui::LocalDateTime{*date, *time, now.time().hour() == 0 && now.time().minute() == 0 && now.time().second() == 0};
+        return ui::LocalDateTime{
+            *date, *time, now.time().hour() == 0 && now.time().minute() == 0 && now.time().second() == 0};
     };
     if (std::optional<ui::LocalDateTime> system = formatted(QLocale::system())) return *system;
     return formatted(QLocale::c()).value_or(ui::LocalDateTime{});

@@ -8,11 +8,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace kova {
@@ -128,7 +128,10 @@ FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
             case ERROR_SHARING_VIOLATION:
             case ERROR_LOCK_VIOLATION: return FileError::InUse;
             case ERROR_ACCESS_DENIED: return IsFolder(path) ? FileError::NotAFile : FileError::AccessDenied;
-            default: return mode == OpenMode::Read || mode == OpenMode::ReadWrite ? FileError::ReadFailed : FileError::CreateFailed;
+            default:
+                return mode == OpenMode::Read || mode == OpenMode::ReadWrite
+                           ? FileError::ReadFailed
+                           : FileError::CreateFailed;
         }
     }
     if (GetFileType(h) != FILE_TYPE_DISK) {
@@ -156,7 +159,8 @@ std::size_t LockedFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> d
     while (total < data.size()) {
         OVERLAPPED at = PositionAt(offset + total);
         DWORD got = 0;
-        if (!ReadFile(static_cast<HANDLE>(handle_), data.data() + total, Chunk(data.size() - total), &got, &at) || got == 0)
+        if (!ReadFile(static_cast<HANDLE>(handle_), data.data() + total, Chunk(data.size() - total), &got, &at) ||
+            got == 0)
             break;
         total += got;
     }
@@ -189,13 +193,16 @@ FileError LockedFile::Flush() {
 // Not flushed on Windows: a rename or a removal stands once the call returns, which is what
 // a killed process needs (a power cut may still lose it). The plan still counts it, so that
 // a failure here is handled as it is elsewhere.
-FileError FlushFolderOf(const std::filesystem::path&, FaultPlan* faults) { return Consult(faults, FileError::FlushFailed); }
+FileError FlushFolderOf(const std::filesystem::path&, FaultPlan* faults) {
+    return Consult(faults, FileError::FlushFailed);
+}
 
 FileError RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, FaultPlan* faults) {
     if (FileError refused = Consult(faults, FileError::WriteFailed); refused != FileError::None) return refused;
     // Fails while any program, this one included, has either file open without sharing.
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? FileError::None
-                                                                                                      : FileError::WriteFailed;
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? FileError::None
+               : FileError::WriteFailed;
 }
 
 #else
@@ -219,7 +226,10 @@ FileError LockedFile::Open(const std::filesystem::path& path, OpenMode mode) {
             case EPERM:
             case EROFS: return FileError::AccessDenied;
             case EISDIR: return FileError::NotAFile;
-            default: return mode == OpenMode::Read || mode == OpenMode::ReadWrite ? FileError::ReadFailed : FileError::CreateFailed;
+            default:
+                return mode == OpenMode::Read || mode == OpenMode::ReadWrite
+                           ? FileError::ReadFailed
+                           : FileError::CreateFailed;
         }
     }
     struct stat info {};
@@ -248,8 +258,7 @@ void LockedFile::Close() {
 std::size_t LockedFile::ReadSome(std::uint64_t offset, std::span<std::uint8_t> data) {
     std::size_t total = 0;
     while (total < data.size()) {
-        ssize_t got = ::pread(fd_, data.data() + total, data.size() - total,
-                              static_cast<off_t>(offset + total));
+        ssize_t got = ::pread(fd_, data.data() + total, data.size() - total, static_cast<off_t>(offset + total));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         total += static_cast<std::size_t>(got);
@@ -332,7 +341,8 @@ FileError CopyTail(LockedFile& from, std::uint64_t offset, LockedFile& to) {
     if (offset >= from.Size()) return FileError::None;
     std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(from.Size() - offset, kPiece)));
     for (std::uint64_t at = offset; at < from.Size(); at += piece.size()) {
-        std::span<std::uint8_t> part(piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), from.Size() - at)));
+        std::span<std::uint8_t> part(
+            piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), from.Size() - at)));
         if (FileError error = from.ReadExact(at, part); error != FileError::None) return error;
         if (FileError error = to.WriteExact(at, part, true); error != FileError::None) return error;
     }

@@ -16,12 +16,12 @@ namespace kova {
 
 enum class FileError {
     None,
-    NoPath,       // no file chosen
-    Missing,      // the file does not exist
-    NotAFile,     // a folder or device
-    InUse,        // another program holds it
+    NoPath,    // no file chosen
+    Missing,   // the file does not exist
+    NotAFile,  // a folder or device
+    InUse,     // another program holds it
     AccessDenied,
-    TooShort,     // the file ends before the data the operation needs
+    TooShort,  // the file ends before the data the operation needs
     ReadFailed,
     WriteFailed,
     CreateFailed,
@@ -54,8 +54,7 @@ public:
     // Up to data.size() bytes at `offset`; the number read (0 at or past the end).
     std::size_t ReadSome(std::uint64_t offset, std::span<std::uint8_t> data);
     // Writes the bytes at `offset`; unless `mayExtend`, a write past the end is refused.
-    FileError WriteExact(std::uint64_t offset, std::span<const std::uint8_t> data,
-                         bool mayExtend = false);
+    FileError WriteExact(std::uint64_t offset, std::span<const std::uint8_t> data, bool mayExtend = false);
     // Until the written bytes are on the disk.
     FileError Flush();
 

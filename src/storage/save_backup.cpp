@@ -21,7 +21,8 @@ std::vector<std::pair<BackupOrder, std::filesystem::path>> CopiesOf(const std::f
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = PathToUtf8(it->path().filename());
         std::error_code kindError;
-        if (std::optional<BackupOrder> order = BackupOrderOfName(name, saveName); order && it->is_regular_file(kindError))
+        if (std::optional<BackupOrder> order = BackupOrderOfName(name, saveName);
+            order && it->is_regular_file(kindError))
             copies.emplace_back(std::move(*order), it->path());
     }
     std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -30,8 +31,8 @@ std::vector<std::pair<BackupOrder, std::filesystem::path>> CopiesOf(const std::f
 
 }  // namespace
 
-FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::string_view stamp,
-                     FaultPlan* faults, std::filesystem::path& made) {
+FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::string_view stamp, FaultPlan* faults,
+                     std::filesystem::path& made) {
     // Within one second the copies are numbered on from the highest, so that the newest is
     // never taken for an older one and pruned. The save is locked: no other run of the editor
     // names a copy of it meanwhile.

@@ -13,10 +13,9 @@
 
 namespace kova {
 
-
 // Copies the open `file` (the save at `save`) whole; the path of the copy in `made`.
-FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::string_view stamp,
-                     FaultPlan* faults, std::filesystem::path& made);
+FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::string_view stamp, FaultPlan* faults,
+                     std::filesystem::path& made);
 
 // The save's copies beside it, newest first.
 std::vector<std::filesystem::path> BackupsOf(const std::filesystem::path& save);

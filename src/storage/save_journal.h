@@ -25,7 +25,6 @@ struct SaveJournal {
     friend bool operator==(const SaveJournal&, const SaveJournal&) = default;
 };
 
-
 // Throws std::invalid_argument for a range whose two byte lists differ in length.
 std::vector<std::uint8_t> EncodeJournal(const SaveJournal& journal);
 // Nothing for bytes that are not a whole journal whose checksum holds, or whose ranges leave

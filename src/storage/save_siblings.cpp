@@ -30,7 +30,8 @@ std::filesystem::path BackupPath(const std::filesystem::path& save, const Backup
 }
 
 std::optional<BackupOrder> BackupOrderOfName(std::string_view name, std::string_view saveName) {
-    if (name.size() <= saveName.size() + 1 || name.substr(0, saveName.size()) != saveName || name[saveName.size()] != '.')
+    if (name.size() <= saveName.size() + 1 || name.substr(0, saveName.size()) != saveName ||
+        name[saveName.size()] != '.')
         return std::nullopt;
     std::string_view rest = name.substr(saveName.size() + 1);
     if (rest.size() < 4 || rest.substr(rest.size() - 4) != ".bak") return std::nullopt;

@@ -5,11 +5,11 @@
 #include <system_error>
 #include <vector>
 
-#include "text/format_text.h"
-#include "text/path_text.h"
 #include "storage/save_backup.h"
 #include "storage/save_journal.h"
 #include "storage/save_siblings.h"
+#include "text/format_text.h"
+#include "text/path_text.h"
 
 namespace kova {
 namespace {
@@ -40,7 +40,8 @@ std::optional<SaveJournal> ReadJournal(const std::filesystem::path& path, Locked
     std::vector<std::uint8_t> onDisk;
     for (const JournalRange& range : journal->ranges) {
         onDisk.resize(range.original.size());
-        if (save.ReadExact(range.offset, onDisk) != FileError::None || !RangeBelongs(range, onDisk)) return std::nullopt;
+        if (save.ReadExact(range.offset, onDisk) != FileError::None || !RangeBelongs(range, onDisk))
+            return std::nullopt;
     }
     return journal;
 }
@@ -63,8 +64,8 @@ FileError RemoveJournal(const std::filesystem::path& save, FaultPlan* faults) {
 FileError WriteJournal(const std::filesystem::path& save, const SaveJournal& journal, FaultPlan* faults) {
     const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
     FileError error = WriteWholeThenRename(
-        TemporaryJournalPath(save), JournalPath(save), [&](LockedFile& file) { return file.WriteExact(0, bytes, true); },
-        faults);
+        TemporaryJournalPath(save), JournalPath(save),
+        [&](LockedFile& file) { return file.WriteExact(0, bytes, true); }, faults);
     if (error != FileError::None) return error;
     if (error = FlushFolderOf(save, faults); error != FileError::None) {
         std::error_code ignored;
@@ -99,14 +100,17 @@ std::string JournalNoticeText(const JournalNotice& notice) {
     switch (notice.kind) {
         case JournalNotice::Kind::Restored:
             return "An update of " + PathToUtf8(notice.save) +
-                   " had not finished; the file was restored as it was before it, from " + PathToUtf8(notice.journal) + ".";
+                   " had not finished; the file was restored as it was before it, from " + PathToUtf8(notice.journal) +
+                   ".";
         case JournalNotice::Kind::Damaged:
             return "The rollback journal " + PathToUtf8(notice.journal) +
                    " is damaged or does not belong to the file as it is now, and was not applied; nothing will be "
-                   "written to " + PathToUtf8(notice.save) + " while it stands.";
+                   "written to " +
+                   PathToUtf8(notice.save) + " while it stands.";
         case JournalNotice::Kind::NotRestored:
-            return "An update of " + PathToUtf8(notice.save) + " had not finished and the file could not be restored from " +
-                   PathToUtf8(notice.journal) + "; it is not read until it can be.";
+            return "An update of " + PathToUtf8(notice.save) +
+                   " had not finished and the file could not be restored from " + PathToUtf8(notice.journal) +
+                   "; it is not read until it can be.";
     }
     return {};
 }
@@ -154,7 +158,8 @@ FileError RecoverSave(SaveRun& run, const std::filesystem::path& save) {
             outcome = JournalNotice::Kind::Damaged;
         } else {
             file.SetFaultPlan(run.faults);
-            bool restored = PutBack(file, *journal) == FileError::None && RemoveJournal(save, run.faults) == FileError::None;
+            bool restored =
+                PutBack(file, *journal) == FileError::None && RemoveJournal(save, run.faults) == FileError::None;
             outcome = restored ? JournalNotice::Kind::Restored : JournalNotice::Kind::NotRestored;
         }
     }

@@ -24,8 +24,8 @@ struct ConverterCloser {
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // Every byte sequence that is not CP932 shows as U+FFFD (ICU's default is U+001A for some).
-void ReplaceIllegal(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                    UConverterCallbackReason reason, UErrorCode* status) {
+void ReplaceIllegal(const void*, UConverterToUnicodeArgs* args, const char*, int32_t, UConverterCallbackReason reason,
+                    UErrorCode* status) {
     if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
     static const UChar replacement = 0xFFFD;
     *status = U_ZERO_ERROR;
@@ -34,8 +34,8 @@ void ReplaceIllegal(const void*, UConverterToUnicodeArgs* args, const char*, int
 
 // ICU's own stop callback lets a default-ignorable character without a CP932 form (U+200B,
 // U+FEFF, U+FFF0 ...) vanish from the text; here every such character stops the conversion.
-void StopOnUnmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
-                      UConverterCallbackReason, UErrorCode*) {}
+void StopOnUnmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32, UConverterCallbackReason,
+                      UErrorCode*) {}
 
 Converter OpenConverter() {
     UErrorCode status = U_ZERO_ERROR;
@@ -94,8 +94,8 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     UErrorCode status = U_ZERO_ERROR;
     std::string out(utf16.size() * 3 + 1, '\0');
     int32_t length = 0;
-    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, utf16.data(),
-                static_cast<int32_t>(utf16.size()), &status);
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, utf16.data(), static_cast<int32_t>(utf16.size()),
+                &status);
     if (U_FAILURE(status)) throw std::runtime_error("UTF-8 encoding failed");
     out.resize(static_cast<std::size_t>(length));
     return out;
@@ -108,11 +108,12 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
     u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &length, utf8.data(),
                   static_cast<int32_t>(utf8.size()), &status);
     if (U_FAILURE(status)) return std::nullopt;  // not UTF-8
-    for (int32_t i = 0; i < length; ++i) utf16[static_cast<std::size_t>(i)] = IcuControlOf(utf16[static_cast<std::size_t>(i)]);
+    for (int32_t i = 0; i < length; ++i)
+        utf16[static_cast<std::size_t>(i)] = IcuControlOf(utf16[static_cast<std::size_t>(i)]);
     UConverter* converter = Cp932Converter();
     std::string out(static_cast<std::size_t>(length) * 2 + 1, '\0');
-    int32_t written = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
-                                      utf16.data(), length, &status);
+    int32_t written =
+        ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), utf16.data(), length, &status);
     if (U_FAILURE(status)) return std::nullopt;  // a character CP932 cannot hold
     out.resize(static_cast<std::size_t>(written));
     return out;
@@ -135,8 +136,8 @@ bool IsWindowsOnlyCodePoint(wchar_t c) { return c == 0x80 || (c >= 0xF8F0 && c <
 bool DecodeChar(std::string_view bytes, std::wstring& out) {
     if (bytes.size() == 1 && IsWindowsOnlyByte(static_cast<unsigned char>(bytes[0]))) return false;
     wchar_t buffer[2];
-    int length = MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                     buffer, 2);
+    int length =
+        MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), buffer, 2);
     if (length <= 0) return false;
     out.append(buffer, static_cast<std::size_t>(length));
     return true;
@@ -168,7 +169,8 @@ std::wstring ToWide(std::string_view cp932) {
 std::string Cp932ToUtf8(std::string_view cp932) {
     std::wstring wide = ToWide(cp932);
     if (wide.empty()) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     if (size <= 0) throw std::runtime_error("UTF-8 encoding failed");
     std::string out(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
@@ -177,8 +179,8 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
     if (utf8.empty()) return std::string();
-    int wideSize = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                       nullptr, 0);
+    int wideSize =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     if (wideSize <= 0) return std::nullopt;  // not UTF-8
     std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
@@ -190,8 +192,8 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
     }
     // No best fit: a character Shift-JIS cannot hold is refused, not turned into a look-alike.
     BOOL usedDefault = FALSE;
-    int size = WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, nullptr, 0, nullptr,
-                                   &usedDefault);
+    int size =
+        WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, nullptr, 0, nullptr, &usedDefault);
     if (size <= 0 || usedDefault) return std::nullopt;
     std::string out(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, out.data(), size, nullptr, &usedDefault);
@@ -201,9 +203,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
 
 #endif
 
-bool IsCp932LeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+bool IsCp932LeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 std::size_t Cp932CharLength(std::string_view text, std::size_t pos) {
     if (pos + 1 < text.size() && IsCp932LeadByte(static_cast<unsigned char>(text[pos]))) return 2;

@@ -72,8 +72,7 @@ std::string FormatText(std::string_view format, std::initializer_list<FormatArg>
             std::uint32_t magnitude = static_cast<std::uint32_t>(*number);
             if (negative) magnitude = 0u - magnitude;
             std::string digits = Digits(magnitude, type == 'd' ? 10 : 16);
-            if (hasPrecision && digits.size() < precision)
-                digits.insert(0, precision - digits.size(), '0');
+            if (hasPrecision && digits.size() < precision) digits.insert(0, precision - digits.size(), '0');
             field = negative ? "-" + digits : digits;
         } else if (type == 's') {
             auto* text = std::get_if<std::string_view>(&arg);

@@ -15,9 +15,9 @@ bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 struct Scan {
     std::uint32_t magnitude = 0;  // 32-bit pattern of the digits read
     bool negative = false;
-    bool digits = false;          // at least one digit was read
-    bool complete = false;        // the text ended right after the digits
-    bool overflow = false;        // stopped early or outside the 32-bit range
+    bool digits = false;    // at least one digit was read
+    bool complete = false;  // the text ended right after the digits
+    bool overflow = false;  // stopped early or outside the 32-bit range
 };
 
 Scan ScanNumber(std::string_view text) {

@@ -45,10 +45,8 @@ bool Control::CanFocus() const {
         case ControlKind::Label:
         case ControlKind::Panel:
         case ControlKind::SpeedButton:
-        case ControlKind::TabPage:
-            return false;
-        default:
-            return true;
+        case ControlKind::TabPage: return false;
+        default: return true;
     }
 }
 

@@ -156,7 +156,8 @@ SpinButton::SpinButton(Form& f, std::string name, Control* parent, Rect r)
 
 StringGrid::StringGrid(Form& f, std::string name, Control* parent, Rect r)
     : Control(f, ControlKind::StringGrid, std::move(name), parent, r),
-      options_(static_cast<std::uint32_t>(GridOption::FixedVertLine) | static_cast<std::uint32_t>(GridOption::FixedHorzLine) |
+      options_(static_cast<std::uint32_t>(GridOption::FixedVertLine) |
+               static_cast<std::uint32_t>(GridOption::FixedHorzLine) |
                static_cast<std::uint32_t>(GridOption::VertLine) | static_cast<std::uint32_t>(GridOption::HorzLine) |
                static_cast<std::uint32_t>(GridOption::RangeSelect)) {
     SetSize(colCount_, rowCount_);
@@ -272,7 +273,8 @@ void StringGrid::userEditCell(int col, int row, std::string text) {
 void StringGrid::userScrollTo(int top) { SetTopRow(top); }
 
 TabPage::TabPage(Form& f, std::string name, Control* notebook, std::string caption)
-    : Control(f, ControlKind::TabPage, std::move(name), notebook, notebook ? Rect{0, 0, notebook->bounds().width, notebook->bounds().height} : Rect{}) {
+    : Control(f, ControlKind::TabPage, std::move(name), notebook,
+              notebook ? Rect{0, 0, notebook->bounds().width, notebook->bounds().height} : Rect{}) {
     SetCaption(std::move(caption));
 }
 

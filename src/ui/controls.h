@@ -15,7 +15,8 @@ namespace kova::ui {
 
 class Label : public Control {
 public:
-    Label(Form& f, std::string name, Control* parent, Rect r) : Control(f, ControlKind::Label, std::move(name), parent, r) {}
+    Label(Form& f, std::string name, Control* parent, Rect r)
+        : Control(f, ControlKind::Label, std::move(name), parent, r) {}
     bool alignRight = false;
 };
 
@@ -23,7 +24,8 @@ enum class Bevel { None, Lowered, Raised };
 
 class Panel : public Control {
 public:
-    Panel(Form& f, std::string name, Control* parent, Rect r) : Control(f, ControlKind::Panel, std::move(name), parent, r) {}
+    Panel(Form& f, std::string name, Control* parent, Rect r)
+        : Control(f, ControlKind::Panel, std::move(name), parent, r) {}
     Bevel bevelOuter = Bevel::Raised;
 };
 
@@ -32,7 +34,8 @@ enum class ModalResult { None, OK, Cancel };
 // A push button (with or without a glyph). A press first takes the focus.
 class Button : public Control {
 public:
-    Button(Form& f, std::string name, Control* parent, Rect r) : Control(f, ControlKind::Button, std::move(name), parent, r) {}
+    Button(Form& f, std::string name, Control* parent, Rect r)
+        : Control(f, ControlKind::Button, std::move(name), parent, r) {}
     void userClick();
     Event<Control&> OnClick;
     ModalResult modalResult = ModalResult::None;  // ends a modal form when pressed
@@ -70,7 +73,8 @@ public:
     Event<Control&> OnChange;
 
 protected:
-    Edit(Form& f, ControlKind kind, std::string name, Control* parent, Rect r) : Control(f, kind, std::move(name), parent, r) {}
+    Edit(Form& f, ControlKind kind, std::string name, Control* parent, Rect r)
+        : Control(f, kind, std::move(name), parent, r) {}
 
 private:
     std::string text_;
@@ -120,7 +124,8 @@ private:
 
 class ListBox : public EntryList {
 public:
-    ListBox(Form& f, std::string name, Control* parent, Rect r) : EntryList(f, ControlKind::ListBox, std::move(name), parent, r) {}
+    ListBox(Form& f, std::string name, Control* parent, Rect r)
+        : EntryList(f, ControlKind::ListBox, std::move(name), parent, r) {}
     int itemHeight = 12;
     int topIndex() const { return topIndex_; }
     void SetTopIndex(int index);
@@ -140,7 +145,8 @@ private:
 // A drop-down list that only offers its entries.
 class ComboBox : public EntryList {
 public:
-    ComboBox(Form& f, std::string name, Control* parent, Rect r) : EntryList(f, ControlKind::ComboBox, std::move(name), parent, r) {}
+    ComboBox(Form& f, std::string name, Control* parent, Rect r)
+        : EntryList(f, ControlKind::ComboBox, std::move(name), parent, r) {}
     int dropDownCount = 8;
     void userChoose(int index);  // then OnChange
     Event<Control&> OnChange;
@@ -148,7 +154,8 @@ public:
 
 class CheckBox : public Control {
 public:
-    CheckBox(Form& f, std::string name, Control* parent, Rect r) : Control(f, ControlKind::CheckBox, std::move(name), parent, r) {}
+    CheckBox(Form& f, std::string name, Control* parent, Rect r)
+        : Control(f, ControlKind::CheckBox, std::move(name), parent, r) {}
     bool checked() const { return checked_; }
     void SetChecked(bool c);  // no click
     void userClick();         // takes the focus, toggles, then OnClick
@@ -261,7 +268,8 @@ public:
 // The tabbed notebook; its pages are the parents of their controls.
 class TabNotebook : public Control {
 public:
-    TabNotebook(Form& f, std::string name, Control* parent, Rect r) : Control(f, ControlKind::TabNotebook, std::move(name), parent, r) {}
+    TabNotebook(Form& f, std::string name, Control* parent, Rect r)
+        : Control(f, ControlKind::TabNotebook, std::move(name), parent, r) {}
     TabPage& AddPage(std::string name, std::string caption);
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TabPage& Page(int index) const { return *pages_.at(static_cast<std::size_t>(index)); }

@@ -18,8 +18,8 @@ void Inform(Desktop& desktop, std::string text, std::string caption, MessageIcon
 
 bool AskOkCancel(Desktop& desktop, std::string text, std::string caption, MessageButton defaultButton,
                  MessageIcon icon) {
-    MessageRequest request{std::move(text), std::move(caption), icon,
-                           {MessageButton::OK, MessageButton::Cancel}, defaultButton};
+    MessageRequest request{
+        std::move(text), std::move(caption), icon, {MessageButton::OK, MessageButton::Cancel}, defaultButton};
     return desktop.ShowMessage(request) == MessageButton::OK;
 }
 

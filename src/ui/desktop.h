@@ -29,10 +29,10 @@ struct MessageRequest {
 };
 
 struct FileDialog {
-    std::string name;                 // e.g. "OpenDialog1"
-    std::filesystem::path fileName;   // kept between runs, as the dialogs do
-    std::string filter;               // "description|pattern" pairs, CP932
-    std::string defaultExt;           // without the dot
+    std::string name;                // e.g. "OpenDialog1"
+    std::filesystem::path fileName;  // kept between runs, as the dialogs do
+    std::string filter;              // "description|pattern" pairs, CP932
+    std::string defaultExt;          // without the dot
     bool fileMustExist = false;
     bool pathMustExist = false;
     bool overwritePrompt = false;
@@ -77,8 +77,7 @@ public:
 };
 
 // Shows an OK message or an OK/Cancel question; true on OK.
-void Inform(Desktop& desktop, std::string text, std::string caption,
-            MessageIcon icon = MessageIcon::Information);
+void Inform(Desktop& desktop, std::string text, std::string caption, MessageIcon icon = MessageIcon::Information);
 bool AskOkCancel(Desktop& desktop, std::string text, std::string caption, MessageButton defaultButton,
                  MessageIcon icon = MessageIcon::Information);
 

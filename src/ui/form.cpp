@@ -124,8 +124,7 @@ bool Form::userDialogKey(Control* target, int key, ShiftState shift) {
             else
                 static_cast<SpinButton*>(target)->userDown();
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

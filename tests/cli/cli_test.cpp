@@ -11,18 +11,18 @@
 
 #include "demo_data.h"
 #include "formats/character_file.h"
-#include "storage/save_siblings.h"
-#include "text/cp932.h"
 #include "formats/item_record.h"
-#include "storage/little_endian.h"
-#include "text/path_text.h"
-#include "storage/save_backup.h"
 #include "formats/save_data_file.h"
+#include "storage/little_endian.h"
+#include "storage/save_backup.h"
 #include "storage/save_journal.h"
+#include "storage/save_siblings.h"
 #include "support/file_size_limit.h"
 #include "support/fixtures.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
+#include "text/cp932.h"
+#include "text/path_text.h"
 
 namespace kova {
 namespace {
@@ -96,10 +96,12 @@ TEST_F(CliTest, ListShowsEveryOccupiedSlotOfTheDemoSave) {
 }
 
 TEST_F(CliTest, ListPrintsThreeDigitsABlankAndTheNameInUtf8) {
-    const std::string save = Save(SaveFixture({{0, ""},
-                                               {7, "\xB1\xB2\xC3\xD1"},  // ｱｲﾃﾑ
-                                               {99, "ABCDEFGHIJKLMNOPQ"},
-                                               {255, "\x80" "x"}}));
+    const std::string save = Save(SaveFixture(
+        {{0, ""},
+         {7, "\xB1\xB2\xC3\xD1"},  // ｱｲﾃﾑ
+         {99, "ABCDEFGHIJKLMNOPQ"},
+         {255, "\x80"
+               "x"}}));
     Result r = Cli({"list", save});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "000 \n007 ｱｲﾃﾑ\n099 ABCDEFGHIJKLMNOPQ\n255 \xEF\xBF\xBDx\n");
@@ -113,19 +115,46 @@ TEST_F(CliTest, ListPrintsThreeDigitsABlankAndTheNameInUtf8) {
 // ---- show ----
 
 const std::vector<std::string> kCharKeys = {
-    "SlotNo", "Status", "Name", "NickName", "Sex", "Age", "Life", "BirthMon", "BirthDay", "CosmosAtk",
-    "CaosAtk", "GoodAtk", "EvilAtk", "Country", "City", "Mate", "Father", "FatherCode", "Mother",
-    "MotherCode", "Fame", "Gold", "Mark", "Symbol", "Health", "Magic", "HealthMax", "MagicMax", "Ability",
-    "Attack", "Deffence", "CosmosDef", "CaosDef", "GoodDef", "EvilDef", "Held", "Equip", "Like", "Party",
-    "Stay", "Home", "HomeLevel", "HomeItemCap", "HomeCharCap"};
+    "SlotNo",   "Status",     "Name",        "NickName",   "Sex",     "Age",     "Life",     "BirthMon",
+    "BirthDay", "CosmosAtk",  "CaosAtk",     "GoodAtk",    "EvilAtk", "Country", "City",     "Mate",
+    "Father",   "FatherCode", "Mother",      "MotherCode", "Fame",    "Gold",    "Mark",     "Symbol",
+    "Health",   "Magic",      "HealthMax",   "MagicMax",   "Ability", "Attack",  "Deffence", "CosmosDef",
+    "CaosDef",  "GoodDef",    "EvilDef",     "Held",       "Equip",   "Like",    "Party",    "Stay",
+    "Home",     "HomeLevel",  "HomeItemCap", "HomeCharCap"};
 
 const std::vector<std::string> kItemKeys = {
-    "ItemNumber", "ItemName", "ItemWeight", "ItemType1", "ItemType2", "ItemPrice", "ItemRange",
-    "ItemHitRate", "ItemAttackTime", "ItemCritical", "ItemAttack", "ItemDefence", "ItemEnhance",
-    "ItemEnhanceMax", "ItemCosmosEnhance", "ItemCaosEnhance", "ItemGoodEnhance", "ItemEvilEnhance",
-    "ItemCosmosEnhanceMax", "ItemCaosEnhanceMax", "ItemGoodEnhanceMax", "ItemEvilEnhanceMax",
-    "ItemStrengthMod", "ItemIntellectMod", "ItemAgilityMod", "ItemCharmMod", "ItemMagicNeeded",
-    "ItemBattleEffect", "ItemDungeonEffect", "ItemNormalEffect", "ItemEffect4", "ItemUseRate",
+    "ItemNumber",
+    "ItemName",
+    "ItemWeight",
+    "ItemType1",
+    "ItemType2",
+    "ItemPrice",
+    "ItemRange",
+    "ItemHitRate",
+    "ItemAttackTime",
+    "ItemCritical",
+    "ItemAttack",
+    "ItemDefence",
+    "ItemEnhance",
+    "ItemEnhanceMax",
+    "ItemCosmosEnhance",
+    "ItemCaosEnhance",
+    "ItemGoodEnhance",
+    "ItemEvilEnhance",
+    "ItemCosmosEnhanceMax",
+    "ItemCaosEnhanceMax",
+    "ItemGoodEnhanceMax",
+    "ItemEvilEnhanceMax",
+    "ItemStrengthMod",
+    "ItemIntellectMod",
+    "ItemAgilityMod",
+    "ItemCharmMod",
+    "ItemMagicNeeded",
+    "ItemBattleEffect",
+    "ItemDungeonEffect",
+    "ItemNormalEffect",
+    "ItemEffect4",
+    "ItemUseRate",
     "ItemNotForSale"};
 
 std::vector<std::string> Keys(const Json& object) {
@@ -168,7 +197,8 @@ CharRecord ShowFixtureRecord() {
     // the grid by its documented offsets: column c, row r at 252 + 16(c-1) + 4(r-1)
     for (int c = 1; c <= 6; ++c)
         for (int row = 1; row <= 4; ++row)
-            r.SetInt32At(252 + 16 * static_cast<std::size_t>(c - 1) + 4 * static_cast<std::size_t>(row - 1), 10 * c + row);
+            r.SetInt32At(252 + 16 * static_cast<std::size_t>(c - 1) + 4 * static_cast<std::size_t>(row - 1),
+                         10 * c + row);
     char_field::Attack.SetNumber(r, 11);
     char_field::Deffence.SetNumber(r, 9);
     char_field::CosmosDef.SetNumber(r, 1);
@@ -350,8 +380,9 @@ TEST_F(CliTest, AnyCommandRestoresFromAValidJournalAndSaysSoOnStandardError) {
     PutRecord(torn, 3, PatternRecord(4));
     const CharRecord old = RecordAt(original, 3);
     const CharRecord half = RecordAt(torn, 3);
-    const SaveJournal journal{original.size(),
-                              {{SlotOffset(3), {old.span().begin(), old.span().end()}, {half.span().begin(), half.span().end()}}}};
+    const SaveJournal journal{
+        original.size(),
+        {{SlotOffset(3), {old.span().begin(), old.span().end()}, {half.span().begin(), half.span().end()}}}};
     const std::string save = Save(torn);
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"list", save}, {"show", save, "0"}, {"formation", save}, {"swap", save, "0", "1"}}) {
@@ -360,7 +391,8 @@ TEST_F(CliTest, AnyCommandRestoresFromAValidJournalAndSaysSoOnStandardError) {
         WriteAll(JournalPath(save), EncodeJournal(journal));
         Result r = Cli(args);
         EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(r.err, "kova-cli: " + JournalNoticeText({JournalNotice::Kind::Restored, save, JournalPath(save)}) + "\n");
+        EXPECT_EQ(r.err,
+                  "kova-cli: " + JournalNoticeText({JournalNotice::Kind::Restored, save, JournalPath(save)}) + "\n");
         EXPECT_EQ(RecordAt(ReadAll(save), 3), old);
         EXPECT_FALSE(fs::exists(JournalPath(save)));
     }
@@ -400,7 +432,8 @@ TEST_F(CliTest, ASwapWhoseSecondWriteFailsLosesNoRecord) {
 TEST_F(CliTest, FormationPrintsTheElevenValuesOnePerLine) {
     std::vector<std::uint8_t> bytes = SaveFixture({});
     const std::int32_t values[11] = {0, 1, -1, 2, -1, 3, INT32_MIN, INT32_MAX, -1, 255, 0};
-    for (std::size_t i = 0; i < 11; ++i) StoreLE32(bytes.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(values[i]));
+    for (std::size_t i = 0; i < 11; ++i)
+        StoreLE32(bytes.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(values[i]));
     const std::string save = Save(bytes);
     Result r = Cli({"formation", save});
     EXPECT_EQ(r.code, 0);
@@ -412,8 +445,8 @@ TEST_F(CliTest, FormationPrintsTheElevenValuesOnePerLine) {
 TEST_F(CliTest, FormationWithValuesWritesOnlyTheTablesBytesAsTyped) {
     const std::vector<std::uint8_t> original = SaveFixture({});
     const std::string save = Save(original);
-    Result r = Cli({"formation", save, "-1", "12", "+5", "0", "$1F", "7", "  8", "$FFFFFFFF", "-2147483648",
-                    "2147483647", "-2"});
+    Result r = Cli(
+        {"formation", save, "-1", "12", "+5", "0", "$1F", "7", "  8", "$FFFFFFFF", "-2147483648", "2147483647", "-2"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "");
 
@@ -432,8 +465,8 @@ TEST_F(CliTest, FormationWithValuesWritesOnlyTheTablesBytesAsTyped) {
 TEST_F(CliTest, FormationRefusesValuesThatAreNotWholeNumbersAndWritesNothing) {
     const std::vector<std::uint8_t> original = SaveFixture({});
     const std::string save = Save(original);
-    for (const char* bad : {"12x", "-5x", "", "abc", "1e3", "0x10", "2147483648", "-2147483649", "$123456789", "-$1",
-                            "8 "}) {
+    for (const char* bad :
+         {"12x", "-5x", "", "abc", "1e3", "0x10", "2147483648", "-2147483649", "$123456789", "-$1", "8 "}) {
         SCOPED_TRACE(bad);
         std::vector<std::string> args = {"formation", save};
         for (int i = 0; i < 10; ++i) args.push_back(std::to_string(i));
@@ -460,8 +493,8 @@ TEST_F(CliTest, ListShowsControlCharactersOfANameEscapedOnOneLine) {
 std::vector<std::vector<std::string>> CommandsOn(const std::string& save) {
     std::vector<std::string> write = {"formation", save};
     for (int i = 0; i < 11; ++i) write.push_back(std::to_string(i));
-    return {{"list", save},      {"show", save, "3"}, {"swap", save, "3", "200"},
-            {"formation", save}, write,               {"set", save, "3", "Gold=1"}};
+    return {{"list", save}, {"show", save, "3"},         {"swap", save, "3", "200"}, {"formation", save},
+            write,          {"set", save, "3", "Gold=1"}};
 }
 
 void ExpectOneFailureLine(const Result& r, const std::string& save) {
@@ -626,33 +659,33 @@ TEST_F(CliTest, SetRefusesAWrongFieldOrValueInOneLineAndWritesNothing) {
     const std::vector<std::uint8_t> bytes = SaveFixture({{3, "three"}});
     const std::string save = Save(bytes);
     const std::vector<std::string> refused = {
-        "Gld=1",             // no such field
-        "gold=1",            // names are as show prints them
-        "Held=1",            // items are not set here
+        "Gld=1",   // no such field
+        "gold=1",  // names are as show prints them
+        "Held=1",  // items are not set here
         "Held[0]=1",
-        "Gold",              // not FIELD=VALUE
-        "Gold=",             // not a number
+        "Gold",   // not FIELD=VALUE
+        "Gold=",  // not a number
         "Gold=12x",
         "Gold= 12 ",
-        "Gold=2147483648",   // beyond 32 bits
+        "Gold=2147483648",  // beyond 32 bits
         "Gold=-2147483649",
-        "Gold=$123456789",   // nine hexadecimal digits
+        "Gold=$123456789",  // nine hexadecimal digits
         "Gold=-$1",
-        "Gold[0]=1",         // not a list
-        "Fame=1",            // an element must be named
-        "Fame[17]=1",        // past the end
+        "Gold[0]=1",   // not a list
+        "Fame=1",      // an element must be named
+        "Fame[17]=1",  // past the end
         "Fame[-1]=1",
         "Fame[1]x=1",
         "Fame[]=1",
-        "Ability[0]=1",      // the grid takes a column and a row
+        "Ability[0]=1",  // the grid takes a column and a row
         "Ability[6][0]=1",
         "Ability[0][4]=1",
-        "Party[0]=256",      // one byte
+        "Party[0]=256",  // one byte
         "Party[0]=-1",
         "Name=" + Utf8("アレクサンドリアXY"),  // 18 bytes in Shift-JIS
         "NickName=" + Utf8("称号が長すぎますよね"),
-        "Name=" + Utf8("\xF0\x9F\x98\x80"),   // no Shift-JIS form
-        "Name=\xFF",            // not UTF-8
+        "Name=" + Utf8("\xF0\x9F\x98\x80"),  // no Shift-JIS form
+        "Name=\xFF",                         // not UTF-8
     };
     for (const std::string& assignment : refused) {
         SCOPED_TRACE(assignment);
@@ -725,7 +758,10 @@ std::string CatalogueLines(int length, bool gap) {
         if (gap && n == 7) continue;
         std::string number = std::to_string(n);
         lines += std::string(4 - number.size(), ' ') + number + ": " +
-                 (n == 0 ? "ダガー" : n == 1 ? "ｱｲﾃﾑ" : "品" + number) + "\n";
+                 (n == 0   ? "ダガー"
+                  : n == 1 ? "ｱｲﾃﾑ"
+                           : "品" + number) +
+                 "\n";
     }
     return lines;
 }
@@ -735,7 +771,8 @@ TEST_F(CliTest, ItemsListsTheRecordsThatCarryTheirNumberOnePerLineInUtf8) {
     Result sealed = Cli({"items", exe, "--offset", "$200"});
     EXPECT_EQ(sealed.code, 0);
     EXPECT_EQ(sealed.err, "");
-    EXPECT_TRUE(sealed.out.starts_with("   0: ダガー\n   1: ｱｲﾃﾑ\n   2: 品2\n   3: 品3\n   4: 品4\n   5: 品5\n   6: 品6\n   8: 品8\n"));
+    EXPECT_TRUE(sealed.out.starts_with(
+        "   0: ダガー\n   1: ｱｲﾃﾑ\n   2: 品2\n   3: 品3\n   4: 品4\n   5: 品5\n   6: 品6\n   8: 品8\n"));
     EXPECT_EQ(sealed.out, CatalogueLines(272, true));
 
     Result unsealed = Cli({"items", exe, "--unsealed", "--offset", "512"});
@@ -944,12 +981,14 @@ TEST_P(CliExportTest, ExportWritesTheSlotsRecordAndAProfileFromTheOptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliExportTest,
-    ::testing::Values(ExportCase{"NoOptions", {}, "", "", 1},
-                      ExportCase{"AuthorAndComment", {"--author", "作者", "--comment", "一行目\r\n二行目"}, "作者",
-                                 "一行目\r\n二行目", 1},
-                      ExportCase{"NoDope", {"--no-dope", "--author", "A"}, "A", "", 0},
-                      // Cut at the last whole character within 32 bytes.
-                      ExportCase{"LongAuthor", {"--author", "a作作作作作作作作作作作作作作作作"}, "a作作作作作作作作作作作作作作作", "", 1}),
+    ::testing::Values(
+        ExportCase{"NoOptions", {}, "", "", 1},
+        ExportCase{
+            "AuthorAndComment", {"--author", "作者", "--comment", "一行目\r\n二行目"}, "作者", "一行目\r\n二行目", 1},
+        ExportCase{"NoDope", {"--no-dope", "--author", "A"}, "A", "", 0},
+        // Cut at the last whole character within 32 bytes.
+        ExportCase{
+            "LongAuthor", {"--author", "a作作作作作作作作作作作作作作作作"}, "a作作作作作作作作作作作作作作作", "", 1}),
     test::CaseName());
 
 TEST_F(CliTest, ExportOverALongerFileKeepsItsTail) {
@@ -1167,7 +1206,8 @@ TEST_F(CliNamesTest, EveryCommandWorksOnFilesInAFolderWithAJapaneseName) {
     // ① is 87 40 in CP932 (not in plain Shift-JIS), the same bytes on every platform.
     EXPECT_EQ(RecordAt(ReadAll(save), 3).Name(), "\x83\x7E\x83\x69\x87\x40");
     ASSERT_EQ(BackupsOf(save).size(), 1u);
-    EXPECT_TRUE(PathToUtf8(BackupsOf(save)[0].filename()).starts_with("セーブ_Ä 1.lde.")) << PathToUtf8(BackupsOf(save)[0]);
+    EXPECT_TRUE(PathToUtf8(BackupsOf(save)[0].filename()).starts_with("セーブ_Ä 1.lde."))
+        << PathToUtf8(BackupsOf(save)[0]);
 
     ASSERT_EQ(Cli({"export", saveText, "3", chrText, "--author", "作者①"}).code, 0);
     Result profile = Cli({"profile", chrText});
@@ -1202,12 +1242,14 @@ TEST_F(CliNamesTest, FailuresNameTheJapanesePathInUtf8) {
     WriteAll(JournalPath(save), {1, 2, 3});
     Result list = Cli({"list", PathToUtf8(save)});
     EXPECT_EQ(list.code, 0);
-    EXPECT_EQ(list.err, "kova-cli: " + JournalNoticeText({JournalNotice::Kind::Damaged, save, JournalPath(save)}) + "\n");
+    EXPECT_EQ(list.err,
+              "kova-cli: " + JournalNoticeText({JournalNotice::Kind::Damaged, save, JournalPath(save)}) + "\n");
     EXPECT_NE(list.err.find(PathToUtf8(JournalPath(save))), std::string::npos) << list.err;
     fs::remove(JournalPath(save));
 
     const std::string saveText = PathToUtf8(save);
-    EXPECT_EQ(Cli({"set", saveText, "4", "Gold=1"}).err, "kova-cli: set: " + saveText + ", slot 4: the slot is empty\n");
+    EXPECT_EQ(Cli({"set", saveText, "4", "Gold=1"}).err,
+              "kova-cli: set: " + saveText + ", slot 4: the slot is empty\n");
     EXPECT_EQ(Cli({"export", saveText, "3", saveText}).err,
               "kova-cli: export: " + saveText + ": is the save-data file itself\n");
 

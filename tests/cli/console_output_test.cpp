@@ -15,8 +15,8 @@
 #include <sstream>
 
 #include "cli/cli.h"
-#include "text/path_text.h"
 #include "support/temp_dir.h"
+#include "text/path_text.h"
 #endif
 
 namespace kova {
@@ -58,10 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
 #ifdef _WIN32
 
 TEST(Utf8Arguments, ConvertsEveryArgumentButTheProgramsName) {
-    const wchar_t* argv[] = {L"kova-cli.exe", L"set", L"\u30bb\u30fc\u30d6_\u00c4 1.lde", L"Name=\u30df\u30ca\u2460", L"",
-                             L"\U00020BB7", L"a\xD800z"};
-    const std::vector<std::string> expected = {"set", "セーブ_Ä 1.lde", "Name=ミナ①", "", "\xF0\xA0\xAE\xB7",
-                                               "a\xEF\xBF\xBDz"};  // a lone surrogate: U+FFFD
+    const wchar_t* argv[] = {
+        L"kova-cli.exe", L"set",     L"\u30bb\u30fc\u30d6_\u00c4 1.lde", L"Name=\u30df\u30ca\u2460", L"",
+        L"\U00020BB7",   L"a\xD800z"};
+    const std::vector<std::string> expected = {
+        "set", "セーブ_Ä 1.lde", "Name=ミナ①", "", "\xF0\xA0\xAE\xB7", "a\xEF\xBF\xBDz"};  // a lone surrogate: U+FFFD
     EXPECT_EQ(Utf8Arguments(7, argv), expected);
 }
 

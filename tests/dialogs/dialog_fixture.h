@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932.h"
-#include "text/format_text.h"
 #include "formats/item_record.h"
 #include "pages_fixture.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
 
 namespace kova::test {
 
@@ -50,8 +50,9 @@ inline std::vector<std::uint8_t> TableExe() {
     std::vector<std::uint8_t> file = PatternBytes(kExeTableAt + ItemRecord::Size * kExeRecords + 100, 55);
     for (int n = 0; n < kExeRecords; ++n) {
         ItemRecord item = TableRecord(n);
-        std::copy(item.bytes().begin(), item.bytes().end(),
-                  file.begin() + static_cast<std::ptrdiff_t>(kExeTableAt + ItemRecord::Size * static_cast<std::size_t>(n)));
+        std::copy(
+            item.bytes().begin(), item.bytes().end(),
+            file.begin() + static_cast<std::ptrdiff_t>(kExeTableAt + ItemRecord::Size * static_cast<std::size_t>(n)));
     }
     return file;
 }
@@ -60,7 +61,8 @@ inline std::vector<std::uint8_t> TableExe() {
 // dungeon effect, the tail
 // bytes last. Held 1 (attack 10, defence 0) is the weapon.
 inline ItemRecord HeldItem(int k) {
-    ItemRecord item = CountingItem(100 + k, k == 1 ? 10 : k, k == 1 ? 0 : k, {0, 0, 0, 0}, static_cast<std::uint32_t>(40 + k));
+    ItemRecord item =
+        CountingItem(100 + k, k == 1 ? 10 : k, k == 1 ? 0 : k, {0, 0, 0, 0}, static_cast<std::uint32_t>(40 + k));
     item.SetItemName(Cp932("道具" + std::to_string(k)));
     item.SetWord(10, 3 * k);
     item.SetWord(12, 40);
@@ -85,7 +87,8 @@ inline constexpr std::int32_t kHolderAttack = 15;  // 5 + the weapon's 10
 
 // The same bytes; else the first offsets that differ.
 template <std::size_t N>
-::testing::AssertionResult SameBytes(const std::array<std::uint8_t, N>& actual, const std::array<std::uint8_t, N>& expected) {
+::testing::AssertionResult SameBytes(const std::array<std::uint8_t, N>& actual,
+                                     const std::array<std::uint8_t, N>& expected) {
     ::testing::AssertionResult result = ::testing::AssertionSuccess();
     int shown = 0;
     for (std::size_t i = 0; i < N && shown < 8; ++i)

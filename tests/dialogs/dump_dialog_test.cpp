@@ -22,8 +22,8 @@
 namespace kova::test {
 namespace {
 
-using ::testing::IsEmpty;
 using kova::test::PrintTo;
+using ::testing::IsEmpty;
 using ui::MessageButton;
 
 constexpr int kDataRows = 382;
@@ -46,8 +46,9 @@ std::pair<int, int> CellOf(std::size_t offset) {
             std::size_t at = static_cast<std::size_t>(16 * (r - 1) + (c - 1));
             std::string expected = at < bytes.size() ? Hex2(bytes[at]) : "";
             if (grid.Cell(c, r) != expected)
-                return ::testing::AssertionFailure() << "cell (" << c << ", " << r << ") is \"" << grid.Cell(c, r)
-                                                     << "\", not \"" << expected << "\"";
+                return ::testing::AssertionFailure()
+                       << "cell (" << c << ", " << r << ") is \"" << grid.Cell(c, r) << "\", not \"" << expected
+                       << "\"";
         }
     return ::testing::AssertionSuccess();
 }
@@ -152,7 +153,9 @@ TEST_P(DumpOpenTest, LoadsTheItemOfThePageAndShowsItsBuffer) {
     OpenOn(c.page);
 
     EXPECT_EQ(desktop.processMessagesCount() - before, kDataRows);
-    ItemRecord item = c.loads == Loads::TableRecord9 ? TableRecord(9) : c.loads == Loads::Held3 ? original.Held(3) : prior;
+    ItemRecord item = c.loads == Loads::TableRecord9 ? TableRecord(9)
+                      : c.loads == Loads::Held3      ? original.Held(3)
+                                                     : prior;
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), item.bytes()));
     if (c.loads == Loads::Character)
         EXPECT_TRUE(GridShows(grid(), state.CurrentChar.span()));
@@ -214,11 +217,11 @@ TEST_F(DumpDialogTest, CharacterModeCellsAtTheEdges) {
     OpenOn(kAbilityPage);
     ASSERT_EQ(grid().colCount(), 17);
     ASSERT_EQ(grid().rowCount(), 383);
-    const char* headers[] = {"+0", "+1", "+2", "+3", "+4", "+5", "+6", "+7",
-                             "+8", "+9", "+A", "+B", "+C", "+D", "+E", "+F"};
+    const char* headers[] = {
+        "+0", "+1", "+2", "+3", "+4", "+5", "+6", "+7", "+8", "+9", "+A", "+B", "+C", "+D", "+E", "+F"};
     for (int c = 1; c <= 16; ++c) EXPECT_EQ(grid().Cell(c, 0), headers[c - 1]);
-    const std::pair<int, const char*> offsets[] = {{1, "0000"}, {2, "0010"}, {11, "00A0"}, {17, "0100"},
-                                                   {256, "0FF0"}, {382, "17D0"}};
+    const std::pair<int, const char*> offsets[] = {
+        {1, "0000"}, {2, "0010"}, {11, "00A0"}, {17, "0100"}, {256, "0FF0"}, {382, "17D0"}};
     for (const auto& [row, text] : offsets) EXPECT_EQ(grid().Cell(0, row), text) << "row " << row;
 
     // Slot 0, status 1, then アリス (83 41 83 8A 83 58) and its zero.
@@ -259,11 +262,17 @@ struct FrameCase {
 };
 
 const FrameCase kFrameCases[] = {
-    {"Character", kRelationsPage, CharRecord::Size,
+    {"Character",
+     kRelationsPage,
+     CharRecord::Size,
      {{0, 39}, {48, 67}, {76, 99}, {104, 3847}, {3852, 5131}, {5148, 5151}, {5424, 5427}, {5436, 5447}}},
-    {"HeldItem", kBelongingsPage, ItemRecord::Size,
+    {"HeldItem",
+     kBelongingsPage,
+     ItemRecord::Size,
      {{0, 27}, {40, 43}, {48, 55}, {60, 63}, {72, 151}, {160, 163}, {176, 195}, {212, 215}}},
-    {"CatalogueItem", kItemsPage, ItemRecord::Size,
+    {"CatalogueItem",
+     kItemsPage,
+     ItemRecord::Size,
      {{0, 27}, {40, 43}, {48, 55}, {60, 63}, {72, 151}, {160, 163}, {176, 195}, {212, 215}}},
 };
 
@@ -309,10 +318,14 @@ struct EditableCase {
 };
 
 const EditableCase kEditableCases[] = {
-    {"Ability", kAbilityPage, false, true},       {"Family", kFamilyPage, false, true},
-    {"Belongings", kBelongingsPage, false, true}, {"Relations", kRelationsPage, false, true},
-    {"ItemTable", kItemsPage, false, false},      {"AbilitySealed", kAbilityPage, true, false},
-    {"BelongingsSealed", kBelongingsPage, true, false}, {"ItemTableSealed", kItemsPage, true, false},
+    {"Ability", kAbilityPage, false, true},
+    {"Family", kFamilyPage, false, true},
+    {"Belongings", kBelongingsPage, false, true},
+    {"Relations", kRelationsPage, false, true},
+    {"ItemTable", kItemsPage, false, false},
+    {"AbilitySealed", kAbilityPage, true, false},
+    {"BelongingsSealed", kBelongingsPage, true, false},
+    {"ItemTableSealed", kItemsPage, true, false},
 };
 
 class DumpEditableTest : public DumpDialogTest, public ::testing::WithParamInterface<EditableCase> {};
@@ -506,7 +519,7 @@ enum class Stored { Nothing, Character, Held3 };
 struct GuardCase {
     const char* name;
     int fillPage;
-    int fillHeld;  // held item selected before the fill, 0 none
+    int fillHeld;                // held item selected before the fill, 0 none
     std::vector<int> heldAfter;  // held items clicked after the fill
     std::vector<int> pagesAfter;
     bool ok;  // OK instead of Apply
@@ -524,7 +537,13 @@ const GuardCase kGuardCases[] = {
     {"CatalogueItemThenBelongings", kItemsPage, 3, {}, {kBelongingsPage}, false, true, Stored::Nothing},
     // Back to what was filled, or to another page of the same mode: the read-back goes ahead.
     {"BackToTheSameHeldLine", kBelongingsPage, 3, {5, 3}, {}, false, false, Stored::Held3},
-    {"ThroughAnotherPageBackToBelongings", kBelongingsPage, 3, {}, {kAbilityPage, kBelongingsPage}, false, false,
+    {"ThroughAnotherPageBackToBelongings",
+     kBelongingsPage,
+     3,
+     {},
+     {kAbilityPage, kBelongingsPage},
+     false,
+     false,
      Stored::Held3},
     {"AbilityThenRelations", kAbilityPage, 0, {}, {kRelationsPage}, true, false, Stored::Character},
     {"FamilyThenAbilityWithAnotherHeldLine", kFamilyPage, 3, {5}, {kAbilityPage}, false, false, Stored::Character},

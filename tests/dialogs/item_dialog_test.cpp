@@ -15,10 +15,10 @@
 namespace kova::test {
 namespace {
 
+using kova::test::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using kova::test::PrintTo;
 
 constexpr int kNameRow = 1, kWeightRow = 2, kType1Row = 3, kType2Row = 4, kAttackRow = 10;
 constexpr int kBattleEffectRow = 27, kDungeonEffectRow = 28, kNormalEffectRow = 29, kEffect4Row = 30;
@@ -102,12 +102,15 @@ const ShowCase kShowCases[] = {
     {"HeldItemUnsealed", true, Prior::TableRecord7, 2, kBelongingsPage, false, false, Shows::Held3, true},
     {"HeldItemSealed", false, Prior::None, 2, kBelongingsPage, true, false, Shows::Held3, false},
     {"HeldItemFromTheAbilityPage", false, Prior::None, 2, kAbilityPage, false, false, Shows::Held3, true},
-    {"HeldItemFromTheRelationsPageSealed", true, Prior::TableRecord7, 2, kRelationsPage, true, false, Shows::Held3, false},
+    {"HeldItemFromTheRelationsPageSealed", true, Prior::TableRecord7, 2, kRelationsPage, true, false, Shows::Held3,
+     false},
     // Nothing to load: the record and cells stay; only the seal makes the grid read-only.
-    {"NoHeldLineKeepsTheCatalogueItemReadOnly", true, Prior::TableRecord7, -1, kBelongingsPage, false, false, Shows::Prior, false},
+    {"NoHeldLineKeepsTheCatalogueItemReadOnly", true, Prior::TableRecord7, -1, kBelongingsPage, false, false,
+     Shows::Prior, false},
     {"NoHeldLineFirstShowUnsealed", false, Prior::None, -1, kFamilyPage, false, false, Shows::Prior, true},
     {"NoHeldLineFirstShowSealed", false, Prior::None, -1, kBelongingsPage, true, false, Shows::Prior, false},
-    {"NothingListedKeepsTheHeldItemEditableThoughSealed", false, Prior::Held2, -1, kItemsPage, true, false, Shows::Prior, true},
+    {"NothingListedKeepsTheHeldItemEditableThoughSealed", false, Prior::Held2, -1, kItemsPage, true, false,
+     Shows::Prior, true},
     {"ExecutableGoneKeepsTheHeldItem", true, Prior::Held2, -1, kItemsPage, true, true, Shows::Prior, true},
 };
 
@@ -149,8 +152,8 @@ TEST_P(ItemDialogShowTest, LoadsByThePageTheSelectionAndTheSeal) {
 
     ASSERT_TRUE(dialog().visible());
     ItemRecord expected = c.shows == Shows::TableRecord9 ? TableRecord(9)
-                          : c.shows == Shows::Held3     ? original.Held(3)
-                                                        : prior;
+                          : c.shows == Shows::Held3      ? original.Held(3)
+                                                         : prior;
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), expected.bytes()));
     if (c.shows != Shows::Prior || filled)
         EXPECT_EQ(Column(1), TextsOf(expected));
@@ -191,10 +194,10 @@ TEST_F(ItemDialogTest, CellsShowLabelsAndValuesCodedRowsInPlainDecimal) {
 struct PlaceCase {
     const char* name;
     int row;
-    int topRow;    // the grid scrolled so far first
-    int list;      // 1 LBType1, 2 LBType2, 3 LBEffectPop
-    int height;    // the list's own
-    bool tooLow;   // the list would pass the client bottom under the cell
+    int topRow;   // the grid scrolled so far first
+    int list;     // 1 LBType1, 2 LBType2, 3 LBEffectPop
+    int height;   // the list's own
+    bool tooLow;  // the list would pass the client bottom under the cell
 };
 
 const PlaceCase kPlaceCases[] = {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "formats/char_record.h"
-#include "text/cp932.h"
 #include "formats/item_field_table.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova {
 namespace {
@@ -64,14 +64,14 @@ struct Placement {
 
 // Offsets and sizes as the record's layout documents them.
 const Placement kPlacements[] = {
-    {&char_field::SlotNo, 0, 4, 1},        {&char_field::Status, 4, 4, 1},       {&char_field::Name, 8, 17, 1},
-    {&char_field::NickName, 25, 15, 1},    {&char_field::Sex, 48, 4, 1},         {&char_field::Mate, 104, 4, 1},
-    {&char_field::Father, 108, 20, 1},     {&char_field::Mother, 132, 20, 1},    {&char_field::MotherCode, 152, 4, 1},
-    {&char_field::Fame, 156, 4, 17},       {&char_field::Gold, 224, 4, 1},       {&char_field::MagicMax, 248, 4, 1},
-    {&char_field::Ability, 252, 4, 24},    {&char_field::Attack, 348, 4, 1},     {&char_field::EvilDef, 368, 4, 1},
-    {&char_field::Held, 372, 216, 16},     {&char_field::Equip, 3828, 4, 5},     {&char_field::Like, 3852, 4, 256},
-    {&char_field::Party, 4876, 1, 256},    {&char_field::Stay, 5148, 4, 1},      {&char_field::Home, 5424, 4, 1},
-    {&char_field::HomeLevel, 5436, 4, 1},  {&char_field::HomeCharCap, 5444, 4, 1},
+    {&char_field::SlotNo, 0, 4, 1},       {&char_field::Status, 4, 4, 1},         {&char_field::Name, 8, 17, 1},
+    {&char_field::NickName, 25, 15, 1},   {&char_field::Sex, 48, 4, 1},           {&char_field::Mate, 104, 4, 1},
+    {&char_field::Father, 108, 20, 1},    {&char_field::Mother, 132, 20, 1},      {&char_field::MotherCode, 152, 4, 1},
+    {&char_field::Fame, 156, 4, 17},      {&char_field::Gold, 224, 4, 1},         {&char_field::MagicMax, 248, 4, 1},
+    {&char_field::Ability, 252, 4, 24},   {&char_field::Attack, 348, 4, 1},       {&char_field::EvilDef, 368, 4, 1},
+    {&char_field::Held, 372, 216, 16},    {&char_field::Equip, 3828, 4, 5},       {&char_field::Like, 3852, 4, 256},
+    {&char_field::Party, 4876, 1, 256},   {&char_field::Stay, 5148, 4, 1},        {&char_field::Home, 5424, 4, 1},
+    {&char_field::HomeLevel, 5436, 4, 1}, {&char_field::HomeCharCap, 5444, 4, 1},
 };
 
 TEST(CharFieldTable, FieldsLieAtTheirDocumentedOffsets) {
@@ -94,8 +94,9 @@ TEST(CharFieldTable, EachElementAccessorTouchesOnlyItsOwnBytes) {
         for (int index = 0; index < field->count; ++index) {
             SCOPED_TRACE(std::string(field->name) + "[" + std::to_string(index) + "]");
             CharRecord r = original;
-            const std::int32_t value = field->kind == CharFieldKind::Byte ? 0xA5 ^ (original.bytes()[field->ElementOffset(index)])
-                                                                          : ~field->Number(original, index);
+            const std::int32_t value =
+                field->kind == CharFieldKind::Byte ? 0xA5 ^ (original.bytes()[field->ElementOffset(index)])
+                                                   : ~field->Number(original, index);
             field->SetNumber(r, value, index);
             EXPECT_EQ(field->Number(r, index), value);
             for (std::size_t at : DifferingBytes(original, r)) {
@@ -153,9 +154,9 @@ TEST(CharFieldTable, ListValuesNameTheirEntries) {
         int listOffset;
     };
     const ListCase cases[] = {
-        {&char_field::Sex, 2, 0},       {&char_field::Country, 4, 0},   {&char_field::City, 17, 0},
-        {&char_field::Stay, 17, 0},     {&char_field::Home, 18, 1},     {&char_field::HomeLevel, 4, 1},
-        {&char_field::Mark, 52, 0},     {&char_field::Symbol, 32, 0},   {&char_field::Equip, 0, 1},
+        {&char_field::Sex, 2, 0},   {&char_field::Country, 4, 0}, {&char_field::City, 17, 0},
+        {&char_field::Stay, 17, 0}, {&char_field::Home, 18, 1},   {&char_field::HomeLevel, 4, 1},
+        {&char_field::Mark, 52, 0}, {&char_field::Symbol, 32, 0}, {&char_field::Equip, 0, 1},
         {&char_field::Mate, 0, 0},
     };
     for (const ListCase& c : cases) {
@@ -184,10 +185,13 @@ std::vector<bool> FromRanges(std::size_t size, const std::vector<std::pair<std::
 
 // The bytes the dump frames, as the record layouts list them.
 TEST(KnownBytes, AreTheDocumentedRangesOfBothRecords) {
-    EXPECT_EQ(KnownCharBytes(), FromRanges(CharRecord::Size, {{0, 39}, {48, 67}, {76, 99}, {104, 3847}, {3852, 5131},
-                                                              {5148, 5151}, {5424, 5427}, {5436, 5447}}));
-    EXPECT_EQ(KnownItemBytes(), FromRanges(ItemRecord::Size, {{0, 27}, {40, 43}, {48, 55}, {60, 63}, {72, 151},
-                                                              {160, 163}, {176, 195}, {212, 215}}));
+    EXPECT_EQ(
+        KnownCharBytes(),
+        FromRanges(CharRecord::Size,
+                   {{0, 39}, {48, 67}, {76, 99}, {104, 3847}, {3852, 5131}, {5148, 5151}, {5424, 5427}, {5436, 5447}}));
+    EXPECT_EQ(KnownItemBytes(),
+              FromRanges(ItemRecord::Size,
+                         {{0, 27}, {40, 43}, {48, 55}, {60, 63}, {72, 151}, {160, 163}, {176, 195}, {212, 215}}));
 }
 
 }  // namespace

@@ -35,14 +35,38 @@ std::vector<WordField> WordFields() {
     std::vector<WordField> fields = {
         {"SlotNo", 0, [](const CharRecord& r) { return r.SlotNo(); },
          [](CharRecord& r, std::int32_t v) { r.SetSlotNo(v); }},
-        Plain(Status, 4),       Plain(Sex, 48),         Plain(Age, 52),         Plain(Life, 56),
-        Plain(BirthMon, 60),    Plain(BirthDay, 64),    Plain(CosmosAtk, 76),   Plain(CaosAtk, 80),
-        Plain(GoodAtk, 84),     Plain(EvilAtk, 88),     Plain(Country, 92),     Plain(City, 96),
-        Plain(Mate, 104),       Plain(FatherCode, 128), Plain(MotherCode, 152), Plain(Gold, 224),
-        Plain(Mark, 228),       Plain(Symbol, 232),     Plain(Health, 236),     Plain(Magic, 240),
-        Plain(HealthMax, 244),  Plain(MagicMax, 248),   Plain(Attack, 348),     Plain(Deffence, 352),
-        Plain(CosmosDef, 356),  Plain(CaosDef, 360),    Plain(GoodDef, 364),    Plain(EvilDef, 368),
-        Plain(Stay, 5148),      Plain(Home, 5424),      Plain(HomeLevel, 5436), Plain(HomeItemCap, 5440),
+        Plain(Status, 4),
+        Plain(Sex, 48),
+        Plain(Age, 52),
+        Plain(Life, 56),
+        Plain(BirthMon, 60),
+        Plain(BirthDay, 64),
+        Plain(CosmosAtk, 76),
+        Plain(CaosAtk, 80),
+        Plain(GoodAtk, 84),
+        Plain(EvilAtk, 88),
+        Plain(Country, 92),
+        Plain(City, 96),
+        Plain(Mate, 104),
+        Plain(FatherCode, 128),
+        Plain(MotherCode, 152),
+        Plain(Gold, 224),
+        Plain(Mark, 228),
+        Plain(Symbol, 232),
+        Plain(Health, 236),
+        Plain(Magic, 240),
+        Plain(HealthMax, 244),
+        Plain(MagicMax, 248),
+        Plain(Attack, 348),
+        Plain(Deffence, 352),
+        Plain(CosmosDef, 356),
+        Plain(CaosDef, 360),
+        Plain(GoodDef, 364),
+        Plain(EvilDef, 368),
+        Plain(Stay, 5148),
+        Plain(Home, 5424),
+        Plain(HomeLevel, 5436),
+        Plain(HomeItemCap, 5440),
         Plain(HomeCharCap, 5444),
     };
     for (int city = 0; city < 17; ++city)
@@ -88,10 +112,10 @@ TEST(CharRecordTest, EveryWordFieldLiesAtItsOffsetLittleEndian) {
 }
 
 TEST(CharRecordTest, AbilityColumnsAreStoredColumnByColumn) {
-    EXPECT_EQ(CharRecord::AbilityIndex(1, 1), 0);  // strength value
-    EXPECT_EQ(CharRecord::AbilityIndex(1, 2), 1);  // intelligence value
-    EXPECT_EQ(CharRecord::AbilityIndex(1, 3), 2);  // agility value
-    EXPECT_EQ(CharRecord::AbilityIndex(2, 1), 4);  // strength experience
+    EXPECT_EQ(CharRecord::AbilityIndex(1, 1), 0);   // strength value
+    EXPECT_EQ(CharRecord::AbilityIndex(1, 2), 1);   // intelligence value
+    EXPECT_EQ(CharRecord::AbilityIndex(1, 3), 2);   // agility value
+    EXPECT_EQ(CharRecord::AbilityIndex(2, 1), 4);   // strength experience
     EXPECT_EQ(CharRecord::AbilityIndex(6, 3), 22);  // agility modifier
     EXPECT_EQ(CharRecord::AbilityIndex(6, 4), 23);
 
@@ -140,8 +164,8 @@ TEST(CharRecordTest, HeldItemKLiesAt156Plus216K) {
         EXPECT_EQ(record.Held(k), item);
         // reading copies the bytes placed there, whatever they are
         const ItemRecord read = before.Held(k);
-        EXPECT_TRUE(std::equal(read.bytes().begin(), read.bytes().end(),
-                               before.bytes().begin() + static_cast<std::ptrdiff_t>(offset)));
+        EXPECT_TRUE(std::equal(
+            read.bytes().begin(), read.bytes().end(), before.bytes().begin() + static_cast<std::ptrdiff_t>(offset)));
     }
 }
 
@@ -171,9 +195,13 @@ struct TextField {
 
 // The name through the record's own accessors, the other texts through their table entries.
 template <const CharField* Field>
-std::string TableText(const CharRecord& r) { return Field->Text(r); }
+std::string TableText(const CharRecord& r) {
+    return Field->Text(r);
+}
 template <const CharField* Field>
-void SetTableText(CharRecord& r, std::string_view t) { Field->SetText(r, t); }
+void SetTableText(CharRecord& r, std::string_view t) {
+    Field->SetText(r, t);
+}
 std::string RecordName(const CharRecord& r) { return r.Name(); }
 void SetRecordName(CharRecord& r, std::string_view t) { r.SetName(t); }
 
@@ -279,10 +307,11 @@ TEST_P(CharTextFieldTest, BytesThatAreNotCp932ReadBackUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, CharTextFieldTest,
-    ::testing::Values(TextField{"Name", 8, 17, &RecordName, &SetRecordName},
-                      TextField{"NickName", 25, 15, &TableText<&char_field::NickName>, &SetTableText<&char_field::NickName>},
-                      TextField{"Father", 108, 20, &TableText<&char_field::Father>, &SetTableText<&char_field::Father>},
-                      TextField{"Mother", 132, 20, &TableText<&char_field::Mother>, &SetTableText<&char_field::Mother>}),
+    ::testing::Values(
+        TextField{"Name", 8, 17, &RecordName, &SetRecordName},
+        TextField{"NickName", 25, 15, &TableText<&char_field::NickName>, &SetTableText<&char_field::NickName>},
+        TextField{"Father", 108, 20, &TableText<&char_field::Father>, &SetTableText<&char_field::Father>},
+        TextField{"Mother", 132, 20, &TableText<&char_field::Mother>, &SetTableText<&char_field::Mother>}),
     [](const ::testing::TestParamInfo<TextField>& p) { return std::string(p.param.name); });
 
 // ---- the whole record ----

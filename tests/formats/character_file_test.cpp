@@ -195,7 +195,8 @@ TEST_F(CharacterFileTest, WriteCreatesAFileOfTheRecordAndTheProfile) {
 }
 
 TEST_F(CharacterFileTest, TheReadOnlyWordIsAlwaysWrittenAsZero) {
-    for (std::uint16_t word : {std::uint16_t{0x0000}, std::uint16_t{0x0001}, std::uint16_t{0x0100}, std::uint16_t{0xFFFF}}) {
+    for (std::uint16_t word :
+         {std::uint16_t{0x0000}, std::uint16_t{0x0001}, std::uint16_t{0x0100}, std::uint16_t{0xFFFF}}) {
         const fs::path path = dir_ / ("flag" + std::to_string(word) + ".chr");
         ProfileBlock profile = PatternProfile(12);
         profile.SetUInt16At(0, word);
@@ -210,8 +211,8 @@ TEST_F(CharacterFileTest, WritingOverAnExistingFileKeepsItsLengthAndTail) {
     const CharRecord record = PatternRecord(20);
     const ProfileBlock profile = PatternProfile(21);
     // The last: a tail longer than one piece of the copy.
-    for (std::size_t length : {std::size_t{0}, std::size_t{100}, std::size_t{6464}, std::size_t{6465}, std::size_t{10000},
-                               std::size_t{6464 + (1 << 20) + 300}}) {
+    for (std::size_t length : {std::size_t{0}, std::size_t{100}, std::size_t{6464}, std::size_t{6465},
+                               std::size_t{10000}, std::size_t{6464 + (1 << 20) + 300}}) {
         SCOPED_TRACE(length);
         const fs::path path = dir_ / "over.chr";
         const std::vector<std::uint8_t> old = PatternBytes(length, 22);
@@ -231,7 +232,7 @@ TEST_F(CharacterFileTest, ReadTakesRecordAndProfileAndMarksTheProfileReadOnly) {
     ProfileBlock profile = PatternProfile(31);
     profile.SetUInt16At(0, 0x0100);  // whatever the file holds
     std::vector<std::uint8_t> bytes = FileBytes(record, profile);
-    bytes.resize(7000, 0xEE);        // a longer file is read in its first 6464 bytes
+    bytes.resize(7000, 0xEE);  // a longer file is read in its first 6464 bytes
     WriteAll(path, bytes);
 
     CharRecord readRecord = PatternRecord(1);
@@ -287,7 +288,8 @@ TEST_F(CharacterFileTest, WriteThenReadGivesTheSameRecordAndTexts) {
 }
 
 TEST_F(CharacterFileTest, AShortFileIsRefusedAndChangesNothing) {
-    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{6103}, std::size_t{6104}, std::size_t{6463}}) {
+    for (std::size_t length :
+         {std::size_t{0}, std::size_t{1}, std::size_t{6103}, std::size_t{6104}, std::size_t{6463}}) {
         SCOPED_TRACE(length);
         const fs::path path = dir_ / "short.chr";
         const std::vector<std::uint8_t> bytes = PatternBytes(length, 60);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova {
 namespace {
@@ -111,8 +111,8 @@ TEST(ItemFieldTableTest, RowsAreAsDocumented) {
 }
 
 TEST(ItemFieldTableTest, LabelsKeepTheirFullAndHalfWidthForms) {
-    EXPECT_EQ(ItemFieldLabel(3), "\x8E\xED\x95\xCA\x82\x50");  // 種別１, a full-width digit
-    EXPECT_EQ(ItemFieldLabel(4), "\x8E\xED\x95\xCA\x82\x51");  // 種別２
+    EXPECT_EQ(ItemFieldLabel(3), "\x8E\xED\x95\xCA\x82\x50");                    // 種別１, a full-width digit
+    EXPECT_EQ(ItemFieldLabel(4), "\x8E\xED\x95\xCA\x82\x51");                    // 種別２
     EXPECT_EQ(ItemFieldLabel(28).substr(0, 7), "\xC0\xDE\xDD\xBC\xDE\xAE\xDD");  // ﾀﾞﾝｼﾞｮﾝ, single bytes
     EXPECT_EQ(ItemFieldLabel(30).substr(0, 4), "????");
 }
@@ -174,8 +174,8 @@ TEST_P(ItemFieldRowTest, AnEmptyTextStoresZeroOrAnEmptyName) {
 INSTANTIATE_TEST_SUITE_P(Rows, ItemFieldRowTest, ::testing::Range(0, ItemFieldCount));
 
 TEST(ItemFieldTextTest, AnyIntegerValueComesBackUnchanged) {
-    const std::int32_t values[] = {INT32_MIN, INT32_MIN + 1, -1000000, -100, -1, 0, 1, 9, 10, 999, 1000,
-                                   214748364, 214748365, 2147483646, INT32_MAX};
+    const std::int32_t values[] = {INT32_MIN, INT32_MIN + 1, -1000000, -100,      -1,        0,          1,        9,
+                                   10,        999,           1000,     214748364, 214748365, 2147483646, INT32_MAX};
     for (int row : RowsOfKind(K::Integer)) {
         for (std::int32_t value : values) {
             ItemRecord item = PatternItem(50);
@@ -215,7 +215,9 @@ struct CodedCase {
     std::int32_t stored;
 };
 
-void PrintTo(const CodedCase& c, std::ostream* os) { *os << "row " << c.row << " " << ::testing::PrintToString(c.text); }
+void PrintTo(const CodedCase& c, std::ostream* os) {
+    *os << "row " << c.row << " " << ::testing::PrintToString(c.text);
+}
 
 class ItemCodedStoreTest : public ::testing::TestWithParam<CodedCase> {};
 
@@ -233,16 +235,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // entries picked from a choice list
         CodedCase{3, Cp932("000 小型武器"), 0}, CodedCase{3, Cp932("040 指輪"), 40},
-        CodedCase{3, Cp932("200 魔法予備"), 200}, CodedCase{4, Cp932("-01 －"), -1},
-        CodedCase{4, Cp932("010 盾"), 10}, CodedCase{27, "-01 ---", -1}, CodedCase{28, "-01 ---", -1},
-        CodedCase{29, "-01 ---", -1}, CodedCase{30, "-01 ---", -1},
-        CodedCase{27, Cp932("005 ") + "\x83\x5F\x83\x4B\x81\x5B", 5},
+        CodedCase{3, Cp932("200 魔法予備"), 200}, CodedCase{4, Cp932("-01 －"), -1}, CodedCase{4, Cp932("010 盾"), 10},
+        CodedCase{27, "-01 ---", -1}, CodedCase{28, "-01 ---", -1}, CodedCase{29, "-01 ---", -1},
+        CodedCase{30, "-01 ---", -1}, CodedCase{27, Cp932("005 ") + "\x83\x5F\x83\x4B\x81\x5B", 5},
         // plain decimal texts of up to three characters store themselves
         CodedCase{3, "7", 7}, CodedCase{3, "-12", -12}, CodedCase{3, "150", 150}, CodedCase{4, "-99", -99},
         // the first three characters only, by the text-to-integer rule
-        CodedCase{3, "0040", 4}, CodedCase{3, "+100", 10}, CodedCase{3, " 100", 10},
-        CodedCase{3, "-099", -9}, CodedCase{3, "$1FF", 31}, CodedCase{3, "12x", 12},
-        CodedCase{3, "-5x", 5}, CodedCase{3, "abc", 0}, CodedCase{3, "-", 0}));
+        CodedCase{3, "0040", 4}, CodedCase{3, "+100", 10}, CodedCase{3, " 100", 10}, CodedCase{3, "-099", -9},
+        CodedCase{3, "$1FF", 31}, CodedCase{3, "12x", 12}, CodedCase{3, "-5x", 5}, CodedCase{3, "abc", 0},
+        CodedCase{3, "-", 0}));
 
 // The implementation's own promise: a stored code outside -99 ... 999 also survives its text form.
 TEST(ItemFieldTextTest, CodesOutsideTheThreeCharacterRangeAlsoSurvive) {
@@ -275,8 +276,20 @@ TEST(ItemFieldTextTest, UnnamedWordsNeverChangeUnderManyStores) {
     const ItemRecord before = PatternItem(90);
     ItemRecord item = before;
     const std::vector<std::string> texts = {
-        "", "0", "-1", "2147483647", "-2147483648", "$FFFFFFFF", "12x", "  42", "999999999999",
-        Cp932("040 指輪"), Cp932("-01 －"), "-01 ---", std::string(23, 'n'), std::string(80, 'n'),
+        "",
+        "0",
+        "-1",
+        "2147483647",
+        "-2147483648",
+        "$FFFFFFFF",
+        "12x",
+        "  42",
+        "999999999999",
+        Cp932("040 指輪"),
+        Cp932("-01 －"),
+        "-01 ---",
+        std::string(23, 'n'),
+        std::string(80, 'n'),
         "\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83",
         std::string("\x80\xFF\xFD", 3)};
     std::uint32_t state = 17;
@@ -293,11 +306,11 @@ TEST(ItemFieldTextTest, UnnamedWordsNeverChangeUnderManyStores) {
 
 TEST(ItemCodeTablesTest, TypeTable1HoldsTheDocumentedEntriesInAscendingOrder) {
     const std::vector<std::string> expected = {
-        "000 小型武器", "001 大型武器", "002 長柄武器", "003 射撃武器", "010 盾", "020 兜",
-        "030 鎧", "040 指輪", "041 護符", "042 靴", "043 首飾り", "044 篭手", "045 衣類",
-        "046 ベルト", "050 魔法媒体", "060 特殊な品", "070 特別な品", "080 状態回復薬",
-        "090 体力回復薬", "100 魔力回復薬", "110 完全回復薬", "120 復活の薬", "130 敵探しの品",
-        "140 罠探しの品", "150 宝探しの品", "160 鍵", "170 ランプ", "200 魔法予備"};
+        "000 小型武器",   "001 大型武器",   "002 長柄武器",   "003 射撃武器", "010 盾",         "020 兜",
+        "030 鎧",         "040 指輪",       "041 護符",       "042 靴",       "043 首飾り",     "044 篭手",
+        "045 衣類",       "046 ベルト",     "050 魔法媒体",   "060 特殊な品", "070 特別な品",   "080 状態回復薬",
+        "090 体力回復薬", "100 魔力回復薬", "110 完全回復薬", "120 復活の薬", "130 敵探しの品", "140 罠探しの品",
+        "150 宝探しの品", "160 鍵",         "170 ランプ",     "200 魔法予備"};
     ASSERT_EQ(TypeTable1().size(), 28u);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(TypeTable1()[i], Cp932(expected[i])) << i;
     EXPECT_TRUE(std::is_sorted(TypeTable1().begin(), TypeTable1().end()));
@@ -306,8 +319,8 @@ TEST(ItemCodeTablesTest, TypeTable1HoldsTheDocumentedEntriesInAscendingOrder) {
 }
 
 TEST(ItemCodeTablesTest, TypeTable2EndsWithTheFullWidthMinusForNone) {
-    const std::vector<std::string> expected = {"001 片手武器", "002 両手武器", "010 盾", "020 兜",
-                                               "030 鎧", "040 特殊", "-01 －"};
+    const std::vector<std::string> expected = {
+        "001 片手武器", "002 両手武器", "010 盾", "020 兜", "030 鎧", "040 特殊", "-01 －"};
     ASSERT_EQ(TypeTable2().size(), 7u);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(TypeTable2()[i], Cp932(expected[i])) << i;
     EXPECT_EQ(TypeTable2().back(), "-01 \x81\x7C");

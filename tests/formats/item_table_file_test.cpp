@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932.h"
 #include "storage/little_endian.h"
 #include "support/fixtures.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
+#include "text/cp932.h"
 
 namespace kova {
 namespace {
@@ -64,7 +64,7 @@ std::vector<std::uint8_t> FullTable(std::size_t tail = 100) {
     std::vector<std::uint8_t> file = Noise(kAt + 301 * ItemRecord::Size + tail, 1);
     for (int n = 0; n < 301; ++n) {
         std::vector<std::int32_t> effects = {-1, -1, -1, -1};
-        if (n == 3) effects = {-1, 5, 7, -1};   // the first one that is not -1 counts
+        if (n == 3) effects = {-1, 5, 7, -1};  // the first one that is not -1 counts
         if (n == 4) effects = {12, -1, -1, 3};
         if (n == 280) effects = {12, 0, 0, 0};  // the same code again: an entry of its own
         ItemRecord item = TableRecord(n, n == 0 ? "ダガー" : "品" + std::to_string(n), effects);
@@ -182,15 +182,12 @@ TEST_P(ScanTest, FindsTheFirstTableStartFromTheStart) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ScanTest,
     ::testing::Values(
-        ScanCase{"AtTheStart", 5000, {100}, 100, 100},
-        ScanCase{"BeforeTheStartIsNotSeen", 5000, {99, 2000}, 100, 2000},
-        ScanCase{"TheFirstOfTwo", 5000, {3000, 1500}, 0, 1500},
-        ScanCase{"LastPositionOfAChunk", 5000, {1023}, 0, 1023},
+        ScanCase{"AtTheStart", 5000, {100}, 100, 100}, ScanCase{"BeforeTheStartIsNotSeen", 5000, {99, 2000}, 100, 2000},
+        ScanCase{"TheFirstOfTwo", 5000, {3000, 1500}, 0, 1500}, ScanCase{"LastPositionOfAChunk", 5000, {1023}, 0, 1023},
         ScanCase{"NameAcrossTheChunkBorder", 5000, {1020}, 0, 1020},
         ScanCase{"FirstPositionOfTheNextChunk", 5000, {1024}, 0, 1024},
         ScanCase{"BordersFollowTheStart", 5000, {1024 + 7 + 1021}, 7, 1024 + 7 + 1021},
-        ScanCase{"FarIntoTheFile", 100000, {77777}, 1, 77777},
-        ScanCase{"TheLastTenBytes", 5000, {4990}, 0, 4990},
+        ScanCase{"FarIntoTheFile", 100000, {77777}, 1, 77777}, ScanCase{"TheLastTenBytes", 5000, {4990}, 0, 4990},
         ScanCase{"TooCloseToTheEnd", 5000, {4991}, 0, std::nullopt},
         ScanCase{"InTheLastNineBytes", 5000, {4995}, 0, std::nullopt},
         ScanCase{"AFileThatIsExactlyOneChunk", 1033, {1023}, 0, 1023},

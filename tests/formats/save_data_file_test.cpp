@@ -64,14 +64,17 @@ const std::vector<Operation>& Operations() {
         {"scan", [](SaveRun& r, const fs::path& p, Buffers& b) { return ScanSlots(r, p, b.current, b.occupied); }},
         {"read slot 3", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadSlot(r, p, 3, b.current); }},
         {"read slot 255", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadSlot(r, p, 255, b.current); }},
-        {"write slot 3",
-         [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteSlot(r, p, 3, b.current, [&] { ++b.beforeWriteCalls; }); }},
-        {"write slot 255",
-         [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteSlot(r, p, 255, b.current, [&] { ++b.beforeWriteCalls; }); }},
-        {"swap 3 200", [](SaveRun& r, const fs::path& p, Buffers& b) { return SwapSlots(r, p, 3, 200, b.scratch, b.swap); }},
-        {"swap 4 4", [](SaveRun& r, const fs::path& p, Buffers& b) { return SwapSlots(r, p, 4, 4, b.scratch, b.swap); }},
+        {"write slot 3", [](SaveRun& r, const fs::path& p,
+                            Buffers& b) { return WriteSlot(r, p, 3, b.current, [&] { ++b.beforeWriteCalls; }); }},
+        {"write slot 255", [](SaveRun& r, const fs::path& p,
+                              Buffers& b) { return WriteSlot(r, p, 255, b.current, [&] { ++b.beforeWriteCalls; }); }},
+        {"swap 3 200",
+         [](SaveRun& r, const fs::path& p, Buffers& b) { return SwapSlots(r, p, 3, 200, b.scratch, b.swap); }},
+        {"swap 4 4",
+         [](SaveRun& r, const fs::path& p, Buffers& b) { return SwapSlots(r, p, 4, 4, b.scratch, b.swap); }},
         {"read formation", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadFormation(r, p, b.formation); }},
-        {"write formation", [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteFormation(r, p, b.formation); }},
+        {"write formation",
+         [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteFormation(r, p, b.formation); }},
     };
     return operations;
 }
@@ -142,8 +145,8 @@ TEST_F(SaveDataFileTest, AFifoIsRefusedWithoutWaitingForAWriter) {
 TEST_F(SaveDataFileTest, DevicesAreRefusedWithoutWaiting) {
     const fs::path devices[] = {"NUL", "CON", "con", "CONIN$", "COM1", "\\\\.\\NUL", "\\\\.\\CON", dir_ / "NUL"};
     HANDLE self = nullptr;
-    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
-                                DUPLICATE_SAME_ACCESS));
+    ASSERT_TRUE(DuplicateHandle(
+        GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE, DUPLICATE_SAME_ACCESS));
     for (const fs::path& device : devices) {
         for (const Operation& op : Operations()) {
             SCOPED_TRACE(op.name + " on " + device.string());
@@ -191,8 +194,15 @@ TEST_F(SaveDataFileTest, AFileHeldByAnotherProgramMakesEveryOperationFail) {
 
 TEST_F(SaveDataFileTest, AFileTooShortForBothTablesIsRefusedAndNeverGrows) {
     const std::vector<std::uint8_t> full = SaveFixture({{0, "A"}, {1, "B"}, {3, "C"}, {255, "Z"}});
-    const std::uint64_t lengths[] = {0, 1, CharTableOffset, SlotOffset(3) + 100, SlotOffset(200),
-                                     FormationOffset - 1, FormationOffset, SaveDataMinSize - 1};
+    const std::uint64_t lengths[] = {
+        0,
+        1,
+        CharTableOffset,
+        SlotOffset(3) + 100,
+        SlotOffset(200),
+        FormationOffset - 1,
+        FormationOffset,
+        SaveDataMinSize - 1};
     for (std::uint64_t length : lengths) {
         std::vector<std::uint8_t> bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
         const fs::path path = Save(bytes);
@@ -245,10 +255,9 @@ TEST_F(SaveDataFileTest, ScanListsOnlySlotsWithANonzeroStatusInSlotOrder) {
 
     Buffers buffers;
     ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied), FileError::None);
-    EXPECT_EQ(buffers.occupied, (std::vector<SlotName>{{0, "first"},
-                                                       {128, seventeen},
-                                                       {200, "\x83\x8C\x83\x49\x83\x93"},
-                                                       {254, invalid}}));
+    EXPECT_EQ(
+        buffers.occupied,
+        (std::vector<SlotName>{{0, "first"}, {128, seventeen}, {200, "\x83\x8C\x83\x49\x83\x93"}, {254, invalid}}));
     // slot 255 is free, and still its record is what the scan leaves behind
     EXPECT_EQ(buffers.current, RecordAt(bytes, 255));
     EXPECT_EQ(ReadAll(path), bytes);
@@ -408,7 +417,8 @@ TEST_F(SaveDataFileTest, WritingTheFormationChangesOnlyIts44Bytes) {
     std::copy(minusOne, minusOne + 4, expected.begin() + FormationOffset);
     std::copy(word1, word1 + 4, expected.begin() + FormationOffset + 4);
     for (int i = 2; i < 10; ++i)
-        StoreLE32(expected.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(table[static_cast<std::size_t>(i)]));
+        StoreLE32(expected.data() + FormationOffset + 4 * i,
+                  static_cast<std::uint32_t>(table[static_cast<std::size_t>(i)]));
     std::copy(minusOne, minusOne + 4, expected.begin() + FormationOffset + 40);
     EXPECT_EQ(ReadAll(path), expected);
 

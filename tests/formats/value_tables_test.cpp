@@ -38,18 +38,18 @@ TEST_P(ValueTableNameTest, IndexGivesTheGamesName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ValueTableNameTest,
-    ::testing::Values(NameCase{&SexTable, "sex", 0, "男"}, NameCase{&SexTable, "sex", 1, "女"},
-                      NameCase{&CountryTable, "country", 0, "ロマール"}, NameCase{&CountryTable, "country", 3, "日出"},
-                      NameCase{&CityTable, "city", 0, "水裂都市"}, NameCase{&CityTable, "city", 8, "湾岸都市"},
-                      NameCase{&CityTable, "city", 16, "ロシュフォーン"},
-                      NameCase{&FeatureTable, "feature", 0, "なし"}, NameCase{&FeatureTable, "feature", 11, "円らな瞳"},
-                      NameCase{&FeatureTable, "feature", 36, "潔癖性"}, NameCase{&FeatureTable, "feature", 51, "固い髪"},
-                      NameCase{&HomeGradeTable, "home grade", 0, "[なし]"}, NameCase{&HomeGradeTable, "home grade", 1, "貧租"},
-                      NameCase{&HomeGradeTable, "home grade", 3, "豪華"},
-                      NameCase{&SymbolTable, "symbol", 0, "ロ･男･戦"}, NameCase{&SymbolTable, "symbol", 1, "ロ･男･盗"},
-                      NameCase{&SymbolTable, "symbol", 4, "ロ･女･戦"}, NameCase{&SymbolTable, "symbol", 7, "ロ･女･僧"},
-                      NameCase{&SymbolTable, "symbol", 8, "シ･男･戦"}, NameCase{&SymbolTable, "symbol", 18, "中･男･魔"},
-                      NameCase{&SymbolTable, "symbol", 31, "日･女･僧"}));
+    ::testing::Values(
+        NameCase{&SexTable, "sex", 0, "男"}, NameCase{&SexTable, "sex", 1, "女"},
+        NameCase{&CountryTable, "country", 0, "ロマール"}, NameCase{&CountryTable, "country", 3, "日出"},
+        NameCase{&CityTable, "city", 0, "水裂都市"}, NameCase{&CityTable, "city", 8, "湾岸都市"},
+        NameCase{&CityTable, "city", 16, "ロシュフォーン"}, NameCase{&FeatureTable, "feature", 0, "なし"},
+        NameCase{&FeatureTable, "feature", 11, "円らな瞳"}, NameCase{&FeatureTable, "feature", 36, "潔癖性"},
+        NameCase{&FeatureTable, "feature", 51, "固い髪"}, NameCase{&HomeGradeTable, "home grade", 0, "[なし]"},
+        NameCase{&HomeGradeTable, "home grade", 1, "貧租"}, NameCase{&HomeGradeTable, "home grade", 3, "豪華"},
+        NameCase{&SymbolTable, "symbol", 0, "ロ･男･戦"}, NameCase{&SymbolTable, "symbol", 1, "ロ･男･盗"},
+        NameCase{&SymbolTable, "symbol", 4, "ロ･女･戦"}, NameCase{&SymbolTable, "symbol", 7, "ロ･女･僧"},
+        NameCase{&SymbolTable, "symbol", 8, "シ･男･戦"}, NameCase{&SymbolTable, "symbol", 18, "中･男･魔"},
+        NameCase{&SymbolTable, "symbol", 31, "日･女･僧"}));
 
 TEST(ValueTablesTest, SymbolNamesUseTheSingleByteMiddleDot) {
     // ロ･男･戦: the separators are the one byte A5

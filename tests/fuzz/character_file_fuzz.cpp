@@ -7,8 +7,8 @@
 
 #include "formats/char_field_table.h"
 #include "formats/character_file.h"
-#include "text/cp932.h"
 #include "fuzz_support.h"
+#include "text/cp932.h"
 
 namespace {
 
@@ -30,8 +30,9 @@ void CheckCounted(ProfileBlock& profile, std::size_t offset, std::size_t max, st
     const std::string text = (profile.*get)();
     std::size_t count = std::min<std::size_t>(profile.bytes()[offset], max);
     KOVA_FUZZ_CHECK(text.size() == count);
-    KOVA_FUZZ_CHECK(std::equal(text.begin(), text.end(), profile.bytes().begin() + static_cast<std::ptrdiff_t>(offset + 1),
-                               [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+    KOVA_FUZZ_CHECK(
+        std::equal(text.begin(), text.end(), profile.bytes().begin() + static_cast<std::ptrdiff_t>(offset + 1),
+                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
     (profile.*set)(text);
     KOVA_FUZZ_CHECK((profile.*get)() == text);
     if (before.bytes()[offset] <= max) KOVA_FUZZ_CHECK(profile == before);

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text/cp932.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
+#include "text/cp932.h"
 
 namespace {
 
@@ -23,9 +23,12 @@ bool IsUtf8(std::string_view text) {
     while (i < text.size()) {
         auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
         unsigned char lead = byte(i);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                          : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                           : 0;
+        std::size_t length =
+            lead < 0x80                    ? 1
+            : lead >= 0xC2 && lead <= 0xDF ? 2
+            : lead >= 0xE0 && lead <= 0xEF ? 3
+            : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                           : 0;
         if (length == 0 || i + length > text.size()) return false;
         for (std::size_t k = 1; k < length; ++k)
             if ((byte(i + k) & 0xC0) != 0x80) return false;
@@ -67,7 +70,8 @@ void CheckCharacters(const Cp932Input& input, std::string_view text) {
     std::string_view prefix = Cp932Prefix(text, input.prefixMax);
     KOVA_FUZZ_CHECK(prefix.data() == text.data() && prefix.size() <= input.prefixMax && starts[prefix.size()]);
     // The longest such prefix: the next character would not fit.
-    if (prefix.size() < text.size()) KOVA_FUZZ_CHECK(prefix.size() + Cp932CharLength(text, prefix.size()) > input.prefixMax);
+    if (prefix.size() < text.size())
+        KOVA_FUZZ_CHECK(prefix.size() + Cp932CharLength(text, prefix.size()) > input.prefixMax);
 
     std::string_view needle = text.substr(std::min<std::size_t>(input.needleAt, text.size()), input.needleLength % 8);
     std::size_t found = Cp932Find(text, needle, input.findFrom);

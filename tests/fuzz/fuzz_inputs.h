@@ -15,11 +15,11 @@ namespace kova::fuzz {
 
 // save_data: the header, the formation, the journal, then records laid over the slot table.
 struct SaveInput {
-    static constexpr std::uint8_t ShortShape = 7;        // low three bits of `shape`
-    static constexpr std::uint8_t WithJournal = 1;       // flags: a journal stands beside the save
-    static constexpr std::uint8_t SealJournal = 2;       // ... and the target appends its checksum
-    static constexpr std::uint8_t RecordsAtEnd = 4;      // the records end where slot 255 ends
-    static constexpr std::uint8_t NoFingerprints = 8;    // ScanSlots is not asked for them
+    static constexpr std::uint8_t ShortShape = 7;      // low three bits of `shape`
+    static constexpr std::uint8_t WithJournal = 1;     // flags: a journal stands beside the save
+    static constexpr std::uint8_t SealJournal = 2;     // ... and the target appends its checksum
+    static constexpr std::uint8_t RecordsAtEnd = 4;    // the records end where slot 255 ends
+    static constexpr std::uint8_t NoFingerprints = 8;  // ScanSlots is not asked for them
     static constexpr std::size_t FormationBytes = 4 * FormationCount;
 
     std::uint8_t shape = 0;         // ShortShape: shortLength; otherwise SaveDataMinSize + shape / 8
@@ -38,11 +38,11 @@ std::vector<std::uint8_t> Encode(const SaveInput& input);
 
 // item_table: small signed numbers for the calls, then the file.
 struct ItemTableInput {
-    std::int16_t offset = 0;     // the table offset, modulo 4096
-    std::int16_t length = 0;     // records listed, modulo 400
-    std::int16_t number = 0;     // the record ReadTableItem reads, modulo 1024
-    std::int16_t scanStart = 0;  // where ScanItemTable starts, modulo 8192
-    std::uint16_t positions = 0; // FindTableStart's positions over the file's bytes, modulo 4096
+    std::int16_t offset = 0;      // the table offset, modulo 4096
+    std::int16_t length = 0;      // records listed, modulo 400
+    std::int16_t number = 0;      // the record ReadTableItem reads, modulo 1024
+    std::int16_t scanStart = 0;   // where ScanItemTable starts, modulo 8192
+    std::uint16_t positions = 0;  // FindTableStart's positions over the file's bytes, modulo 4096
     std::span<const std::uint8_t> file;
 
     std::int64_t Offset() const { return offset % 4096; }

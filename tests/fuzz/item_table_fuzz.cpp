@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "text/format_text.h"
 #include "formats/item_table_file.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
+#include "text/format_text.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ bool StartsTable(std::span<const std::uint8_t> bytes, std::size_t p) {
     return p + 10 <= bytes.size() && bytes[p] == 0 && std::memcmp(bytes.data() + p + 4, kFirstName, 6) == 0;
 }
 
-void CheckListing(std::span<const std::uint8_t> file, const std::filesystem::path& path, std::int64_t offset, int length) {
+void CheckListing(std::span<const std::uint8_t> file, const std::filesystem::path& path, std::int64_t offset,
+                  int length) {
     ItemTableListing listing{{"unchanged"}, {"unchanged"}};
     KOVA_FUZZ_CHECK(ListItemTable(path, offset, length, listing) == FileError::None);
     std::vector<std::string> entries, effects;

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "text/format_text.h"
-#include "text/number_text.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
+#include "text/format_text.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ std::int32_t LenientRule(std::string_view text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     std::uint64_t value = 0;
-    while (i < text.size() && IsDigit(text[i]) && value <= 214748364) value = value * 10 + std::uint64_t(text[i++] - '0');
+    while (i < text.size() && IsDigit(text[i]) && value <= 214748364)
+        value = value * 10 + std::uint64_t(text[i++] - '0');
     std::uint32_t pattern = static_cast<std::uint32_t>(value);
     return static_cast<std::int32_t>(negative && i == text.size() ? 0u - pattern : pattern);
 }
@@ -96,7 +97,8 @@ void CheckNumberText(std::string_view text) {
     KOVA_FUZZ_CHECK(StrictTextToInt("$" + FormatText("%.8x", {*strict})) == strict);
     // Blanks behind the digits: refused by the strict rule, the digits without the sign by the lenient one.
     const std::string padded = FormatText("%-12d", {*strict});
-    const std::uint32_t magnitude = *strict < 0 ? 0u - static_cast<std::uint32_t>(*strict) : static_cast<std::uint32_t>(*strict);
+    const std::uint32_t magnitude =
+        *strict < 0 ? 0u - static_cast<std::uint32_t>(*strict) : static_cast<std::uint32_t>(*strict);
     KOVA_FUZZ_CHECK(!StrictTextToInt(padded));
     KOVA_FUZZ_CHECK(TextToInt(padded) == static_cast<std::int32_t>(magnitude));
 }
@@ -121,7 +123,8 @@ std::optional<std::vector<Piece>> Split(std::string_view format, bool& tooWide) 
     auto count = [&](std::size_t& value) {
         std::size_t from = i;
         value = 0;
-        while (i < format.size() && IsDigit(format[i])) value = value * 10 + static_cast<std::size_t>(format[i++] - '0');
+        while (i < format.size() && IsDigit(format[i]))
+            value = value * 10 + static_cast<std::size_t>(format[i++] - '0');
         if (i - from > 4) tooWide = true;
     };
     while (i < format.size()) {

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         std::vector<std::filesystem::path> files;
         if (std::filesystem::is_directory(arg, error)) {
             for (const auto& entry : std::filesystem::directory_iterator(arg))
-                if (entry.is_regular_file() && entry.path().filename().string().front() != '.') files.push_back(entry.path());
+                if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
+                    files.push_back(entry.path());
         } else if (std::filesystem::is_regular_file(arg, error)) {
             files.push_back(arg);
         } else {

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <vector>
 
-#include "storage/file_access.h"
-#include "storage/little_endian.h"
 #include "formats/save_data_file.h"
-#include "storage/save_journal.h"
-#include "storage/save_siblings.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
+#include "storage/file_access.h"
+#include "storage/little_endian.h"
+#include "storage/save_journal.h"
+#include "storage/save_siblings.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ void WriteSparse(const std::filesystem::path& path, const std::vector<std::uint8
 
 CharRecord RecordAt(const std::vector<std::uint8_t>& image, int slot) {
     CharRecord record;
-    std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(SlotOffset(slot)), CharRecord::Size, record.bytes().begin());
+    std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(SlotOffset(slot)), CharRecord::Size,
+                record.bytes().begin());
     return record;
 }
 
@@ -90,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool restores = decoded && decoded->saveSize == image.size();
     if (restores)
         for (const JournalRange& range : decoded->ranges)
-            restores = restores && RangeBelongs(range, std::span<const std::uint8_t>(image).subspan(
-                                                           range.offset, range.original.size()));
+            restores =
+                restores &&
+                RangeBelongs(range, std::span<const std::uint8_t>(image).subspan(range.offset, range.original.size()));
     // Slots the input wrote nothing into stay zeros: their expectations need no reading.
     std::vector<bool> touched(SlotCount, false);
     auto touch = [&](std::pair<std::uint64_t, std::uint64_t> range) {

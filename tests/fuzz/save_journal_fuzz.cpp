@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "storage/little_endian.h"
-#include "storage/save_journal.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
+#include "storage/little_endian.h"
+#include "storage/save_journal.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "demo_data.h"
 #include "formats/character_file.h"
-#include "text/cp932.h"
 #include "formats/item_record.h"
 #include "formats/item_table_file.h"
 #include "formats/save_data_file.h"
-#include "storage/save_journal.h"
 #include "fuzz_inputs.h"
+#include "storage/save_journal.h"
+#include "text/cp932.h"
 
 namespace kova::fuzz {
 namespace {
@@ -50,7 +50,7 @@ Bytes Filler(std::size_t count, std::uint32_t seed) {
 std::vector<Seed> SaveDataSeeds() {
     const Bytes demo = demo::BuildSave();
     const Bytes formation = Slice(demo, FormationOffset, SaveInput::FormationBytes);
-    const Bytes firstSlots = Slice(demo, SlotOffset(0), 4 * CharRecord::Size);  // slots 0 ... 3, all occupied
+    const Bytes firstSlots = Slice(demo, SlotOffset(0), 4 * CharRecord::Size);   // slots 0 ... 3, all occupied
     const Bytes lastSlots = Slice(demo, SlotOffset(254), 2 * CharRecord::Size);  // 254 free, 255 occupied
     std::vector<Seed> seeds;
     auto add = [&](std::string name, SaveInput input) { seeds.push_back({std::move(name), Encode(input)}); };
@@ -137,7 +137,8 @@ std::vector<Seed> SaveDataSeeds() {
     std::copy_n(firstSlots.begin(), CharRecord::Size, odd.bytes().begin());
     char_field::Status.SetNumber(odd, -1);
     std::fill_n(odd.bytes().begin() + char_field::Name.offset, char_field::Name.size, 0x83);
-    const Bytes oddRecords = Join({Bytes(odd.bytes().begin(), odd.bytes().end()), Slice(firstSlots, CharRecord::Size, 100)});
+    const Bytes oddRecords =
+        Join({Bytes(odd.bytes().begin(), odd.bytes().end()), Slice(firstSlots, CharRecord::Size, 100)});
     SaveInput names = full;
     names.slot = 0;
     names.records = oddRecords;
@@ -161,9 +162,12 @@ std::vector<Seed> SaveJournalSeeds() {
         {"two-ranges", raw(0, two)},
         {"no-ranges", raw(0, EncodeJournal({SaveDataMinSize, {}}))},
         {"sealed-by-target", raw(JournalInput::Seal, WithoutChecksum(two))},
-        {"ranges-at-the-end", raw(0, EncodeJournal({100, {{90, Bytes(10, 7), Bytes(10, 8)}, {100, {}, {}}, {0, Bytes(100, 1), Bytes(100, 2)}}}))},
+        {"ranges-at-the-end",
+         raw(0, EncodeJournal(
+                    {100, {{90, Bytes(10, 7), Bytes(10, 8)}, {100, {}, {}}, {0, Bytes(100, 1), Bytes(100, 2)}}}))},
         {"damaged", raw(0, damaged)},
-        {"built-within", EncodeBuiltJournal(SaveDataMinSize, {{SlotOffset(0), Bytes(200, 3)}, {FormationOffset, Bytes(44, 9)}}, 5, 1)},
+        {"built-within",
+         EncodeBuiltJournal(SaveDataMinSize, {{SlotOffset(0), Bytes(200, 3)}, {FormationOffset, Bytes(44, 9)}}, 5, 1)},
         {"built-leaving-the-save", EncodeBuiltJournal(1000, {{990, Bytes(11, 2)}}, 0, 0)},
         {"built-at-the-top", EncodeBuiltJournal(most, {{most - 4, Bytes(4, 5)}, {most, {}}}, 100, 0x80)},
         {"built-past-the-top", EncodeBuiltJournal(most, {{most - 2, Bytes(4, 5)}}, 0, 0)},
@@ -204,13 +208,16 @@ std::vector<Seed> ItemTableSeeds() {
     auto add = [&](std::string name, ItemTableInput input) { seeds.push_back({std::move(name), Encode(input)}); };
 
     const Bytes table = Join({Filler(100, 2), records(0, 12), Filler(50, 3)});
-    add("table-at-100", {.offset = 100, .length = SealedTableLength, .number = 3, .scanStart = 0, .positions = 2000, .file = table});
+    add("table-at-100",
+        {.offset = 100, .length = SealedTableLength, .number = 3, .scanStart = 0, .positions = 2000, .file = table});
 
     // The last record is cut: listed up to it, and read as too short.
     const Bytes cut = Join({records(0, 5), Slice(records(5, 1), 0, 100)});
-    add("unsealed-cut-record", {.offset = 0, .length = UnsealedTableLength, .number = 5, .scanStart = 1, .positions = 0, .file = cut});
+    add("unsealed-cut-record",
+        {.offset = 0, .length = UnsealedTableLength, .number = 5, .scanStart = 1, .positions = 0, .file = cut});
 
-    add("negative-offset", {.offset = -1, .length = 10, .number = -2, .scanStart = -5, .positions = 7, .file = records(0, 3)});
+    add("negative-offset",
+        {.offset = -1, .length = 10, .number = -2, .scanStart = -5, .positions = 7, .file = records(0, 3)});
 
     // A start at the last position of one of the scan's reads: positions 1021 ... 2044 are
     // one read, and the candidate at 2044 needs all nine bytes behind them.
@@ -218,7 +225,8 @@ std::vector<Seed> ItemTableSeeds() {
     Bytes first = records(0, 1);
     std::copy(first.begin(), first.end(), starts.begin() + 1020);
     std::copy_n(first.begin(), 10, starts.begin() + 2044);
-    add("starts-across-reads", {.offset = 1020, .length = 2, .number = 0, .scanStart = 1021, .positions = 1500, .file = starts});
+    add("starts-across-reads",
+        {.offset = 1020, .length = 2, .number = 0, .scanStart = 1021, .positions = 1500, .file = starts});
 
     // A name without its zero, effects of -1 but the last, a record carrying another number,
     // and first effects out of table order, for the listing's sort.
@@ -240,8 +248,10 @@ std::vector<Seed> ItemTableSeeds() {
     change(3, [](ItemRecord& item) { item.SetWord(ItemRecord::EffectWords[0], 5); });
     add("odd-records", {.offset = 0, .length = 4, .number = 1, .scanStart = 0, .positions = 4095, .file = odd});
 
-    add("empty-file", {.offset = 0, .length = SealedTableLength, .number = 0, .scanStart = 0, .positions = 10, .file = {}});
-    add("length-zero", {.offset = 0, .length = 0, .number = 2, .scanStart = 300, .positions = 1, .file = records(0, 3)});
+    add("empty-file",
+        {.offset = 0, .length = SealedTableLength, .number = 0, .scanStart = 0, .positions = 10, .file = {}});
+    add("length-zero",
+        {.offset = 0, .length = 0, .number = 2, .scanStart = 300, .positions = 1, .file = records(0, 3)});
     return seeds;
 }
 
@@ -260,7 +270,8 @@ std::vector<Seed> Cp932Seeds() {
         // The same characters under other codes: NEC-selected IBM, IBM, and NEC rows.
         {"duplicate-codes", "\xED\x40\xFA\x5C\x87\x90\x81\xE0\xEE\xF9\x81\xCA"},
         {"controls", std::string("a\x1A\x1B\x1C\x1D\x7F\0z", 8)},
-        {"invalid-bytes", "A\x80" "B\xA0\xFD\xFE\xFF\x83\x41"},
+        {"invalid-bytes", "A\x80"
+                          "B\xA0\xFD\xFE\xFF\x83\x41"},
         {"lead-byte-at-end", "A\x82"},
         {"lead-byte-before-blank", "\x81 x"},
         {"utf8-names", "アリス ダガー ｱｲﾃﾑ 髙"},
@@ -270,8 +281,10 @@ std::vector<Seed> Cp932Seeds() {
     std::vector<Seed> seeds;
     std::uint8_t k = 0;
     for (const Case& c : cases) {
-        Cp932Input input{.prefixMax = static_cast<std::uint8_t>(3 + k), .needleAt = static_cast<std::uint8_t>(k % 4),
-                         .needleLength = 2, .findFrom = static_cast<std::uint8_t>(k % 3),
+        Cp932Input input{.prefixMax = static_cast<std::uint8_t>(3 + k),
+                         .needleAt = static_cast<std::uint8_t>(k % 4),
+                         .needleLength = 2,
+                         .findFrom = static_cast<std::uint8_t>(k % 3),
                          .text = {reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()}};
         seeds.push_back({c.name, Encode(input)});
         ++k;
@@ -283,8 +296,9 @@ std::vector<Seed> Cp932Seeds() {
 
 std::vector<Seed> NumberFormatSeeds() {
     std::vector<Seed> seeds;
-    const char* numbers[] = {"$FFFFFFFF", "-2147483648", "12x", "2147483647", "2147483648", "  $105648", "-12 ",
-                             "+42",       "$123456789",  "0000000000012", "", "$", "-$1F", "2147483650", "-9999999999"};
+    const char* numbers[] = {
+        "$FFFFFFFF",  "-2147483648",   "12x", "2147483647", "2147483648", "  $105648",  "-12 ",       "+42",
+        "$123456789", "0000000000012", "",    "$",          "-$1F",       "2147483650", "-9999999999"};
     int n = 0;
     for (const char* text : numbers) seeds.push_back({"number-" + std::to_string(n++), EncodeNumberText(text)});
 
@@ -319,8 +333,8 @@ std::vector<Seed> NumberFormatSeeds() {
 }  // namespace
 
 const std::vector<std::string>& FuzzTargets() {
-    static const std::vector<std::string> targets = {"save_data", "save_journal", "character_file",
-                                                     "item_table", "cp932",        "number_format"};
+    static const std::vector<std::string> targets = {
+        "save_data", "save_journal", "character_file", "item_table", "cp932", "number_format"};
     return targets;
 }
 

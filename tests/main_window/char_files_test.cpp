@@ -12,10 +12,10 @@
 
 #include "dialogs/profile_dialog.h"
 #include "formats/character_file.h"
-#include "text/cp932.h"
 #include "pages_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
@@ -40,10 +40,17 @@ struct Shown {
 };
 
 Shown Capture(const TForm4& d) {
-    return {d.EDName->text(),       d.EDAuthor->text(),      d.EDDate->text(),
-            d.MMComment->text(),    d.CHKDope->checked(),    d.EDName->enabled(),
-            d.EDAuthor->enabled(),  d.EDDate->enabled(),     d.MMComment->enabled(),
-            d.CHKDope->enabled(),   d.activeControl() == d.EDAuthor};
+    return {d.EDName->text(),
+            d.EDAuthor->text(),
+            d.EDDate->text(),
+            d.MMComment->text(),
+            d.CHKDope->checked(),
+            d.EDName->enabled(),
+            d.EDAuthor->enabled(),
+            d.EDDate->enabled(),
+            d.MMComment->enabled(),
+            d.CHKDope->enabled(),
+            d.activeControl() == d.EDAuthor};
 }
 
 std::vector<std::uint8_t> CharFileBytes(const CharRecord& record, const ProfileBlock& profile) {
@@ -86,7 +93,6 @@ ProfileBlock FileProfile() {
     return p;
 }
 
-
 class CharFilesTest : public PagesTest {
 public:
     using PagesTest::Select;
@@ -113,7 +119,8 @@ public:
 
 protected:
     void SetUp() override {
-        StartWith(SaveOf({PlainRecord(0, Cp932("アリス")), PlainRecord(3, Cp932("サン")), PlainRecord(9, Cp932("キュウ"))}));
+        StartWith(
+            SaveOf({PlainRecord(0, Cp932("アリス")), PlainRecord(3, Cp932("サン")), PlainRecord(9, Cp932("キュウ"))}));
         original = ReadAll(state.SaveDataPath);
         Select(3);
     }
@@ -217,16 +224,18 @@ TEST_P(ExportCancelTest, WritesNothingAndSaysNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportCancelTest,
-    ::testing::Values(CancelCase{"ProfileCancel", [](CharFilesTest& test) { test.AnswerProfile(false); },
-                                 {Kind::PopupMenu, Kind::Modal}},
-                      CancelCase{"ProfileCloseBox", [](CharFilesTest& test) { test.CloseProfileWithTheBox(); },
-                                 {Kind::PopupMenu, Kind::Modal}},
-                      CancelCase{"SaveDialogCancel",
-                                 [](CharFilesTest& test) {
-                                     test.AnswerProfile(true);
-                                     test.CancelSaveDialog();
-                                 },
-                                 {Kind::PopupMenu, Kind::Modal, Kind::SaveDialog}}),
+    ::testing::Values(
+        CancelCase{
+            "ProfileCancel", [](CharFilesTest& test) { test.AnswerProfile(false); }, {Kind::PopupMenu, Kind::Modal}},
+        CancelCase{"ProfileCloseBox",
+                   [](CharFilesTest& test) { test.CloseProfileWithTheBox(); },
+                   {Kind::PopupMenu, Kind::Modal}},
+        CancelCase{"SaveDialogCancel",
+                   [](CharFilesTest& test) {
+                       test.AnswerProfile(true);
+                       test.CancelSaveDialog();
+                   },
+                   {Kind::PopupMenu, Kind::Modal, Kind::SaveDialog}}),
     CaseName());
 
 TEST_F(CharFilesTest, ExportOverALongerFileReplacesOnlyItsFirst6464Bytes) {
@@ -265,10 +274,10 @@ TEST_P(ExportDopeTest, TheFileCarriesTheCheckBoxAsAWholeWord) {
     EXPECT_EQ(ProfileOf(bytes).UInt16At(0), 0) << "ReadOnly";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExportDopeTest,
-                         ::testing::Values(DopeCase{"Untouched", 0, 1}, DopeCase{"Unchecked", 1, 0},
-                                           DopeCase{"CheckedAgain", 2, 1}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportDopeTest,
+    ::testing::Values(DopeCase{"Untouched", 0, 1}, DopeCase{"Unchecked", 1, 0}, DopeCase{"CheckedAgain", 2, 1}),
+    CaseName());
 
 struct DateCase {
     const char* name;
@@ -290,12 +299,12 @@ TEST_P(ExportDateTest, TheDateIsTheShortDateAndTheLongTimeUnlessMidnight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportDateTest,
-    ::testing::Values(DateCase{"Afternoon", {"2027/01/01", "13:05:09", false}, "2027/01/01 13:05:09"},
-                      DateCase{"OneSecondPastMidnight", {"2027/01/01", "0:00:01", false}, "2027/01/01 0:00:01"},
-                      DateCase{"Midnight", {"2027/01/01", "0:00:00", true}, "2027/01/01"},
-                      // A long regional format is cut after 32 bytes.
-                      DateCase{"LongFormat", {"Wednesday, 16 December 2026", "12:34:56", false},
-                               "Wednesday, 16 December 2026 12:3"}),
+    ::testing::Values(
+        DateCase{"Afternoon", {"2027/01/01", "13:05:09", false}, "2027/01/01 13:05:09"},
+        DateCase{"OneSecondPastMidnight", {"2027/01/01", "0:00:01", false}, "2027/01/01 0:00:01"},
+        DateCase{"Midnight", {"2027/01/01", "0:00:00", true}, "2027/01/01"},
+        // A long regional format is cut after 32 bytes.
+        DateCase{"LongFormat", {"Wednesday, 16 December 2026", "12:34:56", false}, "Wednesday, 16 December 2026 12:3"}),
     CaseName());
 
 // Author and comment carry over from the last export or import of the run; name, date and
@@ -358,21 +367,22 @@ TEST_P(ExportOverSaveTest, TheOpenSaveIsNeverWrittenOver) {
     OpenCharMenu();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(4));
-    EXPECT_TRUE(IsInformation(asked[3], "開いているセーブデータには書き出せません。\r\n別のファイル名を指定してください。"));
+    EXPECT_TRUE(
+        IsInformation(asked[3], "開いているセーブデータには書き出せません。\r\n別のファイル名を指定してください。"));
     EXPECT_TRUE(ReadAll(state.SaveDataPath) == original);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportOverSaveTest,
-    ::testing::Values(SameFileCase{"SamePath", [](const fs::path& save) { return save; }},
-                      SameFileCase{"OtherSpelling",
-                                   [](const fs::path& save) { return save.parent_path() / "." / save.filename(); }},
-                      SameFileCase{"HardLink",
-                                   [](const fs::path& save) {
-                                       fs::path link = save.parent_path() / "link.chr";
-                                       fs::create_hard_link(save, link);
-                                       return link;
-                                   }}),
+    ::testing::Values(
+        SameFileCase{"SamePath", [](const fs::path& save) { return save; }},
+        SameFileCase{"OtherSpelling", [](const fs::path& save) { return save.parent_path() / "." / save.filename(); }},
+        SameFileCase{"HardLink",
+                     [](const fs::path& save) {
+                         fs::path link = save.parent_path() / "link.chr";
+                         fs::create_hard_link(save, link);
+                         return link;
+                     }}),
     CaseName());
 
 struct WriteFailureCase {
@@ -425,11 +435,11 @@ TEST_P(ExportFailureTest, AFailedWriteIsReportedAndNeverAsSaved) {
     EXPECT_TRUE(ReadAll(state.SaveDataPath) == original);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExportFailureTest,
-                         ::testing::Values(WriteFailureCase{"MissingFolder"}, WriteFailureCase{"Folder"},
-                                           WriteFailureCase{"InUse"}, WriteFailureCase{"ShortWrite"},
-                                           WriteFailureCase{"ShortWriteOverALongerFile"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportFailureTest,
+    ::testing::Values(WriteFailureCase{"MissingFolder"}, WriteFailureCase{"Folder"}, WriteFailureCase{"InUse"},
+                      WriteFailureCase{"ShortWrite"}, WriteFailureCase{"ShortWriteOverALongerFile"}),
+    CaseName());
 
 // ---- import ----
 
@@ -490,10 +500,9 @@ TEST_P(ImportTest, ImportPutsTheFilesCharacterInPlaceOfTheSelectedSlot) {
     EXPECT_TRUE(ReadAll(state.SaveDataPath) == original) << "an import changes only the working copy";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ImportTest,
-                         ::testing::Values(ImportCase{"SelectedSlot", false, 3},
-                                           ImportCase{"NothingSelected", true, -1}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportTest, ::testing::Values(ImportCase{"SelectedSlot", false, 3}, ImportCase{"NothingSelected", true, -1}),
+    CaseName());
 
 struct ReadFailureCase {
     const char* name;
@@ -531,10 +540,9 @@ TEST_P(ImportFailureTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(form().EDName->text(), Cp932("サン"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ImportFailureTest,
-                         ::testing::Values(ReadFailureCase{"Missing"}, ReadFailureCase{"TooShort"},
-                                           ReadFailureCase{"InUse"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportFailureTest,
+    ::testing::Values(ReadFailureCase{"Missing"}, ReadFailureCase{"TooShort"}, ReadFailureCase{"InUse"}), CaseName());
 
 TEST_F(CharFilesTest, ACancelledImportLeavesTheCharacterAsItWas) {
     Unseal();
@@ -634,16 +642,16 @@ TEST_P(ProfileShowTest, ShowsTheBlockAndLetsItBeEditedUnlessReadOnly) {
 }
 
 // Only the low byte of each word counts.
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileShowTest,
-                         ::testing::Values(FlagsCase{"Clear", 0x0000, 0x0000, true, false},
-                                           FlagsCase{"Set", 0x0001, 0x0001, false, true},
-                                           FlagsCase{"HighBytesOnly", 0x0100, 0xFF00, true, false},
-                                           FlagsCase{"OtherLowBytes", 0x0002, 0x00FF, false, true}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileShowTest,
+    ::testing::Values(FlagsCase{"Clear", 0x0000, 0x0000, true, false}, FlagsCase{"Set", 0x0001, 0x0001, false, true},
+                      FlagsCase{"HighBytesOnly", 0x0100, 0xFF00, true, false},
+                      FlagsCase{"OtherLowBytes", 0x0002, 0x00FF, false, true}),
+    CaseName());
 
 struct StoreCase {
     const char* name;
-    std::string author, comment;      // typed, UTF-8
+    std::string author, comment;  // typed, UTF-8
     std::string storedAuthor, storedComment;
 };
 
@@ -669,16 +677,15 @@ TEST_P(ProfileStoreTest, OkStoresTheTextsCutAtTheLastWholeCharacterThatFits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileStoreTest,
-    ::testing::Values(StoreCase{"Fits", std::string(32, 'a'), std::string(255, 'c'), std::string(32, 'a'),
-                                std::string(255, 'c')},
-                      StoreCase{"SingleBytesCut", Repeat("ｱ", 40), Repeat("ｺ", 300), Repeat("ｱ", 32),
-                                Repeat("ｺ", 255)},
-                      // The 32nd and the 255th byte would be a lead byte alone.
-                      StoreCase{"DoubleByteAcrossTheEnd", "a" + Repeat("作", 16), Repeat("行", 128),
-                                "a" + Repeat("作", 15), Repeat("行", 127)},
-                      StoreCase{"DoubleByteEndsExactly", Repeat("作", 16), "c" + Repeat("行", 127),
-                                Repeat("作", 16), "c" + Repeat("行", 127)},
-                      StoreCase{"LineBreaksKept", "", "a\r\nb", "", "a\r\nb"}),
+    ::testing::Values(
+        StoreCase{"Fits", std::string(32, 'a'), std::string(255, 'c'), std::string(32, 'a'), std::string(255, 'c')},
+        StoreCase{"SingleBytesCut", Repeat("ｱ", 40), Repeat("ｺ", 300), Repeat("ｱ", 32), Repeat("ｺ", 255)},
+        // The 32nd and the 255th byte would be a lead byte alone.
+        StoreCase{"DoubleByteAcrossTheEnd", "a" + Repeat("作", 16), Repeat("行", 128), "a" + Repeat("作", 15),
+                  Repeat("行", 127)},
+        StoreCase{"DoubleByteEndsExactly", Repeat("作", 16), "c" + Repeat("行", 127), Repeat("作", 16),
+                  "c" + Repeat("行", 127)},
+        StoreCase{"LineBreaksKept", "", "a\r\nb", "", "a\r\nb"}),
     CaseName());
 
 struct StoreDopeCase {
@@ -700,12 +707,12 @@ TEST_P(ProfileDopeTest, OkStoresTheCheckBoxAsZeroOrOne) {
     EXPECT_EQ(state.Profile.UInt16At(2), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileDopeTest,
-                         ::testing::Values(StoreDopeCase{"ShownCheckedKept", 0x0002, 0, 1},
-                                           StoreDopeCase{"ShownCheckedCleared", 0x0102, 1, 0},
-                                           StoreDopeCase{"ShownClearChecked", 0x0100, 1, 1},
-                                           StoreDopeCase{"ShownClearKept", 0x0100, 0, 0}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileDopeTest,
+    ::testing::Values(StoreDopeCase{"ShownCheckedKept", 0x0002, 0, 1},
+                      StoreDopeCase{"ShownCheckedCleared", 0x0102, 1, 0},
+                      StoreDopeCase{"ShownClearChecked", 0x0100, 1, 1}, StoreDopeCase{"ShownClearKept", 0x0100, 0, 0}),
+    CaseName());
 
 }  // namespace
 }  // namespace kova::test

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932.h"
 #include "harness.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {

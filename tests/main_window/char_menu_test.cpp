@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932.h"
 #include "harness.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
@@ -67,11 +67,17 @@ TEST_P(NoMenuTest, DoesNotOpen) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoMenuTest,
     ::testing::Values(NoMenuCase{"LeftButton",
-                                 [](TForm1& f) { f.LBCharList->userMouseUp(ui::MouseButton::Left, {10, 5}); }},
+                                 [](TForm1& f) {
+                                     f.LBCharList->userMouseUp(ui::MouseButton::Left, {10, 5});
+                                 }},
                       NoMenuCase{"MiddleButton",
-                                 [](TForm1& f) { f.LBCharList->userMouseUp(ui::MouseButton::Middle, {10, 5}); }},
+                                 [](TForm1& f) {
+                                     f.LBCharList->userMouseUp(ui::MouseButton::Middle, {10, 5});
+                                 }},
                       NoMenuCase{"EmptyKeepList",
-                                 [](TForm1& f) { f.LBKeep->userMouseUp(ui::MouseButton::Right, {10, 5}); }},
+                                 [](TForm1& f) {
+                                     f.LBKeep->userMouseUp(ui::MouseButton::Right, {10, 5});
+                                 }},
                       NoMenuCase{"KeepListWithoutSelection",
                                  [](TForm1& f) {
                                      f.LBKeep->Add(*f.charList().EntryOfSlot(7));
@@ -96,8 +102,8 @@ struct States {
 };
 
 void PrintTo(const States& s, std::ostream* os) {
-    *os << "keep " << s.keep << " delete " << s.remove << " exchange " << s.exchange << " load " << s.load
-        << " save " << s.save << " sort " << s.sort << " checked " << s.sortChecked;
+    *os << "keep " << s.keep << " delete " << s.remove << " exchange " << s.exchange << " load " << s.load << " save "
+        << s.save << " sort " << s.sort << " checked " << s.sortChecked;
 }
 
 struct StateCase {
@@ -130,52 +136,61 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MenuStateTest,
     ::testing::Values(
         StateCase{"CharListSealed", [](CharMenuTest&) {}, false, {true, false, false, false, true, true, false}},
-        StateCase{"CharListUnsealed", [](CharMenuTest& test) { test.Unseal(); }, false,
+        StateCase{"CharListUnsealed",
+                  [](CharMenuTest& test) { test.Unseal(); },
+                  false,
                   {true, false, false, true, true, true, false}},
         StateCase{"KeptAnotherSlot",
                   [](CharMenuTest& test) {
                       test.Keep(7);
                       test.SelectCharacter(0);
                   },
-                  false, {true, false, true, false, true, true, false}},
+                  false,
+                  {true, false, true, false, true, true, false}},
         StateCase{"KeptTheSameSlot",
                   [](CharMenuTest& test) {
                       test.Keep(7);
                       test.SelectCharacter(7);
                   },
-                  false, {true, false, false, false, true, true, false}},
+                  false,
+                  {true, false, false, false, true, true, false}},
         StateCase{"KeptNoneSelected",
                   [](CharMenuTest& test) {
                       test.KeepWithoutSelecting(7);
                       test.SelectCharacter(0);
                   },
-                  false, {true, false, false, false, true, true, false}},
+                  false,
+                  {true, false, false, false, true, true, false}},
         StateCase{"OnTheKeepList",
                   [](CharMenuTest& test) {
                       test.Keep(7);
                       test.SelectCharacter(3);
                       test.Unseal();
                   },
-                  true, {false, true, true, true, true, true, false}},
+                  true,
+                  {false, true, true, true, true, true, false}},
         StateCase{"OnTheKeepListSameSlot",
                   [](CharMenuTest& test) {
                       test.Keep(3);
                       test.SelectCharacter(3);
                   },
-                  true, {false, true, false, false, true, true, false}},
+                  true,
+                  {false, true, false, false, true, true, false}},
         StateCase{"ByNameNoExchange",
                   [](CharMenuTest& test) {
                       test.SwitchToNames();
                       test.Keep(7);
                       test.SelectCharacter(0);
                   },
-                  false, {true, false, false, false, true, true, true}},
+                  false,
+                  {true, false, false, false, true, true, true}},
         StateCase{"ByNameOnTheKeepList",
                   [](CharMenuTest& test) {
                       test.SwitchToNames();
                       test.Keep(7);
                   },
-                  true, {false, true, false, false, true, true, true}}),
+                  true,
+                  {false, true, false, false, true, true, true}}),
     CaseName());
 
 struct SwitchCase {

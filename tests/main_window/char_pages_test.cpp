@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "text/cp932.h"
 #include "pages_fixture.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
 
+using kova::test::PrintTo;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using kova::test::PrintTo;
 using ui::MessageButton;
 
 // A plain record with Status 31, an agility modifier, and held items at 1 and 3 equipped.
@@ -52,22 +52,22 @@ protected:
 TEST_F(CharPagesTest, FillShowsEveryFieldAsItsPageDoes) {
     StartWithRecord(ShownRecord());
     const std::pair<const char*, const char*> shown[] = {
-        {"EDNickName", "旅人"},  {"EDName", "ミナ"},       {"EDStat", "$1F"},      {"EDAge", "20"},
-        {"EDGold", "100"},       {"EDHealth", "30"},       {"EDMagic", "8"},       {"EDHealthMax", "18"},
-        {"EDMagicMax", "10"},    {"EDCosmosAtk", "40"},    {"EDCaosAtk", "60"},    {"EDGoodAtk", "70"},
-        {"EDEvilAtk", "30"},     {"EDCosmosDef", "1"},     {"EDCaosDef", "2"},     {"EDGoodDef", "3"},
-        {"EDEvilDef", "4"},      {"EDAttack", "5"},        {"EDDeffence", "2"},    {"EDShirk", "11"},
-        {"EDBirthMon", "3"},     {"EDBirthDay", "14"},     {"EDLife", "61"},       {"EDHomeCharCap", "2"},
-        {"EDHomeItemCap", "10"}, {"EDFather", "父"},       {"EDFatherCode", "11"}, {"EDMother", "母"},
+        {"EDNickName", "旅人"},  {"EDName", "ミナ"},    {"EDStat", "$1F"},      {"EDAge", "20"},
+        {"EDGold", "100"},       {"EDHealth", "30"},    {"EDMagic", "8"},       {"EDHealthMax", "18"},
+        {"EDMagicMax", "10"},    {"EDCosmosAtk", "40"}, {"EDCaosAtk", "60"},    {"EDGoodAtk", "70"},
+        {"EDEvilAtk", "30"},     {"EDCosmosDef", "1"},  {"EDCaosDef", "2"},     {"EDGoodDef", "3"},
+        {"EDEvilDef", "4"},      {"EDAttack", "5"},     {"EDDeffence", "2"},    {"EDShirk", "11"},
+        {"EDBirthMon", "3"},     {"EDBirthDay", "14"},  {"EDLife", "61"},       {"EDHomeCharCap", "2"},
+        {"EDHomeItemCap", "10"}, {"EDFather", "父"},    {"EDFatherCode", "11"}, {"EDMother", "母"},
         {"EDMotherCode", "12"},
     };
     for (const auto& [name, text] : shown) EXPECT_EQ(Cp932ToUtf8(EditNamed(name).text()), text) << name;
     EXPECT_EQ(form().Label28->caption(), Cp932("ミナ"));
 
     const std::pair<ui::ComboBox*, int> selected[] = {
-        {form().CBSex, 1},  {form().CBSymbol, 9}, {form().CBMark, 5},     {form().CBCountry, 1},
-        {form().CBCIty, 2}, {form().CBStay, 3},   {form().CBHome, 5},     {form().CBHomeLevel, 2},
-        {form().CBMate, 0}, {form().CBWeapon, 1}, {form().CBShield, 3},   {form().CBHelmet, 0},
+        {form().CBSex, 1},    {form().CBSymbol, 9}, {form().CBMark, 5},   {form().CBCountry, 1},
+        {form().CBCIty, 2},   {form().CBStay, 3},   {form().CBHome, 5},   {form().CBHomeLevel, 2},
+        {form().CBMate, 0},   {form().CBWeapon, 1}, {form().CBShield, 3}, {form().CBHelmet, 0},
         {form().CBArmour, 0}, {form().CBMisc, 0},
     };
     for (const auto& [list, index] : selected) EXPECT_EQ(list->itemIndex(), index) << list->name();
@@ -226,8 +226,8 @@ TEST_F(CharPagesTest, WalkingThroughEveryFieldWithoutTypingChangesNothing) {
     StartWithRecord(ShownRecord());
     for (const auto& owned : form().Controls()) {
         ui::Control& c = *owned;
-        bool onPages = c.parent() == form().PageAbility || c.parent() == form().PageFamily ||
-                       c.parent() == form().PageBelongings;
+        bool onPages =
+            c.parent() == form().PageAbility || c.parent() == form().PageFamily || c.parent() == form().PageBelongings;
         if (onPages && c.CanFocus()) c.userFocus();
     }
     Leave();
@@ -374,9 +374,15 @@ const TextCase kTextCases[] = {
     {"NameOfAsciiThenADoubleByteCharacter", "EDName", 8, 17, Field("ABCDEFGHIJKLMNOPQ", 17),
      "0123456789abcdef" + Cp932("ア"), Field("0123456789abcdef", 17)},
     {"NickNameOfSixteenBytes", "EDNickName", 25, 15, Field("t", 15), "abcdefghijklmnop", Bytes("abcdefghijklmno")},
-    {"FatherOfTwentyTwoBytes", "EDFather", 108, 20, Field("f", 20), Repeat(Cp932("ア"), 11), Bytes(Repeat(Cp932("ア"), 10))},
+    {"FatherOfTwentyTwoBytes", "EDFather", 108, 20, Field("f", 20), Repeat(Cp932("ア"), 11),
+     Bytes(Repeat(Cp932("ア"), 10))},
     {"MotherOfTwentyOneBytes", "EDMother", 132, 20, Field("m", 20), Repeat("z", 21), Bytes(Repeat("z", 20))},
-    {"ShorterNameKeepsTheOldTail", "EDName", 8, 17, Field("ABCDEFGHIJ", 17), "ab",
+    {"ShorterNameKeepsTheOldTail",
+     "EDName",
+     8,
+     17,
+     Field("ABCDEFGHIJ", 17),
+     "ab",
      {'a', 'b', 0, 'D', 'E', 'F', 'G', 'H', 'I', 'J', 0, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A}},
 };
 
@@ -520,7 +526,8 @@ TEST_P(BadNumberTest, AMirroredFieldThatIsNoNumberStopsTheExitWithAnError) {
     StartWithRecord(PlainRecord(6, "x"));
     ui::Edit& edit = EditNamed(c.edit);
     std::vector<std::string> before;
-    for (const char* name : {"EDCosmosAtk", "EDCaosAtk", "EDGoodAtk", "EDEvilAtk"}) before.push_back(EditNamed(name).text());
+    for (const char* name : {"EDCosmosAtk", "EDCaosAtk", "EDGoodAtk", "EDEvilAtk"})
+        before.push_back(EditNamed(name).text());
 
     edit.userFocus();
     edit.userType(c.text);

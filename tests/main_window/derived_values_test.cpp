@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "text/cp932.h"
 #include "pages_fixture.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
 
+using kova::test::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using kova::test::PrintTo;
 using ui::MessageButton;
 
 struct DerivedCase {
@@ -33,15 +33,36 @@ struct DerivedCase {
 const std::array<std::int32_t, 5> kNothing = {-1, -1, -1, -1, -1};
 
 const DerivedCase kDerivedCases[] = {
-    {"WeaponWithAttackAndStrength", {10, 5, 7}, {{1, CountingItem(7, 12, 0, {3, 0, 0, 0})}}, {0, -1, -1, -1, -1},
-     {3, 0, 0, 0}, 18, 3, 18, 10},
+    {"WeaponWithAttackAndStrength",
+     {10, 5, 7},
+     {{1, CountingItem(7, 12, 0, {3, 0, 0, 0})}},
+     {0, -1, -1, -1, -1},
+     {3, 0, 0, 0},
+     18,
+     3,
+     18,
+     10},
     {"NegativeStrengthTruncatesTowardZero", {-3, -4, 0}, {}, kNothing, {0, 0, 0, 0}, -1, 0, -4, -8},
     // Places 1 and 2 hold nothing (their words are not zero, but an empty place counts nothing).
     {"EquippedPlacesHoldingNothing", {11, 5, 7}, {}, {1, 2, -1, -1, -1}, {0, 0, 0, 0}, 5, 2, 20, 10},
-    {"AnItemHeldButNotEquipped", {11, 6, 8}, {{1, CountingItem(7, 12, 4, {3, 3, 3, 3})}}, kNothing, {0, 0, 0, 0}, 5,
-     2, 20, 12},
-    {"OneItemAsWeaponAndShieldCountsTwice", {10, 5, 7}, {{3, CountingItem(9, 12, 4, {3, 1, 0, 0})}}, {2, 2, -1, -1, -1},
-     {6, 2, 0, 0}, 32, 12, 18, 10},
+    {"AnItemHeldButNotEquipped",
+     {11, 6, 8},
+     {{1, CountingItem(7, 12, 4, {3, 3, 3, 3})}},
+     kNothing,
+     {0, 0, 0, 0},
+     5,
+     2,
+     20,
+     12},
+    {"OneItemAsWeaponAndShieldCountsTwice",
+     {10, 5, 7},
+     {{3, CountingItem(9, 12, 4, {3, 1, 0, 0})}},
+     {2, 2, -1, -1, -1},
+     {6, 2, 0, 0},
+     32,
+     12,
+     18,
+     10},
     {"EveryPlaceAddsItsItem",
      {20, 8, 6},
      {{1, CountingItem(1, 10, 1, {1, 0, 0, 0}, 1)},
@@ -51,12 +72,29 @@ const DerivedCase kDerivedCases[] = {
       {16, CountingItem(16, 3, 2, {2, -1, -2, 5}, 16)}},
      {0, 1, 3, 4, 15},
      {3, 1, 1, 9},
-     (20 + 3) / 2 + 16, (20 + 3) / 4 + 17, (60 + 6) / 2, 16},
-    {"EquipWordsNamingNoHeldPlace", {10, 5, 7}, {{1, CountingItem(7, 50, 50, {9, 9, 9, 9})}}, {16, -2, 1000, INT_MIN, -1},
-     {0, 0, 0, 0}, 5, 2, 18, 10},
+     (20 + 3) / 2 + 16,
+     (20 + 3) / 4 + 17,
+     (60 + 6) / 2,
+     16},
+    {"EquipWordsNamingNoHeldPlace",
+     {10, 5, 7},
+     {{1, CountingItem(7, 50, 50, {9, 9, 9, 9})}},
+     {16, -2, 1000, INT_MIN, -1},
+     {0, 0, 0, 0},
+     5,
+     2,
+     18,
+     10},
     // 32-bit words wrap: two attacks of INT_MAX sum to -2, INT_MAX + 2 is INT_MIN + 1.
-    {"SumsWrapAround", {INT_MAX, 0x40000000, 1}, {{1, CountingItem(7, INT_MAX, 0, {1, 0, 0, 0})}}, {0, 0, -1, -1, -1},
-     {2, 0, 0, 0}, -1073741823 - 2, -536870911, 1073741823, INT_MIN},
+    {"SumsWrapAround",
+     {INT_MAX, 0x40000000, 1},
+     {{1, CountingItem(7, INT_MAX, 0, {1, 0, 0, 0})}},
+     {0, 0, -1, -1, -1},
+     {2, 0, 0, 0},
+     -1073741823 - 2,
+     -536870911,
+     1073741823,
+     INT_MIN},
 };
 
 class DerivedTest : public PagesTest, public ::testing::WithParamInterface<DerivedCase> {};
@@ -132,13 +170,12 @@ TEST_P(TypedDerivedTest, ATypedDerivedValueIsReplacedByTheComputedOne) {
     EXPECT_TRUE(state.Modified);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, TypedDerivedTest,
-                         ::testing::Values(TypedDerivedCase{"Attack", "EDAttack", "5"},
-                                           TypedDerivedCase{"Defence", "EDDeffence", "2"},
-                                           TypedDerivedCase{"HealthMax", "EDHealthMax", "18"},
-                                           TypedDerivedCase{"MagicMax", "EDMagicMax", "10"},
-                                           TypedDerivedCase{"StrengthModifier", "", "0"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TypedDerivedTest,
+    ::testing::Values(TypedDerivedCase{"Attack", "EDAttack", "5"}, TypedDerivedCase{"Defence", "EDDeffence", "2"},
+                      TypedDerivedCase{"HealthMax", "EDHealthMax", "18"},
+                      TypedDerivedCase{"MagicMax", "EDMagicMax", "10"}, TypedDerivedCase{"StrengthModifier", "", "0"}),
+    CaseName());
 
 // Slots 0, 2, 3, 9 and 200 are occupied; slot 5 is free. Slot 2 likes and travels with some.
 class RelationsTest : public PagesTest {
@@ -160,7 +197,8 @@ protected:
         for (int city = 0; city < 17; ++city) two.SetFame(city, fame[city]);
         CharRecord three = PlainRecord(3, Cp932("サン"));
         three.SetParty(0, 7);  // its own byte is 255: no party, whoever else has 7
-        StartWith(SaveOf({PlainRecord(0, "Zero"), two, three, PlainRecord(9, "Nine"), PlainRecord(200, "Two Hundred")}));
+        StartWith(
+            SaveOf({PlainRecord(0, "Zero"), two, three, PlainRecord(9, "Nine"), PlainRecord(200, "Two Hundred")}));
         Select(2);
     }
     std::string Entry(int slot) { return *form().charList().EntryOfSlot(slot); }

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "dialogs/formation_dialog.h"
-#include "text/cp932.h"
-#include "storage/little_endian.h"
 #include "formats/save_data_file.h"
 #include "harness.h"
+#include "storage/little_endian.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
@@ -76,8 +76,18 @@ TEST_F(FormationTest, ApplyWritesEveryCellByTheNumberRule) {
     const struct {
         const char* text;
         std::int32_t stored;
-    } cells[] = {{"12x", 12}, {"-5x", 5}, {"", 0},     {"$1F", 31},        {"-1", -1},          {" 7", 7},
-                 {"+9", 9},   {"x", 0},   {"$FFFFFFFF", -1}, {nullptr, kInFile[9]}, {"2147483647", 2147483647}};
+    } cells[] = {
+        {"12x", 12},
+        {"-5x", 5},
+        {"", 0},
+        {"$1F", 31},
+        {"-1", -1},
+        {" 7", 7},
+        {"+9", 9},
+        {"x", 0},
+        {"$FFFFFFFF", -1},
+        {nullptr, kInFile[9]},
+        {"2147483647", 2147483647}};
     FormationTable expected{};
     for (int row = 0; row < FormationCount; ++row) {
         if (cells[row].text) Type(row, cells[row].text);  // row 9 stays as shown
@@ -176,11 +186,12 @@ TEST_P(FormationFailureTest, AWriteThatCannotBeDoneTellsWhyAndOkKeepsTheDialog) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FormationFailureTest,
-                         ::testing::Values(BrokenCase{"InUse", "ファイルが他のプログラムで使用中です。"},
-                                           BrokenCase{"Missing", "ファイルが見つかりません。"},
-                                           BrokenCase{"TooShort", "ファイルが短すぎます。セーブデータではないようです。"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Files, FormationFailureTest,
+    ::testing::Values(BrokenCase{"InUse", "ファイルが他のプログラムで使用中です。"},
+                      BrokenCase{"Missing", "ファイルが見つかりません。"},
+                      BrokenCase{"TooShort", "ファイルが短すぎます。セーブデータではないようです。"}),
+    CaseName());
 
 TEST_F(FormationTest, AFileTooShortForTheTableFillsNothingAndIsNeverExtended) {
     std::vector<std::uint8_t> bytes = original;
@@ -208,7 +219,8 @@ TEST_F(FormationTest, AFileTooShortForTheTableFillsNothingAndIsNeverExtended) {
 // The dialog stays visible while another file is opened: its values are the first file's.
 TEST_F(FormationTest, ValuesReadFromAnotherFileAreWrittenIntoNeither) {
     ShowDialog();
-    const std::vector<std::uint8_t> second = WithFormation(SaveFixture({{2, "C"}}), {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
+    const std::vector<std::uint8_t> second =
+        WithFormation(SaveFixture({{2, "C"}}), {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
     const fs::path other = WriteFile("other.lde", second);
     desktop.ChooseFile(other);
     form().BBFile->userClick();

@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "text/cp932.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 

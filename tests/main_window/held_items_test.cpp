@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "text/cp932.h"
 #include "item_table_fixture.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
 
+using kova::test::PrintTo;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using kova::test::PrintTo;
 using ui::MessageButton;
 
 constexpr int kItemsPage = 4, kBelongingsPage = 2;
@@ -377,10 +377,10 @@ TEST_P(UnreadableTableTest, ACopyThatCannotReadKeepsTheClipboard) {
     EXPECT_EQ(state.CurrentChar.Held(5).bytes(), TableItem(7).bytes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableTableTest,
-                         ::testing::Values(UnreadableCase{"Removed"}, UnreadableCase{"Locked"},
-                                           UnreadableCase{"EndsInsideTheRecord"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableTableTest,
+    ::testing::Values(UnreadableCase{"Removed"}, UnreadableCase{"Locked"}, UnreadableCase{"EndsInsideTheRecord"}),
+    CaseName());
 
 }  // namespace
 }  // namespace kova::test

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "support/fixtures.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
-#include "support/fixtures.h"
 
 namespace kova::test {
 namespace {
@@ -29,12 +29,12 @@ std::string NameOf(int n) {
 
 std::vector<std::int32_t> EffectsOf(int n) {
     switch (n) {
-        case 1: return {-1, 5, 7, -1};    // the first that is not -1 counts
+        case 1: return {-1, 5, 7, -1};  // the first that is not -1 counts
         case 2: return {12, -1, -1, 3};
         case 4: return {0, -1, -1, -1};
         case 5: return {50, -1, -1, -1};  // left out: no entry
         case 10: return {-3, -1, -1, -1};
-        case 270: return {12, 0, 0, 0};   // the same code again: an entry of its own
+        case 270: return {12, 0, 0, 0};     // the same code again: an entry of its own
         case 290: return {-1, -1, -1, 99};  // past the sealed length
         default: return {-1, -1, -1, -1};
     }

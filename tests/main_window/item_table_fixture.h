@@ -40,7 +40,9 @@ std::string TableEntry(int n);
 // The main window with the item table page and the item pop-up menu at hand.
 class ItemsTest : public PagesTest {
 protected:
-    std::filesystem::path WriteExe(const TableExeOptions& options = {}) { return WriteFile("lde.exe", TableExe(options)); }
+    std::filesystem::path WriteExe(const TableExeOptions& options = {}) {
+        return WriteFile("lde.exe", TableExe(options));
+    }
     // Types the table offset (decimal) into EAddr and chooses the file with "LDE.EXE 指定".
     void ChooseExe(const std::filesystem::path& exe, std::size_t at = kTableAt);
     void ShowPage(int index) { form().TabNote->userSelectPage(index); }

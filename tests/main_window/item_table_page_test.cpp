@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932.h"
 #include "item_table_fixture.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
 
+using kova::test::PrintTo;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using kova::test::PrintTo;
 using ui::MessageButton;
 
 // The entries of records 0 to length - 1 that carry their own number.
@@ -36,8 +36,8 @@ std::vector<std::string> Cp932All(const std::vector<std::string>& utf8) {
 }
 
 // Byte order: the minus sign before the digits, ロ (83 8D) before 品 (95 69); "-01 ---" last.
-const std::vector<std::string> kSealedEffects = Cp932All(
-    {"-003 品10", "000 Axe+1", "005 アックス", "012 ロングソード", "012 品270", "-01 ---"});
+const std::vector<std::string> kSealedEffects =
+    Cp932All({"-003 品10", "000 Axe+1", "005 アックス", "012 ロングソード", "012 品270", "-01 ---"});
 // Without gaps record 5 is listed, and its effect 50 with it.
 const std::vector<std::string> kUnsealedEffectsWithoutGaps = Cp932All(
     {"-003 品10", "000 Axe+1", "005 アックス", "012 ロングソード", "012 品270", "050 品5", "099 品290", "-01 ---"});
@@ -166,10 +166,10 @@ TEST_P(UnreadableExeTest, AListingThatCannotOpenTheFileChangesNothing) {
     EXPECT_EQ(form().LBItemList->itemIndex(), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableExeTest,
-                         ::testing::Values(UnreadableCase{"Removed"}, UnreadableCase{"Locked"},
-                                           UnreadableCase{"AnotherMissingFile"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableExeTest,
+    ::testing::Values(UnreadableCase{"Removed"}, UnreadableCase{"Locked"}, UnreadableCase{"AnotherMissingFile"}),
+    CaseName());
 
 TEST_F(ItemTablePageTest, AFileEndingInsideTheTableListsTheWholeRecordsBeforeTheEnd) {
     std::vector<std::uint8_t> bytes = TableExe();
@@ -213,12 +213,9 @@ struct ScanCase {
 };
 
 const ScanCase kScanCases[] = {
-    {"FromTheTableStart", "$1388", "$1246A"},
-    {"FromDecimalText", "5000", "$1246A"},
-    {"FromOneBeforeTheTable", "$1387", "$1388"},
-    {"FromTheFileStart", "0", "$1388"},
-    {"NotANumberCountsAsZero", "abc", "$1388"},
-    {"FromTheSecondTable", "$1246A", nullptr},
+    {"FromTheTableStart", "$1388", "$1246A"},    {"FromDecimalText", "5000", "$1246A"},
+    {"FromOneBeforeTheTable", "$1387", "$1388"}, {"FromTheFileStart", "0", "$1388"},
+    {"NotANumberCountsAsZero", "abc", "$1388"},  {"FromTheSecondTable", "$1246A", nullptr},
     {"PastTheFileEnd", "$FFFFFF", nullptr},
 };
 

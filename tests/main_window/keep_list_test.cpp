@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932.h"
 #include "formats/save_data_file.h"
 #include "pages_fixture.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
@@ -150,8 +150,8 @@ TEST_P(KeepModeTest, DoubleClickOnAKeepEntryLoadsItsSlot) {
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KeepModeTest,
-                         ::testing::Values(ModeCase{"BySlot", false}, ModeCase{"ByName", true}), CaseName());
+INSTANTIATE_TEST_SUITE_P(Modes, KeepModeTest, ::testing::Values(ModeCase{"BySlot", false}, ModeCase{"ByName", true}),
+                         CaseName());
 
 TEST_F(KeepListTest, ADoubleClickWithoutSelectionKeepsOrLoadsNothing) {
     KeepByDoubleClick(9);
@@ -182,47 +182,48 @@ TEST_P(CanExchangeTest, IsOfferedOnlyForTwoSlotsInTheListBySlot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CanExchangeTest,
-    ::testing::Values(CanExchangeCase{"TwoSlots",
-                                      [](KeepListTest& test, TForm1&) {
-                                          test.KeepByDoubleClick(9);
-                                          test.SelectKept(9);
-                                          test.Select(3);
-                                      },
-                                      true},
-                      CanExchangeCase{"TheSameSlot",
-                                      [](KeepListTest& test, TForm1&) {
-                                          test.KeepByDoubleClick(9);
-                                          test.SelectKept(9);
-                                      },
-                                      false},
-                      CanExchangeCase{"TheSecondCopyOfTheSameSlot",
-                                      [](KeepListTest& test, TForm1& f) {
-                                          test.KeepByDoubleClick(9);
-                                          test.KeepByDoubleClick(9);
-                                          f.LBKeep->userSelect(1);
-                                      },
-                                      false},
-                      CanExchangeCase{"NoKeepEntrySelected",
-                                      [](KeepListTest& test, TForm1&) {
-                                          test.KeepByDoubleClick(9);
-                                          test.Select(3);
-                                      },
-                                      false},
-                      CanExchangeCase{"NoCharacterSelected",
-                                      [](KeepListTest& test, TForm1& f) {
-                                          test.KeepByDoubleClick(9);
-                                          test.SelectKept(9);
-                                          f.LBCharList->SetItemIndex(-1);
-                                      },
-                                      false},
-                      CanExchangeCase{"ByNameTwoSlots",
-                                      [](KeepListTest& test, TForm1&) {
-                                          test.SwitchToNames();
-                                          test.KeepByDoubleClick(9);
-                                          test.SelectKept(9);
-                                          test.Select(3);
-                                      },
-                                      false}),
+    ::testing::Values(
+        CanExchangeCase{"TwoSlots",
+                        [](KeepListTest& test, TForm1&) {
+                            test.KeepByDoubleClick(9);
+                            test.SelectKept(9);
+                            test.Select(3);
+                        },
+                        true},
+        CanExchangeCase{"TheSameSlot",
+                        [](KeepListTest& test, TForm1&) {
+                            test.KeepByDoubleClick(9);
+                            test.SelectKept(9);
+                        },
+                        false},
+        CanExchangeCase{"TheSecondCopyOfTheSameSlot",
+                        [](KeepListTest& test, TForm1& f) {
+                            test.KeepByDoubleClick(9);
+                            test.KeepByDoubleClick(9);
+                            f.LBKeep->userSelect(1);
+                        },
+                        false},
+        CanExchangeCase{"NoKeepEntrySelected",
+                        [](KeepListTest& test, TForm1&) {
+                            test.KeepByDoubleClick(9);
+                            test.Select(3);
+                        },
+                        false},
+        CanExchangeCase{"NoCharacterSelected",
+                        [](KeepListTest& test, TForm1& f) {
+                            test.KeepByDoubleClick(9);
+                            test.SelectKept(9);
+                            f.LBCharList->SetItemIndex(-1);
+                        },
+                        false},
+        CanExchangeCase{"ByNameTwoSlots",
+                        [](KeepListTest& test, TForm1&) {
+                            test.SwitchToNames();
+                            test.KeepByDoubleClick(9);
+                            test.SelectKept(9);
+                            test.Select(3);
+                        },
+                        false}),
     CaseName());
 
 TEST_F(KeepListTest, ExchangeSwapsTheTwoRecordsInTheFileAndShowsThemMoved) {
@@ -289,7 +290,8 @@ TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTh
     Exchange({MessageButton::Cancel});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
-    EXPECT_THAT(asked[1].message.text, ::testing::StartsWith(Cp932("ファイルは読み込んだ後に他のプログラムによって書き換えられています。")));
+    EXPECT_THAT(asked[1].message.text,
+                ::testing::StartsWith(Cp932("ファイルは読み込んだ後に他のプログラムによって書き換えられています。")));
     EXPECT_EQ(asked[1].message.defaultButton, MessageButton::Cancel);
     EXPECT_TRUE(FileIs(changed));
 
@@ -298,7 +300,8 @@ TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTh
     ASSERT_THAT(asked, SizeIs(3));
     EXPECT_TRUE(IsInformation(asked[2], kExchanged));
     EXPECT_TRUE(FileIs(Swapped(changed, 3, 9)));
-    EXPECT_EQ(char_field::Gold.Number(FileRecord(state.SaveDataPath, 3)), 4242) << "the exchange moved what was on disk";
+    EXPECT_EQ(char_field::Gold.Number(FileRecord(state.SaveDataPath, 3)), 4242)
+        << "the exchange moved what was on disk";
 }
 
 TEST_F(KeepListTest, WithUnsavedEditsTheExchangeAsksAndCancelExchangesNothing) {
@@ -363,11 +366,12 @@ TEST_P(ExchangeFailureTest, AnExchangeThatCannotWriteTellsWhyAndChangesNothing) 
     EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExchangeFailureTest,
-                         ::testing::Values(BrokenFileCase{"InUse", "ファイルが他のプログラムで使用中です。"},
-                                           BrokenFileCase{"Missing", "ファイルが見つかりません。"},
-                                           BrokenFileCase{"TooShort", "ファイルが短すぎます。セーブデータではないようです。"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExchangeFailureTest,
+    ::testing::Values(BrokenFileCase{"InUse", "ファイルが他のプログラムで使用中です。"},
+                      BrokenFileCase{"Missing", "ファイルが見つかりません。"},
+                      BrokenFileCase{"TooShort", "ファイルが短すぎます。セーブデータではないようです。"}),
+    CaseName());
 
 // Another file was named but could not be listed: the slots shown are the first file's, and
 // the exchange writes into neither, even once the other file could be written.
@@ -389,8 +393,9 @@ TEST_F(KeepListTest, AfterAFailedOpenOfAnotherFileTheExchangeWritesNothing) {
     Exchange({MessageButton::OK});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
-    EXPECT_TRUE(IsInformation(asked[1], "キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
-                                        "ファイルを開き直してください。"));
+    EXPECT_TRUE(
+        IsInformation(asked[1], "キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
+                                "ファイルを開き直してください。"));
     EXPECT_TRUE(ReadAll(other) == good);
     EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
     EXPECT_THAT(Kept(), SizeIs(4));

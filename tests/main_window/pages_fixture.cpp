@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "text/cp932.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 
@@ -50,7 +50,8 @@ CharRecord PlainRecord(int slot, const std::string& name) {
     char_field::CaosDef.SetNumber(r, 2);
     char_field::GoodDef.SetNumber(r, 3);
     char_field::EvilDef.SetNumber(r, 4);
-    for (int k = 1; k <= CharRecord::HeldCount; ++k) r.SetHeld(k, EmptyPlace(static_cast<std::uint32_t>(slot * 16 + k)));
+    for (int k = 1; k <= CharRecord::HeldCount; ++k)
+        r.SetHeld(k, EmptyPlace(static_cast<std::uint32_t>(slot * 16 + k)));
     for (int place = 0; place < CharRecord::EquipCount; ++place) char_field::Equip.SetNumber(r, -1, place);
     for (int other = 0; other < SlotCount; ++other) {
         r.SetLike(other, -1);

@@ -40,8 +40,7 @@ void PutFieldBytes(CharRecord& record, std::size_t offset, const std::vector<std
 // A message box with exactly this CP932 text, caption, icon, buttons and default button.
 ::testing::AssertionResult IsMessageBox(const ui::Question& question, const std::string& text,
                                         const std::string& caption, ui::MessageIcon icon,
-                                        const std::vector<ui::MessageButton>& buttons,
-                                        ui::MessageButton defaultButton);
+                                        const std::vector<ui::MessageButton>& buttons, ui::MessageButton defaultButton);
 
 class PagesTest : public MainWindowTest {
 protected:

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "text/cp932.h"
 #include "harness.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "text/cp932.h"
 #include "harness.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
@@ -67,19 +67,18 @@ TEST_P(DropTest, TheExtensionInLowerCaseDecides) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DropTest,
-                         ::testing::Values(DropCase{"Lde", "other.lde", Outcome::Opens},
-                                           DropCase{"LdeInCapitals", "OTHER.LDE", Outcome::Opens},
-                                           DropCase{"LdeMixedCase", "Other.Lde", Outcome::Opens},
-                                           DropCase{"SeveralDots", "other.v2.lde", Outcome::Opens},
-                                           DropCase{"LdeThenFurtherExtension", "other.lde.bak", Outcome::Unreadable},
-                                           DropCase{"NoDot", "otherlde", Outcome::Unreadable},
-                                           DropCase{"DotOnlyInTheFolder", "saves.lde/other", Outcome::Unreadable},
-                                           DropCase{"EndsWithADot", "other.", Outcome::Unreadable},
-                                           DropCase{"TextFile", "notes.txt", Outcome::Unreadable},
-                                           DropCase{"Chr", "hero.chr", Outcome::HandedToImport},
-                                           DropCase{"ChrInCapitals", "HERO.CHR", Outcome::HandedToImport}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropTest,
+    ::testing::Values(
+        DropCase{"Lde", "other.lde", Outcome::Opens}, DropCase{"LdeInCapitals", "OTHER.LDE", Outcome::Opens},
+        DropCase{"LdeMixedCase", "Other.Lde", Outcome::Opens}, DropCase{"SeveralDots", "other.v2.lde", Outcome::Opens},
+        DropCase{"LdeThenFurtherExtension", "other.lde.bak", Outcome::Unreadable},
+        DropCase{"NoDot", "otherlde", Outcome::Unreadable},
+        DropCase{"DotOnlyInTheFolder", "saves.lde/other", Outcome::Unreadable},
+        DropCase{"EndsWithADot", "other.", Outcome::Unreadable}, DropCase{"TextFile", "notes.txt", Outcome::Unreadable},
+        DropCase{"Chr", "hero.chr", Outcome::HandedToImport},
+        DropCase{"ChrInCapitals", "HERO.CHR", Outcome::HandedToImport}),
+    CaseName());
 
 enum class Asks { Discard, Unreadable };
 
@@ -128,16 +127,30 @@ TEST_P(MultiDropTest, FilesAreHandledOneAfterTheOther) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MultiDropTest,
     ::testing::Values(
-        MultiDropCase{"LdeWithTextFile", {"a.lde", "notes.txt"}, false, {MessageButton::OK}, {Asks::Unreadable}, "a.lde"},
-        MultiDropCase{"TwoUnreadable", {"notes.txt", "d.doc"}, false, {MessageButton::OK, MessageButton::OK},
-                      {Asks::Unreadable, Asks::Unreadable}, "save.lde"},
+        MultiDropCase{
+            "LdeWithTextFile", {"a.lde", "notes.txt"}, false, {MessageButton::OK}, {Asks::Unreadable}, "a.lde"},
+        MultiDropCase{"TwoUnreadable",
+                      {"notes.txt", "d.doc"},
+                      false,
+                      {MessageButton::OK, MessageButton::OK},
+                      {Asks::Unreadable, Asks::Unreadable},
+                      "save.lde"},
         MultiDropCase{"SeveralLdeTheLastStaysOpen", {"a.lde", "b.lde", "c.lde"}, false, {}, {}, "c.lde"},
         // The first one agreed to clears the edits; the rest open without asking.
-        MultiDropCase{"ModifiedAgreeToTheFirst", {"a.lde", "b.lde"}, true, {MessageButton::OK}, {Asks::Discard}, "b.lde"},
-        MultiDropCase{"ModifiedCancelThenAgree", {"a.lde", "b.lde", "c.lde"}, true,
-                      {MessageButton::Cancel, MessageButton::OK}, {Asks::Discard, Asks::Discard}, "c.lde"},
-        MultiDropCase{"ModifiedCancelAll", {"a.lde", "b.lde"}, true, {MessageButton::Cancel, MessageButton::Cancel},
-                      {Asks::Discard, Asks::Discard}, "save.lde"}),
+        MultiDropCase{
+            "ModifiedAgreeToTheFirst", {"a.lde", "b.lde"}, true, {MessageButton::OK}, {Asks::Discard}, "b.lde"},
+        MultiDropCase{"ModifiedCancelThenAgree",
+                      {"a.lde", "b.lde", "c.lde"},
+                      true,
+                      {MessageButton::Cancel, MessageButton::OK},
+                      {Asks::Discard, Asks::Discard},
+                      "c.lde"},
+        MultiDropCase{"ModifiedCancelAll",
+                      {"a.lde", "b.lde"},
+                      true,
+                      {MessageButton::Cancel, MessageButton::Cancel},
+                      {Asks::Discard, Asks::Discard},
+                      "save.lde"}),
     CaseName());
 
 using DiscardTest = MainWindowTest;
@@ -239,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QuitCase{"Unchanged", false, MessageButton::OK, "終了しますか？", true},
                       QuitCase{"UnchangedCancel", false, MessageButton::Cancel, "終了しますか？", false},
                       QuitCase{"Modified", true, MessageButton::OK, "データが変更されています。終了しますか？", true},
-                      QuitCase{"ModifiedCancel", true, MessageButton::Cancel, "データが変更されています。終了しますか？",
-                               false}),
+                      QuitCase{"ModifiedCancel", true, MessageButton::Cancel,
+                               "データが変更されています。終了しますか？", false}),
     CaseName());
 
 using CloseTest = MainWindowTest;
@@ -280,17 +293,18 @@ TEST_P(PageKeyTest, CtrlTabTurnsThePagesRoundAndIsConsumed) {
 constexpr ui::ShiftState kNone{false, false, false}, kCtrl{false, true, false}, kCtrlShift{true, true, false},
     kCtrlAlt{false, true, true}, kShift{true, false, false};
 
-INSTANTIATE_TEST_SUITE_P(Cases, PageKeyTest,
-                         ::testing::Values(PageKeyCase{"CtrlTabNext", 2, ui::key::Tab, kCtrl, 3, true},
-                                           PageKeyCase{"CtrlTabFromTheLast", 4, ui::key::Tab, kCtrl, 0, true},
-                                           PageKeyCase{"CtrlShiftTabPrevious", 3, ui::key::Tab, kCtrlShift, 2, true},
-                                           PageKeyCase{"CtrlShiftTabFromTheFirst", 0, ui::key::Tab, kCtrlShift, 4, true},
-                                           // Alt is not looked at.
-                                           PageKeyCase{"CtrlAltTab", 1, ui::key::Tab, kCtrlAlt, 2, true},
-                                           PageKeyCase{"TabAlone", 2, ui::key::Tab, kNone, 2, false},
-                                           PageKeyCase{"ShiftTab", 2, ui::key::Tab, kShift, 2, false},
-                                           PageKeyCase{"CtrlOtherKey", 2, ui::key::Right, kCtrl, 2, false}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageKeyTest,
+    ::testing::Values(PageKeyCase{"CtrlTabNext", 2, ui::key::Tab, kCtrl, 3, true},
+                      PageKeyCase{"CtrlTabFromTheLast", 4, ui::key::Tab, kCtrl, 0, true},
+                      PageKeyCase{"CtrlShiftTabPrevious", 3, ui::key::Tab, kCtrlShift, 2, true},
+                      PageKeyCase{"CtrlShiftTabFromTheFirst", 0, ui::key::Tab, kCtrlShift, 4, true},
+                      // Alt is not looked at.
+                      PageKeyCase{"CtrlAltTab", 1, ui::key::Tab, kCtrlAlt, 2, true},
+                      PageKeyCase{"TabAlone", 2, ui::key::Tab, kNone, 2, false},
+                      PageKeyCase{"ShiftTab", 2, ui::key::Tab, kShift, 2, false},
+                      PageKeyCase{"CtrlOtherKey", 2, ui::key::Right, kCtrl, 2, false}),
+    CaseName());
 
 }  // namespace
 }  // namespace kova::test

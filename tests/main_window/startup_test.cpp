@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "storage/save_siblings.h"
-#include "text/cp932.h"
 #include "formats/save_data_file.h"
-#include "storage/save_journal.h"
-#include "storage/save_update.h"
 #include "harness.h"
+#include "storage/save_journal.h"
+#include "storage/save_siblings.h"
+#include "storage/save_update.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
@@ -82,13 +82,13 @@ TEST_F(StartupTest, WithAFileTheListIsFilledAndSlot0Loaded) {
 
 TEST_F(StartupTest, TheListAndTheMateListFollowTheSlots) {
     StartWith(NamesSave());
-    EXPECT_THAT(Entries(), ElementsAreArray(Cp932All({" 000: アリス", " 001: ボブ", " 002: アリサ",
-                                                      " 003: ガブリエルローズ", " 004: Alan", " 006: ユキ",
-                                                      " 007: ケン", " 012: ケン"})));
+    EXPECT_THAT(Entries(),
+                ElementsAreArray(Cp932All({" 000: アリス", " 001: ボブ", " 002: アリサ", " 003: ガブリエルローズ",
+                                           " 004: Alan", " 006: ユキ", " 007: ケン", " 012: ケン"})));
     // The mate list is not sorted: slot order.
     EXPECT_THAT(form().CBMate->Entries(),
-                ElementsAreArray(Cp932All({"[配偶者なし]", "アリス", "ボブ", "アリサ", "ガブリエルローズ", "Alan",
-                                           "ユキ", "ケン", "ケン"})));
+                ElementsAreArray(Cp932All(
+                    {"[配偶者なし]", "アリス", "ボブ", "アリサ", "ガブリエルローズ", "Alan", "ユキ", "ケン", "ケン"})));
     EXPECT_THAT(form().pages().MateSlots(), ElementsAre(0, 1, 2, 3, 4, 6, 7, 12));
 }
 
@@ -118,10 +118,9 @@ TEST_P(RelativeStartTest, ARelativePathIsExpandedAgainstTheWorkingFolder) {
     EXPECT_EQ(form().OpenDialog1.fileName, GetParam().given);  // the dialog keeps the name as given
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RelativeStartTest,
-                         ::testing::Values(RelativeCase{"Plain", "save.lde"},
-                                           RelativeCase{"WithDots", "./sub/../save.lde"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RelativeStartTest,
+    ::testing::Values(RelativeCase{"Plain", "save.lde"}, RelativeCase{"WithDots", "./sub/../save.lde"}), CaseName());
 
 // A file that cannot be read: where it comes from, and the lock that may hold it.
 struct BadFileCase {
@@ -129,9 +128,7 @@ struct BadFileCase {
     std::function<std::filesystem::path(const TempDir&, std::unique_ptr<ForeignLock>&)> make;
 };
 
-std::filesystem::path MissingFile(const TempDir& dir, std::unique_ptr<ForeignLock>&) {
-    return dir / "missing.lde";
-}
+std::filesystem::path MissingFile(const TempDir& dir, std::unique_ptr<ForeignLock>&) { return dir / "missing.lde"; }
 std::filesystem::path ShortFile(const TempDir& dir, std::unique_ptr<ForeignLock>&) {
     std::filesystem::path path = dir / "short.lde";
     std::vector<std::uint8_t> bytes = NamesSave();
@@ -220,8 +217,9 @@ struct TornSave {
         std::fill(torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0)),
                   torn.begin() + static_cast<std::ptrdiff_t>(SlotOffset(0) + 3000), 0x5A);
         const CharRecord old = RecordAt(original, 0), half = RecordAt(torn, 0);
-        journal = EncodeJournal({original.size(),
-                                 {{SlotOffset(0), {old.span().begin(), old.span().end()}, {half.span().begin(), half.span().end()}}}});
+        journal = EncodeJournal(
+            {original.size(),
+             {{SlotOffset(0), {old.span().begin(), old.span().end()}, {half.span().begin(), half.span().end()}}}});
     }
 };
 
@@ -235,7 +233,8 @@ TEST_F(StartupTest, AnUnfinishedUpdateIsUndoneAtTheOpenAndTheUserIsTold) {
     Start({path});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(IsInformation(asked[0], "前回中断された書き込みを、ジャーナルから元に戻しました。\r\n" + path.string()));
+    EXPECT_TRUE(
+        IsInformation(asked[0], "前回中断された書き込みを、ジャーナルから元に戻しました。\r\n" + path.string()));
     EXPECT_EQ(ReadAll(path), save.original);
     EXPECT_FALSE(std::filesystem::exists(JournalPath(path)));
     EXPECT_EQ(Entries().front(), Cp932(" 000: レオン"));
@@ -273,10 +272,11 @@ TEST_F(StartupTest, ADamagedJournalIsReportedOnceAndTheWriteBackRefusesToReplace
     Start({path});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(IsInformation(asked[0], "ファイルの横にあるジャーナル(.kova-journal)が壊れているか今のファイルのものではないため、"
-                                        "適用しませんでした。\r\n確かめてから削除してください。"
-                                        "それまではこのファイルに書き込みできません。\r\n" +
-                                            JournalPath(path).string()));
+    EXPECT_TRUE(IsInformation(
+        asked[0], "ファイルの横にあるジャーナル(.kova-journal)が壊れているか今のファイルのものではないため、"
+                  "適用しませんでした。\r\n確かめてから削除してください。"
+                  "それまではこのファイルに書き込みできません。\r\n" +
+                      JournalPath(path).string()));
     EXPECT_TRUE(Loaded(0));
 
     form().LBCharList->userSelect(EntryIndexOf(7));  // read again: not told twice
@@ -287,8 +287,9 @@ TEST_F(StartupTest, ADamagedJournalIsReportedOnceAndTheWriteBackRefusesToReplace
     form().BBSave->userClick();
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
-    EXPECT_TRUE(IsInformation(asked[1], "データを書き込めませんでした。\r\n"
-                                        "ファイルの横に壊れたジャーナル(.kova-journal)があります。確かめてから削除してください。"));
+    EXPECT_TRUE(IsInformation(
+        asked[1], "データを書き込めませんでした。\r\n"
+                  "ファイルの横に壊れたジャーナル(.kova-journal)があります。確かめてから削除してください。"));
     EXPECT_EQ(ReadAll(path), original);
     EXPECT_EQ(ReadAll(JournalPath(path)), (std::vector<std::uint8_t>{'K', 'O', 'V', 'A', 0, 1, 2}));
 }

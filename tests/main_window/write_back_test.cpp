@@ -10,23 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "storage/save_siblings.h"
-#include "text/cp932.h"
+#include "formats/save_data_file.h"
+#include "pages_fixture.h"
 #include "storage/fault_plan.h"
 #include "storage/save_backup.h"
-#include "formats/save_data_file.h"
 #include "storage/save_journal.h"
-#include "pages_fixture.h"
+#include "storage/save_siblings.h"
 #include "support/file_size_limit.h"
 #include "support/fixtures.h"
+#include "text/cp932.h"
 
 namespace kova::test {
 namespace {
 
+using kova::test::PrintTo;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using kova::test::PrintTo;
 using ui::MessageButton;
 
 ::testing::AssertionResult IsWriteQuestion(const ui::Question& q, const std::string& utf8Name) {
@@ -37,7 +37,8 @@ using ui::MessageButton;
 class WriteBackTest : public PagesTest {
 protected:
     void SetUp() override {
-        StartWith(SaveOf({PlainRecord(0, Cp932("アリス")), PlainRecord(6, Cp932("ユキ")), PlainRecord(12, Cp932("ケン"))}));
+        StartWith(
+            SaveOf({PlainRecord(0, Cp932("アリス")), PlainRecord(6, Cp932("ユキ")), PlainRecord(12, Cp932("ケン"))}));
         original = ReadAll(state.SaveDataPath);
         Select(6);
         form().LBKeep->Add(*form().charList().EntryOfSlot(12));  // the keep command belongs to the keep list's own unit
@@ -137,11 +138,11 @@ TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
 
 // Another program (the game) wrote to the slot after the editor read it.
 ::testing::AssertionResult IsChangedOnDiskQuestion(const ui::Question& q) {
-    return IsMessageBox(q,
-                        Cp932("ファイルは読み込んだ後に他のプログラムによって書き換えられています。\r\n"
-                              "書き換えられた内容をエディタのデータで上書きしますか？"),
-                        "Information", ui::MessageIcon::Warning, {MessageButton::OK, MessageButton::Cancel},
-                        MessageButton::Cancel);
+    return IsMessageBox(
+        q,
+        Cp932("ファイルは読み込んだ後に他のプログラムによって書き換えられています。\r\n"
+              "書き換えられた内容をエディタのデータで上書きしますか？"),
+        "Information", ui::MessageIcon::Warning, {MessageButton::OK, MessageButton::Cancel}, MessageButton::Cancel);
 }
 
 TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
@@ -236,7 +237,6 @@ TEST_P(WriteFailureTest, AWriteThatCannotOpenTellsWhyAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Files, WriteFailureTest, ::testing::ValuesIn(kFailures), CaseName());
 
-
 struct ShortWriteCase {
     const char* name;
     std::uint64_t written;  // bytes of the record the system lets through
@@ -271,8 +271,8 @@ TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
     form().LBCharList->userSelect(EntryIndexOf(12));
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
-    EXPECT_TRUE(IsInformation(asked[1], "前回中断された書き込みを、ジャーナルから元に戻しました。\r\n" +
-                                            state.SaveDataPath.string()));
+    EXPECT_TRUE(IsInformation(
+        asked[1], "前回中断された書き込みを、ジャーナルから元に戻しました。\r\n" + state.SaveDataPath.string()));
     EXPECT_TRUE(FileIs(original));
     EXPECT_FALSE(std::filesystem::exists(JournalPath(state.SaveDataPath)));
     EXPECT_TRUE(Loaded(12));
@@ -289,7 +289,8 @@ protected:
         clickWhileItCannot();
         std::vector<ui::Question> asked = Asked();
         ASSERT_THAT(asked, SizeIs(2));
-        EXPECT_TRUE(IsInformation(asked[1], "データを書き込めませんでした。\r\n書き込む前のバックアップを作成できませんでした。"));
+        EXPECT_TRUE(IsInformation(
+            asked[1], "データを書き込めませんでした。\r\n書き込む前のバックアップを作成できませんでした。"));
         EXPECT_TRUE(FileIs(original));
         EXPECT_TRUE(BackupsOf(state.SaveDataPath).empty());
         EXPECT_TRUE(state.Modified);
@@ -340,7 +341,8 @@ TEST_P(OtherFileTest, AfterAFailedListLoadTheWriteBackWritesNothing) {
         WriteAll(other, good);
         lock.emplace(other);
     } else if (kind == "TooShort") {
-        WriteAll(other, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(SaveDataMinSize - 1)));
+        WriteAll(other, std::vector<std::uint8_t>(
+                            good.begin(), good.begin() + static_cast<std::ptrdiff_t>(SaveDataMinSize - 1)));
     }
     const std::filesystem::path first = state.SaveDataPath;
     const CharRecord shown = state.CurrentChar;
@@ -360,8 +362,9 @@ TEST_P(OtherFileTest, AfterAFailedListLoadTheWriteBackWritesNothing) {
     WriteAll(other, good);  // now a save-data file that could be written
     std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
     ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(IsInformation(asked[0], "キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
-                                        "ファイルを開き直してください。"));
+    EXPECT_TRUE(
+        IsInformation(asked[0], "キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
+                                "ファイルを開き直してください。"));
     EXPECT_TRUE(ReadAll(first) == original);
     EXPECT_TRUE(ReadAll(other) == good);
     EXPECT_TRUE(state.Modified);
@@ -391,8 +394,9 @@ TEST_F(WriteBackTest, AfterAFailedLoadTheRecordIsNotWrittenIntoTheSelectedSlot) 
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
-    EXPECT_TRUE(IsInformation(asked[1], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
-                                        "キャラクタを選び直してください。"));
+    EXPECT_TRUE(
+        IsInformation(asked[1], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
+                                "キャラクタを選び直してください。"));
     EXPECT_TRUE(FileIs(original));
     EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
     EXPECT_TRUE(state.Modified);
@@ -446,8 +450,9 @@ TEST_F(WriteBackTest, AfterOpeningAFileWhoseLoadFailsTheRecordOfTheFirstIsNotWri
 
     std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
     ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(IsInformation(asked[0], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
-                                        "キャラクタを選び直してください。"));
+    EXPECT_TRUE(
+        IsInformation(asked[0], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
+                                "キャラクタを選び直してください。"));
     EXPECT_TRUE(ReadAll(other) == good);
     EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
     EXPECT_TRUE(state.Modified);
@@ -475,8 +480,9 @@ TEST_F(WriteBackTest, AfterAnExchangeWhoseReloadFailsTheMovedRecordIsNotWrittenB
     form().BBSave->userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(IsInformation(asked[0], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
-                                        "キャラクタを選び直してください。"));
+    EXPECT_TRUE(
+        IsInformation(asked[0], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
+                                "キャラクタを選び直してください。"));
     EXPECT_TRUE(FileIs(swapped));
 
     // Once the slot loads again, the write-back goes there.

@@ -140,13 +140,15 @@ TEST(QtDesktopClosed, TheCloseBoxGivesTheAnswerWhenClosed) {
     qt::QtDesktop desktop;
     for (const auto& buttons : sets) {
         SCOPED_TRACE(NamesOf(buttons));
-        const ui::MessageRequest request{"discard?", "Information", ui::MessageIcon::Question, buttons, buttons.front()};
+        const ui::MessageRequest request{
+            "discard?", "Information", ui::MessageIcon::Question, buttons, buttons.front()};
         const MessageButton expected = ui::AnswerWhenClosed(request);
         MessageButton answer{};
         QMessageBox::StandardButton escape = QMessageBox::NoButton;
         EXPECT_TRUE(WithModal<QMessageBox>([&] { answer = desktop.ShowMessage(request); },
                                            [&](QMessageBox& box) {
-                                               if (QAbstractButton* b = box.escapeButton()) escape = box.standardButton(b);
+                                               if (QAbstractButton* b = box.escapeButton())
+                                                   escape = box.standardButton(b);
                                                box.close();
                                            }));
         EXPECT_EQ(escape, StandardButton(expected));

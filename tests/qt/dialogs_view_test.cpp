@@ -14,12 +14,12 @@
 #include "demo_data.h"
 #include "dialogs/dump_dialog.h"
 #include "dialogs/item_dialog.h"
-#include "text/cp932.h"
-#include "text/format_text.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
 #include "support/temp_dir.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
 
 namespace kova {
 namespace {
@@ -70,7 +70,8 @@ TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
     // Byte 9 (row 1, column 10): a byte of the name, framed; typed over with "7f".
     const CharRecord before = state.CurrentChar;
     QModelIndex cell = table->model()->index(0, 9);
-    EXPECT_EQ(cell.data().toString(), qt::FromCp932(FormatText("%0.02x", {static_cast<std::int32_t>(before.bytes()[9])})));
+    EXPECT_EQ(cell.data().toString(),
+              qt::FromCp932(FormatText("%0.02x", {static_cast<std::int32_t>(before.bytes()[9])})));
     EXPECT_TRUE(dump.SGDump->DecorateCell(10, 1).frame.has_value());
     EXPECT_FALSE(dump.SGDump->DecorateCell(9, 3).frame.has_value()) << "byte 40 lies outside the known fields";
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());

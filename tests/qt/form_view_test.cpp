@@ -32,9 +32,9 @@
 #include <utility>
 #include <vector>
 
-#include "text/cp932.h"
 #include "qt/qt_desktop.h"
 #include "qt_test_support.h"
+#include "text/cp932.h"
 
 namespace kova::qt {
 namespace {
@@ -125,9 +125,9 @@ TEST_F(SmallForm, EveryControlHasAWidgetNamedAfterItAtItsPlace) {
         EXPECT_EQ(widget->geometry(), QRect(r.left, r.top, r.width, r.height));
     }
     const std::vector<std::pair<const ui::Control*, const char*>> kinds = {
-        {&edit, "QLineEdit"},      {&button, "QPushButton"},  {&memo, "QLineEdit"},       {&list, "QListWidget"},
-        {&combo, "QComboBox"},     {&check, "QCheckBox"},     {&speed, "QToolButton"},    {&grid, "QTableView"},
-        {&notebook, "QTabWidget"},
+        {&edit, "QLineEdit"},    {&button, "QPushButton"}, {&memo, "QLineEdit"},
+        {&list, "QListWidget"},  {&combo, "QComboBox"},    {&check, "QCheckBox"},
+        {&speed, "QToolButton"}, {&grid, "QTableView"},    {&notebook, "QTabWidget"},
     };
     for (const auto& [control, className] : kinds)
         EXPECT_TRUE(view->WidgetOf(*control)->inherits(className)) << control->name() << " is not a " << className;
@@ -174,7 +174,7 @@ struct LimitCase {
     const char* before;  // set by the model
     int cursor;          // characters from the start; -1: at the end
     const char* typed;
-    bool committed;      // in one piece, as an input method sends it
+    bool committed;  // in one piece, as an input method sends it
     const char* after;
 };
 
@@ -212,7 +212,10 @@ TEST_F(SmallForm, TypingPastTheByteLimitKeepsWholeCharacters) {
 
 TEST_F(SmallForm, CharacterWithoutACp932FormIsRefusedWithAMessage) {
     const std::pair<const char*, bool> cases[] = {
-        {"€", false}, {"😀", false}, {"한", false}, {"イ😀", true},
+        {"€", false},
+        {"😀", false},
+        {"한", false},
+        {"イ😀", true},
     };
     auto* line = Widget<QLineEdit>(edit);
     for (const auto& [typed, committed] : cases) {
@@ -243,8 +246,10 @@ TEST_F(SmallForm, TextSetThroughAccessibilityReachesTheModel) {
         {"value past the limit", [](QAccessibleInterface& a) { a.setText(QAccessible::Value, U("アイウ")); }, "アイ"},
         {"value without a CP932 form", [](QAccessibleInterface& a) { a.setText(QAccessible::Value, U("a€")); }, "ab"},
         {"inserted text", [](QAccessibleInterface& a) { a.editableTextInterface()->insertText(1, U("x")); }, "axb"},
-        {"inserted past the limit", [](QAccessibleInterface& a) { a.editableTextInterface()->insertText(2, U("アイ")); }, "abア"},
-        {"inserted without a CP932 form", [](QAccessibleInterface& a) { a.editableTextInterface()->insertText(1, U("😀")); }, "ab"},
+        {"inserted past the limit",
+         [](QAccessibleInterface& a) { a.editableTextInterface()->insertText(2, U("アイ")); }, "abア"},
+        {"inserted without a CP932 form",
+         [](QAccessibleInterface& a) { a.editableTextInterface()->insertText(1, U("😀")); }, "ab"},
     };
     auto* line = Widget<QLineEdit>(edit);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(line);
@@ -637,9 +642,11 @@ struct RefusedMove {
 
 TEST_F(SmallForm, RefusedFocusChangeKeepsTheEditAndDropsOnlyThatPress) {
     const RefusedMove cases[] = {
-        {"click on the button", &button, [](SmallForm& f) { QTest::mouseClick(f.view->WidgetOf(f.button), Qt::LeftButton); }},
+        {"click on the button", &button,
+         [](SmallForm& f) { QTest::mouseClick(f.view->WidgetOf(f.button), Qt::LeftButton); }},
         {"click on the check box", &check, [](SmallForm& f) { f.ClickCheckBox(); }},
-        {"tab key to the button", &button, [](SmallForm& f) { QTest::keyClick(f.Widget<QLineEdit>(f.edit), Qt::Key_Tab); }},
+        {"tab key to the button", &button,
+         [](SmallForm& f) { QTest::keyClick(f.Widget<QLineEdit>(f.edit), Qt::Key_Tab); }},
         {"press on the button released outside it", &button,
          [](SmallForm& f) {
              QTest::mousePress(f.view->WidgetOf(f.button), Qt::LeftButton);
@@ -693,9 +700,9 @@ TEST_F(SmallForm, DroppedFilesReachOnDropFiles) {
     form.acceptDrops = true;
     std::vector<std::vector<std::filesystem::path>> drops;
     form.OnDropFiles.Set([&](ui::Form&, const std::vector<std::filesystem::path>& paths) { drops.push_back(paths); });
-    std::unique_ptr<QMimeData> mime(FileUrls({QUrl::fromLocalFile(U("/tmp/save.lde")),
-                                              QUrl(U("https://example.com/a.chr")),
-                                              QUrl::fromLocalFile(U("/tmp/キャラ 1.chr"))}));
+    std::unique_ptr<QMimeData> mime(
+        FileUrls({QUrl::fromLocalFile(U("/tmp/save.lde")), QUrl(U("https://example.com/a.chr")),
+                  QUrl::fromLocalFile(U("/tmp/キャラ 1.chr"))}));
     QPoint at(200, 150);
     QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &enter);

@@ -10,9 +10,9 @@
 #include <string>
 #include <tuple>
 
-#include "text/cp932.h"
 #include "qt/grid_model.h"
 #include "qt/qt_desktop.h"
+#include "text/cp932.h"
 
 namespace kova::qt {
 namespace {

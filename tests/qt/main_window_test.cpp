@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "text/cp932.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
 #include "qt_test_support.h"
 #include "support/temp_dir.h"
+#include "text/cp932.h"
 
 namespace kova {
 namespace {
@@ -37,12 +37,15 @@ std::filesystem::path WriteDemoSave(const test::TempDir& dir) {
 
 // The demo's characters in slot order, and the same sorted by their names' CP932 bytes.
 const std::vector<std::pair<int, const char*>> kBySlot = {
-    {0, "レオン"}, {1, "ミレーユ"}, {2, "カイ"},   {3, "ソフィア"}, {5, "ガルド"},            {7, "アリス"},
-    {10, "アリサ"}, {42, "ユキ"},   {100, "ハヤテ"}, {128, "アレクサンドリアX"}, {200, "ジン"}, {255, "ローザ"},
+    {0, "レオン"}, {1, "ミレーユ"}, {2, "カイ"},  {3, "ソフィア"}, {5, "ガルド"},
+    {7, "アリス"}, {10, "アリサ"},  {42, "ユキ"}, {100, "ハヤテ"}, {128, "アレクサンドリアX"},
+    {200, "ジン"}, {255, "ローザ"},
 };
 const std::vector<std::pair<int, const char*>> kByName = {
-    {10, "アリサ"}, {7, "アリス"}, {128, "アレクサンドリアX"}, {2, "カイ"},    {5, "ガルド"}, {200, "ジン"},
-    {3, "ソフィア"}, {100, "ハヤテ"}, {1, "ミレーユ"},          {42, "ユキ"}, {0, "レオン"}, {255, "ローザ"},
+    {10, "アリサ"},  {7, "アリス"},   {128, "アレクサンドリアX"},
+    {2, "カイ"},     {5, "ガルド"},   {200, "ジン"},
+    {3, "ソフィア"}, {100, "ハヤテ"}, {1, "ミレーユ"},
+    {42, "ユキ"},    {0, "レオン"},   {255, "ローザ"},
 };
 
 QString Slot3(int slot) { return QString::number(slot).rightJustified(3, QLatin1Char('0')); }
@@ -59,7 +62,8 @@ std::vector<QString> NameEntries() {
     std::vector<QString> entries;
     for (const auto& [slot, name] : kByName) {
         std::size_t bytes = 1 + Cp932(name).size();
-        entries.push_back(U(" ") + U(name) + QString(static_cast<qsizetype>(48 - bytes), QLatin1Char(' ')) + U("=") + Slot3(slot));
+        entries.push_back(
+            U(" ") + U(name) + QString(static_cast<qsizetype>(48 - bytes), QLatin1Char(' ')) + U("=") + Slot3(slot));
     }
     return entries;
 }
@@ -161,9 +165,8 @@ TEST_F(MainWindowView, ClickOnARowLoadsThatSlot) {
 
 TEST_F(MainWindowView, RightClickOnTheListOpensTheCharacterMenu) {
     QPoint at = RowCenter(3);
-    test::ShownMenu shown = test::ChooseFromMenu(U("名前順"), [&] {
-        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
-    });
+    test::ShownMenu shown =
+        test::ChooseFromMenu(U("名前順"), [&] { QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at); });
     ASSERT_TRUE(shown.shown);
     EXPECT_EQ(shown.objectName, U("PMChar"));
     EXPECT_EQ(shown.position, list->viewport()->mapToGlobal(at)) << "opens where the button was let go";
@@ -172,7 +175,7 @@ TEST_F(MainWindowView, RightClickOnTheListOpensTheCharacterMenu) {
         bool enabled;
     };
     // Sealed, with nothing kept: no exchange and no import.
-    const Entry expected[] = {{"一時保持", true},      {"削除", false},         {"ｷｬﾗ交換", false},
+    const Entry expected[] = {{"一時保持", true},     {"削除", false},       {"ｷｬﾗ交換", false},
                               {"ｷｬﾗ読み込み", false}, {"ｷｬﾗ書き出し", true}, {"名前順", true}};
     ASSERT_EQ(shown.entries.size(), std::size(expected));
     for (std::size_t i = 0; i < shown.entries.size(); ++i) {

@@ -89,7 +89,8 @@ TEST_F(PagesView, TypingAnAlignmentAndTabbingOnRefillsTheDerivedValues) {
     EXPECT_EQ(Text("EDShirk"), std::to_string(16 + state.CurrentChar.Ability(6, 3)));
     QAbstractItemModel* cells = Widget<QTableView>("SGProp")->model();
     for (int row = 1; row <= 4; ++row)
-        EXPECT_EQ(cells->index(row - 1, 5).data().toString().toStdString(), std::to_string(state.CurrentChar.Ability(6, row)))
+        EXPECT_EQ(cells->index(row - 1, 5).data().toString().toStdString(),
+                  std::to_string(state.CurrentChar.Ability(6, row)))
             << "modifier " << row;
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932.h"
 #include "qt/qt_desktop.h"
 #include "qt_test_support.h"
+#include "text/cp932.h"
 
 namespace kova::qt {
 namespace {
@@ -22,7 +22,7 @@ using ui::MessageButton;
 using ui::MessageIcon;
 
 struct MessageCase {
-    const char* text;     // UTF-8 here, CP932 in the request
+    const char* text;  // UTF-8 here, CP932 in the request
     const char* caption;
     MessageIcon icon;
     std::vector<MessageButton> buttons;
@@ -37,18 +37,56 @@ struct MessageCase {
 TEST(QtDesktopMessage, ShowsTheDecodedQuestionAndReturnsTheButtonClicked) {
     const char* const discard = "データが変更されています。破棄しますか？";
     const MessageCase cases[] = {
-        {"このファイルは読めません", "Information", MessageIcon::Information, {MessageButton::OK}, MessageButton::OK,
-         QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, MessageButton::OK},
-        {discard, "確認", MessageIcon::Warning, {MessageButton::OK, MessageButton::Cancel}, MessageButton::Cancel,
-         QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, MessageButton::OK},
-        {discard, "Information", MessageIcon::Question, {MessageButton::OK, MessageButton::Cancel}, MessageButton::OK,
-         QMessageBox::Cancel, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+        {"このファイルは読めません",
+         "Information",
+         MessageIcon::Information,
+         {MessageButton::OK},
+         MessageButton::OK,
+         QMessageBox::Ok,
+         QMessageBox::Information,
+         QMessageBox::Ok,
+         QMessageBox::Ok,
+         MessageButton::OK},
+        {discard,
+         "確認",
+         MessageIcon::Warning,
+         {MessageButton::OK, MessageButton::Cancel},
+         MessageButton::Cancel,
+         QMessageBox::Ok,
+         QMessageBox::Warning,
+         QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Cancel,
+         MessageButton::OK},
+        {discard,
+         "Information",
+         MessageIcon::Question,
+         {MessageButton::OK, MessageButton::Cancel},
+         MessageButton::OK,
+         QMessageBox::Cancel,
+         QMessageBox::Question,
+         QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Ok,
          MessageButton::Cancel},
-        {discard, "Information", MessageIcon::Error, {MessageButton::OK, MessageButton::Cancel}, MessageButton::OK,
-         QMessageBox::NoButton, QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+        {discard,
+         "Information",
+         MessageIcon::Error,
+         {MessageButton::OK, MessageButton::Cancel},
+         MessageButton::OK,
+         QMessageBox::NoButton,
+         QMessageBox::Critical,
+         QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Ok,
          MessageButton::Cancel},
-        {"上書きしますか？", "", MessageIcon::None, {MessageButton::Yes, MessageButton::No}, MessageButton::No,
-         QMessageBox::No, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, MessageButton::No},
+        {"上書きしますか？",
+         "",
+         MessageIcon::None,
+         {MessageButton::Yes, MessageButton::No},
+         MessageButton::No,
+         QMessageBox::No,
+         QMessageBox::NoIcon,
+         QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::No,
+         MessageButton::No},
     };
     QtDesktop desktop;
     for (const MessageCase& c : cases) {
@@ -73,11 +111,15 @@ TEST(QtDesktopMessage, UnattendedMessagesAreLoggedAndAnsweredAsClosed) {
     std::FILE* log = std::tmpfile();
     ASSERT_NE(log, nullptr);
     desktop.SetUnattended(log);
-    const ui::MessageRequest question{Cp932("上書きしますか？\r\n二行目"), "Information", MessageIcon::Warning,
-                                      {MessageButton::OK, MessageButton::Cancel}, MessageButton::OK};
+    const ui::MessageRequest question{
+        Cp932("上書きしますか？\r\n二行目"),
+        "Information",
+        MessageIcon::Warning,
+        {MessageButton::OK, MessageButton::Cancel},
+        MessageButton::OK};
     EXPECT_EQ(desktop.ShowMessage(question), MessageButton::Cancel);
-    const ui::MessageRequest note{Cp932("復元しました"), "Information", MessageIcon::Information, {MessageButton::OK},
-                                  MessageButton::OK};
+    const ui::MessageRequest note{
+        Cp932("復元しました"), "Information", MessageIcon::Information, {MessageButton::OK}, MessageButton::OK};
     EXPECT_EQ(desktop.ShowMessage(note), MessageButton::OK);
     const QWidgetList shown = QApplication::topLevelWidgets();
     EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](QWidget* w) { return qobject_cast<QMessageBox*>(w); }));

@@ -58,50 +58,52 @@ void CommitText(QWidget* widget, const QString& text) {
 
 ShownMessage AnswerMessageBox(QMessageBox::StandardButton click, const std::function<void()>& act) {
     ShownMessage shown;
-    WhileShown(act, [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
-               [&](QWidget& widget) {
-                   auto& box = static_cast<QMessageBox&>(widget);
-                   shown.shown = true;
-                   shown.objectName = box.objectName();
-                   shown.text = box.text();
-                   shown.title = box.windowTitle();
-                   shown.icon = box.icon();
-                   shown.buttons = box.standardButtons();
-                   if (auto* b = box.defaultButton()) shown.defaultButton = box.standardButton(b);
-                   if (auto* b = box.escapeButton()) shown.escapeButton = box.standardButton(b);
-                   if (click == QMessageBox::NoButton) {
-                       QTest::keyClick(&box, Qt::Key_Escape);
-                   } else if (QAbstractButton* button = box.button(click)) {
-                       QTest::mouseClick(button, Qt::LeftButton);
-                   } else {
-                       ADD_FAILURE() << "the message box has no button " << click;
-                   }
-               });
+    WhileShown(
+        act, [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+        [&](QWidget& widget) {
+            auto& box = static_cast<QMessageBox&>(widget);
+            shown.shown = true;
+            shown.objectName = box.objectName();
+            shown.text = box.text();
+            shown.title = box.windowTitle();
+            shown.icon = box.icon();
+            shown.buttons = box.standardButtons();
+            if (auto* b = box.defaultButton()) shown.defaultButton = box.standardButton(b);
+            if (auto* b = box.escapeButton()) shown.escapeButton = box.standardButton(b);
+            if (click == QMessageBox::NoButton) {
+                QTest::keyClick(&box, Qt::Key_Escape);
+            } else if (QAbstractButton* button = box.button(click)) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else {
+                ADD_FAILURE() << "the message box has no button " << click;
+            }
+        });
     return shown;
 }
 
 ShownMenu ChooseFromMenu(const QString& choose, const std::function<void()>& act) {
     ShownMenu shown;
-    WhileShown(act, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
-               [&](QWidget& widget) {
-                   auto& menu = static_cast<QMenu&>(widget);
-                   shown.shown = true;
-                   shown.objectName = menu.objectName();
-                   shown.position = menu.pos();
-                   QAction* chosen = nullptr;
-                   for (QAction* action : menu.actions()) {
-                       shown.entries.push_back({action->objectName(), action->text(), action->isEnabled(),
-                                                action->isCheckable(), action->isChecked(), action->isVisible()});
-                       if (!choose.isEmpty() && action->text() == choose) chosen = action;
-                   }
-                   if (choose.isEmpty()) {
-                       QTest::keyClick(&menu, Qt::Key_Escape);
-                   } else if (chosen) {
-                       QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(chosen).center());
-                   } else {
-                       ADD_FAILURE() << "the menu has no entry " << choose.toStdString();
-                   }
-               });
+    WhileShown(
+        act, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+        [&](QWidget& widget) {
+            auto& menu = static_cast<QMenu&>(widget);
+            shown.shown = true;
+            shown.objectName = menu.objectName();
+            shown.position = menu.pos();
+            QAction* chosen = nullptr;
+            for (QAction* action : menu.actions()) {
+                shown.entries.push_back({action->objectName(), action->text(), action->isEnabled(),
+                                         action->isCheckable(), action->isChecked(), action->isVisible()});
+                if (!choose.isEmpty() && action->text() == choose) chosen = action;
+            }
+            if (choose.isEmpty()) {
+                QTest::keyClick(&menu, Qt::Key_Escape);
+            } else if (chosen) {
+                QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(chosen).center());
+            } else {
+                ADD_FAILURE() << "the menu has no entry " << choose.toStdString();
+            }
+        });
     return shown;
 }
 

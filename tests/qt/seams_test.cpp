@@ -26,13 +26,13 @@
 #include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
 #include "dialogs/profile_dialog.h"
-#include "text/cp932.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
 #include "qt_test_support.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
+#include "text/cp932.h"
 
 namespace kova {
 namespace {
@@ -135,7 +135,8 @@ TEST_P(AfterModal, TheMainWindowTakesAClickAndAKey) {
     QApplication::setActiveWindow(view);
 
     if (state.Modified) {  // an import leaves the record modified: the click asks first
-        test::ShownMessage asked = test::AnswerMessageBox(QMessageBox::Ok, [&] { Click(list->viewport(), Row(list, 3)); });
+        test::ShownMessage asked =
+            test::AnswerMessageBox(QMessageBox::Ok, [&] { Click(list->viewport(), Row(list, 3)); });
         EXPECT_TRUE(asked.shown);
     } else {
         Click(list->viewport(), Row(list, 3));
@@ -168,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         ModalCase{"ProfileEscape",
                   [](Seams&, TForm1& w) {
-                      AfterModal::WithProfile([](QWidget& p) { Seams::Key(&p, Qt::Key_Escape); },
-                                              [&] { w.charFiles().MSaveClick(); });
+                      AfterModal::WithProfile(
+                          [](QWidget& p) { Seams::Key(&p, Qt::Key_Escape); }, [&] { w.charFiles().MSaveClick(); });
                   }},
         ModalCase{"ImportReadOnlyProfileOk",
                   [](Seams& seams, TForm1& w) {
@@ -184,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModalCase{"MessageBox",
                   [](Seams& s, TForm1& w) {
                       QWidget* quit = s.Widget<QPushButton>(w, "BBQuit");
-                      test::ShownMessage asked = test::AnswerMessageBox(QMessageBox::Cancel, [&] { Seams::Click(quit); });
+                      test::ShownMessage asked =
+                          test::AnswerMessageBox(QMessageBox::Cancel, [&] { Seams::Click(quit); });
                       EXPECT_EQ(asked.text, U("終了しますか？"));
                   }},
         ModalCase{"OpenDialog",
@@ -254,7 +256,6 @@ TEST_P(FocusSelectsNothing, ByTabByPageTurnAndByActivation) {
     QApplication::setActiveWindow(view);
     ASSERT_EQ(Focused(), target);
     selectsNothing("activation");
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FocusSelectsNothing,
@@ -424,7 +425,8 @@ TEST_F(Seams, TabInTheProfileCommentMovesOnInsteadOfTypingATab) {
             Key(&profile, Qt::Key_Escape);
         });
     EXPECT_TRUE(left);
-    EXPECT_EQ(window.dialogs().ProfileDialog().modalResult(), ui::ModalResult::Cancel) << "Escape gave the dialog its Cancel";
+    EXPECT_EQ(window.dialogs().ProfileDialog().modalResult(), ui::ModalResult::Cancel)
+        << "Escape gave the dialog its Cancel";
     EXPECT_FALSE(desktop.ViewOf(window.dialogs().ProfileDialog())->isVisible());
 }
 
@@ -460,8 +462,8 @@ TEST_P(DiscardCancel, PutsTheSelectionBackOnTheCharacterBeingEdited) {
     EXPECT_TRUE(state.Modified);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DiscardCancel, ::testing::Values(DiscardCase{"Click", false}, DiscardCase{"Arrow", true}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, DiscardCancel,
+                         ::testing::Values(DiscardCase{"Click", false}, DiscardCase{"Arrow", true}), test::CaseName());
 
 TEST_F(Seams, EnterGoesOnSearchingAfterTheDiscardQuestion) {
     for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {

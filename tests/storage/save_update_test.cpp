@@ -1,7 +1,7 @@
 // The one update path: journal, recovery at the next open, backups, the guard against bytes
 // changed on disk, and what a kill or an I/O error at any change of a file leaves behind.
-#include "storage/save_siblings.h"
 #include "storage/save_update.h"
+#include "storage/save_siblings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/save_backup.h"
 #include "formats/save_data_file.h"
+#include "storage/save_backup.h"
 #include "storage/save_journal.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -78,7 +78,8 @@ TEST(SaveJournalTest, AnyChangedOrMissingByteFailsTheCheck) {
 }
 
 TEST(SaveJournalTest, RangesOutsideTheSavesSizeAreRefusedEvenWithAValidChecksum) {
-    const SaveJournal outside[] = {{100, {{99, {1, 2}, {3, 4}}}}, {100, {{101, {}, {}}}}, {100, {{UINT64_MAX, {1}, {2}}}}};
+    const SaveJournal outside[] = {
+        {100, {{99, {1, 2}, {3, 4}}}}, {100, {{101, {}, {}}}}, {100, {{UINT64_MAX, {1}, {2}}}}};
     for (const SaveJournal& journal : outside) EXPECT_FALSE(DecodeJournal(EncodeJournal(journal)));
     EXPECT_THROW(EncodeJournal({100, {{0, {1, 2}, {3}}}}), std::invalid_argument);
 }
@@ -136,15 +137,18 @@ struct Update {
 
 const std::vector<Update>& Updates() {
     static const std::vector<Update> updates = {
-        {"write slot", [](SaveRun& r, const fs::path& p) {
+        {"write slot",
+         [](SaveRun& r, const fs::path& p) {
              CharRecord record = PatternRecord(77);
              return WriteSlot(r, p, 5, record);
          }},
-        {"swap", [](SaveRun& r, const fs::path& p) {
+        {"swap",
+         [](SaveRun& r, const fs::path& p) {
              CharRecord scratch, swap;
              return SwapSlots(r, p, 5, 250, scratch, swap);
          }},
-        {"formation", [](SaveRun& r, const fs::path& p) {
+        {"formation",
+         [](SaveRun& r, const fs::path& p) {
              return WriteFormation(r, p, FormationTable{-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
          }},
     };
@@ -236,9 +240,9 @@ TEST_F(SaveUpdateTest, OneBackupPerRunAndSaveAndASecondRunInTheSameSecondNumbers
     ASSERT_EQ(WriteFormation(second, save_, table), FileError::None);
     SaveRun third = NextRun();
     ASSERT_EQ(WriteFormation(third, save_, table), FileError::None);
-    EXPECT_EQ(BackupsOf(save_), (std::vector<fs::path>{dir_ / "save.lde.20261216-101500-3.bak",
-                                                       dir_ / "save.lde.20261216-101500-2.bak",
-                                                       dir_ / "save.lde.20261216-101500.bak"}));
+    EXPECT_EQ(BackupsOf(save_),
+              (std::vector<fs::path>{dir_ / "save.lde.20261216-101500-3.bak", dir_ / "save.lde.20261216-101500-2.bak",
+                                     dir_ / "save.lde.20261216-101500.bak"}));
     EXPECT_NE(ReadAll(dir_ / "save.lde.20261216-101500-2.bak"), afterFirst);  // taken after the formation
 
     // Many runs within one second: the newest copies stay, the oldest go.
@@ -255,11 +259,14 @@ TEST_F(SaveUpdateTest, OneBackupPerRunAndSaveAndASecondRunInTheSameSecondNumbers
 
 TEST_F(SaveUpdateTest, OnlyTheNewestTenCopiesAreKeptAndOtherFilesAreLeftAlone) {
     Save(SaveFixture({}));
-    const std::vector<std::string> others = {"save.lde.bak", "save.lde.2026121-101500.bak", "other.lde.20200101-000000.bak",
-                                             "save.lde.20200101-000000.bak.kept", "save.lde.20200101-00000x.bak"};
+    const std::vector<std::string> others = {
+        "save.lde.bak", "save.lde.2026121-101500.bak", "other.lde.20200101-000000.bak",
+        "save.lde.20200101-000000.bak.kept", "save.lde.20200101-00000x.bak"};
     for (const std::string& name : others) WriteAll(dir_ / name, {1});
     // Eleven older copies, one of them numbered within its second.
-    for (int day = 1; day <= 10; ++day) WriteAll(dir_ / ("save.lde.202001" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "-120000.bak"), {2});
+    for (int day = 1; day <= 10; ++day)
+        WriteAll(dir_ / ("save.lde.202001" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "-120000.bak"),
+                 {2});
     WriteAll(dir_ / "save.lde.20200110-120000-2.bak", {3});
     FormationTable table{};
     ASSERT_EQ(WriteFormation(run_, save_, table), FileError::None);
@@ -289,7 +296,8 @@ TEST_F(SaveUpdateTest, OnlyTheNewestTenCopiesAreKeptAndOtherFilesAreLeftAlone) {
 TEST_F(SaveUpdateTest, ACopyThatCannotBePrunedStaysAndTheUpdateGoesOn) {
     Save(SaveFixture({}));
     for (int day = 1; day <= 11; ++day)
-        WriteAll(dir_ / ("save.lde.202001" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "-120000.bak"), {2});
+        WriteAll(dir_ / ("save.lde.202001" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "-120000.bak"),
+                 {2});
     const fs::path oldest = dir_ / "save.lde.20200101-120000.bak";
     const fs::path secondOldest = dir_ / "save.lde.20200102-120000.bak";
     FormationTable table{};
@@ -359,7 +367,8 @@ TEST_F(SaveUpdateTest, JournalAndCopiesStandBesideTheFileALinkNames) {
     std::vector<std::uint8_t> torn = ReadAll(save_);
     std::vector<std::uint8_t> half = torn;
     PutRecord(half, 3, RecordAt(original, 3));
-    std::fill(half.begin() + static_cast<std::ptrdiff_t>(SlotOffset(3) + 3000), half.begin() + static_cast<std::ptrdiff_t>(SlotOffset(4)), 0);
+    std::fill(half.begin() + static_cast<std::ptrdiff_t>(SlotOffset(3) + 3000),
+              half.begin() + static_cast<std::ptrdiff_t>(SlotOffset(4)), 0);
     Save(half);
     PlaceJournal({original.size(), {RangeOf(torn, half, SlotOffset(3), CharRecord::Size)}});
     SaveRun run = NextRun();
@@ -529,7 +538,8 @@ TEST_P(FaultTest, AKillAtEveryChangeLeavesTheSaveWhollyOldOrWhollyNewOnceOpened)
         SCOPED_TRACE(update.name);
         const auto [updated, changes] = Uninterrupted(update);
         ASSERT_NE(updated, original_);
-        ASSERT_GE(changes, WithBackup() ? 9 : 6);  // at least: journal write, flush, rename, folder; save write, flush ...
+        ASSERT_GE(changes,
+                  WithBackup() ? 9 : 6);  // at least: journal write, flush, rename, folder; save write, flush ...
         int sawNew = 0;
         for (int at = 1; at <= changes; ++at) {
             SCOPED_TRACE("killed at change " + std::to_string(at) + " of " + std::to_string(changes));
@@ -584,7 +594,9 @@ TEST_F(SaveUpdateTest, ARestoreEndedByAKillIsDoneAgainAtTheNextOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackupOnAndOff, FaultTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& backup) { return backup.param ? "WithBackup" : "NoBackup"; });
+                         [](const ::testing::TestParamInfo<bool>& backup) {
+                             return backup.param ? "WithBackup" : "NoBackup";
+                         });
 
 }  // namespace
 }  // namespace kova

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932.h"
 #include "support/temp_dir.h"
+#include "text/cp932.h"
 #include "ui/form.h"
 
 namespace kova::test {
@@ -137,9 +137,8 @@ TYPED_TEST_P(DesktopContract, TheEntryChosenIsReturnedAndADismissedMenuGivesNoth
     EXPECT_EQ(this->driver.DismissMenu(menu, list), nullptr);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(DesktopContract, TheButtonClickedIsTheAnswer,
-                            AQuestionClosedWithoutAnAnswerIsRefusedWithAButtonItOffered,
-                            AFileChosenIsKeptAndACancelledDialogKeepsTheNameItHad,
-                            TheEntryChosenIsReturnedAndADismissedMenuGivesNothing);
+REGISTER_TYPED_TEST_SUITE_P(
+    DesktopContract, TheButtonClickedIsTheAnswer, AQuestionClosedWithoutAnAnswerIsRefusedWithAButtonItOffered,
+    AFileChosenIsKeptAndACancelledDialogKeepsTheNameItHad, TheEntryChosenIsReturnedAndADismissedMenuGivesNothing);
 
 }  // namespace kova::test

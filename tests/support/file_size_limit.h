@@ -19,7 +19,8 @@ using rlim_t = std::uint64_t;
 // First in a test that needs a FileSizeLimit: skips it where there is none.
 #ifdef _WIN32
 #define KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT() \
-    GTEST_SKIP() << "Windows has no per-process file size limit; the fault plan's write failures stand for a full disk there"
+    GTEST_SKIP()                            \
+        << "Windows has no per-process file size limit; the fault plan's write failures stand for a full disk there"
 #else
 #define KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT() static_cast<void>(0)
 #endif

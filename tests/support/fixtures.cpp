@@ -40,8 +40,7 @@ void PutRecord(std::vector<std::uint8_t>& file, int slot, const CharRecord& reco
               file.begin() + static_cast<std::ptrdiff_t>(SlotOffset(slot)));
 }
 
-std::vector<std::uint8_t> SaveFixture(const std::vector<std::pair<int, std::string>>& occupied,
-                                      std::size_t extra) {
+std::vector<std::uint8_t> SaveFixture(const std::vector<std::pair<int, std::string>>& occupied, std::size_t extra) {
     std::vector<std::uint8_t> file = PatternBytes(SaveDataMinSize + extra, 1);
     for (int slot = 0; slot < SlotCount; ++slot) {
         CharRecord record = RecordAt(file, slot);

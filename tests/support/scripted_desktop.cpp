@@ -6,11 +6,15 @@ namespace kova::ui {
 
 void ScriptedDesktop::AnswerMessage(MessageButton button) { answers_.emplace_back(MessageAnswer{button}); }
 void ScriptedDesktop::CloseMessage() { answers_.emplace_back(MessageAnswer{}); }
-void ScriptedDesktop::ChooseFile(std::filesystem::path path) { answers_.emplace_back(FileAnswer{true, std::move(path)}); }
+void ScriptedDesktop::ChooseFile(std::filesystem::path path) {
+    answers_.emplace_back(FileAnswer{true, std::move(path)});
+}
 void ScriptedDesktop::CancelFileDialog() { answers_.emplace_back(FileAnswer{false, {}}); }
 void ScriptedDesktop::ChooseMenuItem(std::string name) { answers_.emplace_back(MenuAnswer{true, std::move(name)}); }
 void ScriptedDesktop::DismissMenu() { answers_.emplace_back(MenuAnswer{false, {}}); }
-void ScriptedDesktop::RunModalWith(std::function<ModalResult(Form&)> script) { answers_.emplace_back(std::move(script)); }
+void ScriptedDesktop::RunModalWith(std::function<ModalResult(Form&)> script) {
+    answers_.emplace_back(std::move(script));
+}
 
 std::vector<Question> ScriptedDesktop::TakeQuestions() {
     std::vector<Question> recent(questions_.begin() + static_cast<std::ptrdiff_t>(taken_), questions_.end());
@@ -56,7 +60,8 @@ bool ScriptedDesktop::RunSaveDialog(FileDialog& dialog) { return RunFileDialog(d
 
 MenuItem* ScriptedDesktop::RunPopupMenu(PopupMenu& menu, Control&, Point at) {
     Question q{Question::Kind::PopupMenu, {}, {}, menu.name(), {}, at};
-    for (const auto& item : menu.Items()) q.items.push_back({item->name(), item->enabled, item->checked, item->visible});
+    for (const auto& item : menu.Items())
+        q.items.push_back({item->name(), item->enabled, item->checked, item->visible});
     questions_.push_back(q);
     MenuAnswer answer{false, {}};
     if (!Next(answer, "pop-up menu " + menu.name()) || !answer.chosen) return nullptr;

@@ -23,11 +23,11 @@ struct MenuItemState {
 struct Question {
     enum class Kind { Message, OpenDialog, SaveDialog, PopupMenu, Modal };
     Kind kind;
-    MessageRequest message;         // Message
-    FileDialog dialog;              // Open/SaveDialog, as it was when shown
-    std::string name;               // the menu's or form's name
+    MessageRequest message;            // Message
+    FileDialog dialog;                 // Open/SaveDialog, as it was when shown
+    std::string name;                  // the menu's or form's name
     std::vector<MenuItemState> items;  // PopupMenu: the entries' states when it opened
-    Point at;                       // PopupMenu
+    Point at;                          // PopupMenu
 };
 
 class ScriptedDesktop : public Desktop {

@@ -19,8 +19,6 @@ struct CaseName {
 // Table cases print as their names (found where a test file says `using kova::test::PrintTo`).
 template <typename Case>
     requires requires(const Case& c) { std::string(c.name); }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace kova::test

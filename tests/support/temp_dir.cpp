@@ -69,7 +69,8 @@ std::wstring ThisProgram() {
 // the object, as the children started meanwhile inherit it.
 class ScopedVariable {
 public:
-    ScopedVariable(const wchar_t* name, const std::optional<std::wstring>& value) : name_(name), saved_(Variable(name)) {
+    ScopedVariable(const wchar_t* name, const std::optional<std::wstring>& value)
+        : name_(name), saved_(Variable(name)) {
         SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
     }
     ~ScopedVariable() { SetEnvironmentVariableW(name_, saved_ ? saved_->c_str() : nullptr); }
@@ -172,12 +173,14 @@ int RunInChild(const TempDir& dir, const ChildTask& task, const std::function<vo
         const ScopedVariable folderVariable(kFolderVariable, dir.path().native());
         // A shard of a sharded run would leave the child's one test to another shard.
         const ScopedVariable shards(L"GTEST_TOTAL_SHARDS", std::nullopt), shard(L"GTEST_SHARD_INDEX", std::nullopt);
-        started = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+        started = CreateProcessW(
+            program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
     }
     CloseHandle(nul);
     if (!started) return -1;
     DWORD code = 0;
-    const bool ended = WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(child.hProcess, &code);
+    const bool ended =
+        WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(child.hProcess, &code);
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
     return ended ? static_cast<int>(code) : -1;

@@ -1,18 +1,18 @@
 // The codec of this build against the table kova-cp932-table writes on Linux through ICU
 // (data/cp932_table.txt): every platform must read and write every CP932 code alike.
+#include "cp932_table_format.h"
 #include "text/cp932.h"
 #include "text/path_text.h"
-#include "cp932_table_format.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <stdexcept>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,8 +82,8 @@ std::string BytesOf(const std::string& hex) {
 }
 
 struct Table {
-    std::vector<std::string> codes;                  // in the file's order
-    std::map<std::string, std::u32string> reads;     // bytes -> code points
+    std::vector<std::string> codes;                         // in the file's order
+    std::map<std::string, std::u32string> reads;            // bytes -> code points
     std::map<char32_t, std::optional<std::string>> writes;  // code point -> bytes, nothing when refused
 };
 
@@ -125,7 +125,8 @@ TEST(Cp932TableTest, ListsEveryCodeOnceAndAWriteForEveryCodePointRead) {
     for (int byte = 0; byte < 0x100; ++byte) expected.push_back(std::string(1, static_cast<char>(byte)));
     for (int lead = 0; lead < 0x100; ++lead) {
         if ((lead < 0x81 || lead > 0x9F) && (lead < 0xE0 || lead > 0xFC)) continue;
-        for (int trail = 0; trail < 0x100; ++trail) expected.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+        for (int trail = 0; trail < 0x100; ++trail)
+            expected.push_back({static_cast<char>(lead), static_cast<char>(trail)});
     }
     EXPECT_EQ(table().codes, expected);
 
@@ -149,8 +150,8 @@ TEST(Cp932TableTest, CodecReadsEveryCodeAsTheTableSays) {
     for (const auto& [bytes, codePoints] : table().reads) {
         const std::string read = Cp932ToUtf8(bytes);
         if (read != Utf8Of(codePoints)) {
-            differences += "\n  " + HexOf(bytes) + ": table " + CodePointsOf(Utf8Of(codePoints)) + ", codec " +
-                           CodePointsOf(read);
+            differences +=
+                "\n  " + HexOf(bytes) + ": table " + CodePointsOf(Utf8Of(codePoints)) + ", codec " + CodePointsOf(read);
         }
     }
     EXPECT_EQ(differences, "") << "codes read differently:" << differences;
@@ -161,7 +162,8 @@ TEST(Cp932TableTest, CodecWritesEveryCodePointReadAsTheTableSays) {
     std::string differences;
     for (const auto& [c, bytes] : table().writes) {
         const std::optional<std::string> written = Utf8ToCp932(Utf8Of(c));
-        if (written != bytes) differences += "\n  U+" + HexOf(c) + ": table " + shown(bytes) + ", codec " + shown(written);
+        if (written != bytes)
+            differences += "\n  U+" + HexOf(c) + ": table " + shown(bytes) + ", codec " + shown(written);
     }
     EXPECT_EQ(differences, "") << "code points written differently:" << differences;
 }

@@ -29,21 +29,20 @@ TEST_P(Cp932CodecTest, EncodesAndDecodesBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Cp932CodecTest,
-    ::testing::Values(CodecCase{"", ""}, CodecCase{"Abc 12", "Abc 12"},
-                      CodecCase{"アイテム", "\x83\x41\x83\x43\x83\x65\x83\x80"},
-                      CodecCase{"名前", "\x96\xBC\x91\x4F"},
-                      CodecCase{"ダガー", "\x83\x5F\x83\x4B\x81\x5B"},
-                      // half-width katakana and the half-width middle dot are single bytes
-                      CodecCase{"ｱｲﾃﾑ", "\xB1\xB2\xC3\xD1"}, CodecCase{"ﾀﾞﾝｼﾞｮﾝ", "\xC0\xDE\xDD\xBC\xDE\xAE\xDD"},
-                      CodecCase{"･", "\xA5"}, CodecCase{"ロ･男･戦", "\x83\x8D\xA5\x92\x6A\xA5\x90\xED"},
-                      // second bytes that look like ASCII
-                      CodecCase{"ソ表", "\x83\x5C\x95\x5C"},
-                      // full-width forms and the Windows extensions
-                      CodecCase{"－", "\x81\x7C"}, CodecCase{"～", "\x81\x60"}, CodecCase{"種別１", "\x8E\xED\x95\xCA\x82\x50"},
-                      CodecCase{"①", "\x87\x40"}, CodecCase{"髙", "\xFB\xFC"},
-                      // control characters are themselves, as Windows reads them
-                      CodecCase{"\x1A", "\x1A"}, CodecCase{"\x1C", "\x1C"}, CodecCase{"\x7F", "\x7F"},
-                      CodecCase{"a\x1A\x1B\x1C\x1D\x7F", "a\x1A\x1B\x1C\x1D\x7F"}));
+    ::testing::Values(
+        CodecCase{"", ""}, CodecCase{"Abc 12", "Abc 12"}, CodecCase{"アイテム", "\x83\x41\x83\x43\x83\x65\x83\x80"},
+        CodecCase{"名前", "\x96\xBC\x91\x4F"}, CodecCase{"ダガー", "\x83\x5F\x83\x4B\x81\x5B"},
+        // half-width katakana and the half-width middle dot are single bytes
+        CodecCase{"ｱｲﾃﾑ", "\xB1\xB2\xC3\xD1"}, CodecCase{"ﾀﾞﾝｼﾞｮﾝ", "\xC0\xDE\xDD\xBC\xDE\xAE\xDD"},
+        CodecCase{"･", "\xA5"}, CodecCase{"ロ･男･戦", "\x83\x8D\xA5\x92\x6A\xA5\x90\xED"},
+        // second bytes that look like ASCII
+        CodecCase{"ソ表", "\x83\x5C\x95\x5C"},
+        // full-width forms and the Windows extensions
+        CodecCase{"－", "\x81\x7C"}, CodecCase{"～", "\x81\x60"}, CodecCase{"種別１", "\x8E\xED\x95\xCA\x82\x50"},
+        CodecCase{"①", "\x87\x40"}, CodecCase{"髙", "\xFB\xFC"},
+        // control characters are themselves, as Windows reads them
+        CodecCase{"\x1A", "\x1A"}, CodecCase{"\x1C", "\x1C"}, CodecCase{"\x7F", "\x7F"},
+        CodecCase{"a\x1A\x1B\x1C\x1D\x7F", "a\x1A\x1B\x1C\x1D\x7F"}));
 
 struct InvalidCase {
     std::string cp932;
@@ -54,9 +53,7 @@ void PrintTo(const InvalidCase& c, std::ostream* os) { *os << ::testing::PrintTo
 
 class Cp932InvalidBytesTest : public ::testing::TestWithParam<InvalidCase> {};
 
-TEST_P(Cp932InvalidBytesTest, DecodeToReplacementMark) {
-    EXPECT_EQ(Cp932ToUtf8(GetParam().cp932), GetParam().utf8);
-}
+TEST_P(Cp932InvalidBytesTest, DecodeToReplacementMark) { EXPECT_EQ(Cp932ToUtf8(GetParam().cp932), GetParam().utf8); }
 
 // A split literal ends a hex escape; formatted, its halves would take lines of their own.
 // clang-format off
@@ -154,11 +151,11 @@ TEST_P(Cp932PrefixTest, NeverSplitsACharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Cp932PrefixTest,
-    ::testing::Values(PrefixCase{"\x83\x41\x83\x43", 3, "\x83\x41"}, PrefixCase{"\x83\x41\x83\x43", 4, "\x83\x41\x83\x43"},
-                      PrefixCase{"\x83\x41", 1, ""}, PrefixCase{"\x83\x41", 0, ""},
-                      PrefixCase{"A\x83\x41", 2, "A"}, PrefixCase{"A\x83\x41", 3, "A\x83\x41"},
-                      PrefixCase{"\xB1\xB2\xC3\xD1", 3, "\xB1\xB2\xC3"}, PrefixCase{"abc", 10, "abc"},
-                      PrefixCase{"", 4, ""}));
+    ::testing::Values(PrefixCase{"\x83\x41\x83\x43", 3, "\x83\x41"},
+                      PrefixCase{"\x83\x41\x83\x43", 4, "\x83\x41\x83\x43"}, PrefixCase{"\x83\x41", 1, ""},
+                      PrefixCase{"\x83\x41", 0, ""}, PrefixCase{"A\x83\x41", 2, "A"},
+                      PrefixCase{"A\x83\x41", 3, "A\x83\x41"}, PrefixCase{"\xB1\xB2\xC3\xD1", 3, "\xB1\xB2\xC3"},
+                      PrefixCase{"abc", 10, "abc"}, PrefixCase{"", 4, ""}));
 
 }  // namespace
 }  // namespace kova

@@ -47,18 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // the list by slot number
         FormatCase{" %0.3d: %s", A{N{5}, kLeon}, " 005: \x83\x8C\x83\x49\x83\x93"},
-        FormatCase{" %0.3d: %s", A{N{255}, S{"X"}}, " 255: X"},
-        FormatCase{" %0.3d: %s", A{N{1000}, S{""}}, " 1000: "},
+        FormatCase{" %0.3d: %s", A{N{255}, S{"X"}}, " 255: X"}, FormatCase{" %0.3d: %s", A{N{1000}, S{""}}, " 1000: "},
         // the list by name: the name padded to 47 bytes, a double-byte character counting two
         FormatCase{" %-47s=%0.3d", A{S{"ABC"}, N{7}}, " ABC" + std::string(44, ' ') + "=007"},
         FormatCase{" %-47s=%0.3d", A{kLeon, N{42}}, " \x83\x8C\x83\x49\x83\x93" + std::string(41, ' ') + "=042"},
         FormatCase{" %-47s=%0.3d", A{S{k47}, N{0}}, " " + k47 + "=000"},
         // a longer text is not cut
         FormatCase{" %-47s=%0.3d", A{S{k50}, N{1}}, " " + k50 + "=001"},
-        FormatCase{"%4d: %s", A{N{7}, S{"x"}}, "   7: x"},
-        FormatCase{"%4d: %s", A{N{-5}, S{"x"}}, "  -5: x"},
-        FormatCase{"%4d: %s", A{N{12345}, S{"x"}}, "12345: x"},
-        FormatCase{"%0.03d %s", A{N{42}, S{"n"}}, "042 n"},
+        FormatCase{"%4d: %s", A{N{7}, S{"x"}}, "   7: x"}, FormatCase{"%4d: %s", A{N{-5}, S{"x"}}, "  -5: x"},
+        FormatCase{"%4d: %s", A{N{12345}, S{"x"}}, "12345: x"}, FormatCase{"%0.03d %s", A{N{42}, S{"n"}}, "042 n"},
         FormatCase{"%0.03d %s", A{N{5}, S{"\x83\x5F\x83\x4B\x81\x5B"}}, "005 \x83\x5F\x83\x4B\x81\x5B"},
         FormatCase{"%3d: %s(%d)", A{N{5}, S{"name"}, N{3}}, "  5: name(3)"},
         FormatCase{"%3d: %s(%d)", A{N{-1}, S{"x"}, N{-1}}, " -1: x(-1)"},
@@ -82,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"%d", A{N{INT32_MIN}}, "-2147483648"}, FormatCase{"%d", A{N{INT32_MAX}}, "2147483647"},
         FormatCase{"%.0d", A{N{0}}, "0"}, FormatCase{"%-5d|", A{N{3}}, "3    |"},
         // widths count bytes
-        FormatCase{"%-6s|", A{S{"\x83\x41"}}, "\x83\x41    |"}, FormatCase{"%6s|", A{S{"\xB1\xB2\xC3\xD1"}}, "  \xB1\xB2\xC3\xD1|"},
-        FormatCase{"%.2s|", A{S{"abc"}}, "ab|"}, FormatCase{"100%%", A{}, "100%"},
-        FormatCase{"plain", A{}, "plain"}));
+        FormatCase{"%-6s|", A{S{"\x83\x41"}}, "\x83\x41    |"},
+        FormatCase{"%6s|", A{S{"\xB1\xB2\xC3\xD1"}}, "  \xB1\xB2\xC3\xD1|"}, FormatCase{"%.2s|", A{S{"abc"}}, "ab|"},
+        FormatCase{"100%%", A{}, "100%"}, FormatCase{"plain", A{}, "plain"}));
 
 TEST(FormatTextErrorTest, RefusesFormatsThatDoNotFitTheirArguments) {
     EXPECT_THROW(FormatText("%d", {std::string_view("x")}), std::invalid_argument);

@@ -22,25 +22,22 @@ TEST_P(NumberTextTest, FollowsTheRule) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberTextTest,
     ::testing::Values(
-        NumberCase{"0", 0, 0}, NumberCase{"42", 42, 42}, NumberCase{"-42", -42, -42},
-        NumberCase{"+42", 42, 42}, NumberCase{"   7", 7, 7}, NumberCase{"  -7", -7, -7},
+        NumberCase{"0", 0, 0}, NumberCase{"42", 42, 42}, NumberCase{"-42", -42, -42}, NumberCase{"+42", 42, 42},
+        NumberCase{"   7", 7, 7}, NumberCase{"  -7", -7, -7},
         // a bad character ends the number and drops the sign
-        NumberCase{"12x", 12, std::nullopt}, NumberCase{"-12x", 12, std::nullopt},
-        NumberCase{"x", 0, std::nullopt}, NumberCase{"12 ", 12, std::nullopt},
-        NumberCase{"-12 ", 12, std::nullopt}, NumberCase{"1 2", 1, std::nullopt},
+        NumberCase{"12x", 12, std::nullopt}, NumberCase{"-12x", 12, std::nullopt}, NumberCase{"x", 0, std::nullopt},
+        NumberCase{"12 ", 12, std::nullopt}, NumberCase{"-12 ", 12, std::nullopt}, NumberCase{"1 2", 1, std::nullopt},
         NumberCase{"\t5", 0, std::nullopt},
         // nothing after blanks, sign or "$"
-        NumberCase{"", 0, std::nullopt}, NumberCase{"   ", 0, std::nullopt},
-        NumberCase{"-", 0, std::nullopt}, NumberCase{"+", 0, std::nullopt},
-        NumberCase{"$", 0, std::nullopt}, NumberCase{"  $", 0, std::nullopt},
+        NumberCase{"", 0, std::nullopt}, NumberCase{"   ", 0, std::nullopt}, NumberCase{"-", 0, std::nullopt},
+        NumberCase{"+", 0, std::nullopt}, NumberCase{"$", 0, std::nullopt}, NumberCase{"  $", 0, std::nullopt},
         // hexadecimal
         NumberCase{"$1F", 31, 31}, NumberCase{"$1f", 31, 31}, NumberCase{"  $105648", 1070664, 1070664},
         NumberCase{"$FFFFFFFF", -1, -1}, NumberCase{"$80000000", INT32_MIN, INT32_MIN},
         NumberCase{"$7FFFFFFF", INT32_MAX, INT32_MAX}, NumberCase{"$123456789", 0x12345678, std::nullopt},
         // leading zeros count as digits of the eight
-        NumberCase{"$000000001F", 0, std::nullopt},
-        NumberCase{"$1G", 1, std::nullopt}, NumberCase{"-$1F", 0, std::nullopt},
-        NumberCase{"+$1F", 0, std::nullopt}, NumberCase{"$-1", 0, std::nullopt},
+        NumberCase{"$000000001F", 0, std::nullopt}, NumberCase{"$1G", 1, std::nullopt},
+        NumberCase{"-$1F", 0, std::nullopt}, NumberCase{"+$1F", 0, std::nullopt}, NumberCase{"$-1", 0, std::nullopt},
         NumberCase{"0x1F", 0, std::nullopt},
         // the 32-bit limits
         NumberCase{"2147483647", INT32_MAX, INT32_MAX}, NumberCase{"-2147483648", INT32_MIN, INT32_MIN},

@@ -18,14 +18,17 @@ TEST(PathTextTest, NamesGoToUtf8AndBack) {
 }
 
 TEST(PathTextTest, OnlyWhatShiftJisHoldsHasACp932Form) {
-    EXPECT_EQ(PathToCp932(PathFromUtf8("セーブ①.lde")), std::optional<std::string>("\x83\x5A\x81\x5B\x83\x75\x87\x40.lde"));
+    EXPECT_EQ(PathToCp932(PathFromUtf8("セーブ①.lde")),
+              std::optional<std::string>("\x83\x5A\x81\x5B\x83\x75\x87\x40.lde"));
     EXPECT_EQ(PathToCp932(PathFromUtf8("Ä.lde")), std::nullopt);
 }
 
 #ifdef _WIN32
 TEST(PathTextTest, ANameWithALoneSurrogateShowsTheReplacementMark) {
-    const std::filesystem::path path(std::wstring(L"a\xD800" L"b.lde"));
-    EXPECT_EQ(PathToUtf8(path), "a\xEF\xBF\xBD" "b.lde");
+    const std::filesystem::path path(std::wstring(L"a\xD800"
+                                                  L"b.lde"));
+    EXPECT_EQ(PathToUtf8(path), "a\xEF\xBF\xBD"
+                                "b.lde");
 }
 #endif
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "formats/character_file.h"
-#include "text/cp932.h"
 #include "formats/item_record.h"
-#include "storage/little_endian.h"
 #include "formats/save_data_file.h"
+#include "storage/little_endian.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
+#include "text/cp932.h"
 
 namespace kova {
 namespace {

@@ -190,8 +190,12 @@ TEST(ScriptedDesktopTest, AQuestionNobodyExpectedIsRecordedAndAnsweredAsIfClosed
     ScriptedDesktop desktop;
     EXPECT_FALSE(AskOkCancel(desktop, "discard?", "Information", MessageButton::Cancel));
     Inform(desktop, "note", "Information");
-    const MessageRequest overwrite{"overwrite?", "Information", MessageIcon::Question,
-                                   {MessageButton::Yes, MessageButton::No}, MessageButton::Yes};
+    const MessageRequest overwrite{
+        "overwrite?",
+        "Information",
+        MessageIcon::Question,
+        {MessageButton::Yes, MessageButton::No},
+        MessageButton::Yes};
     EXPECT_EQ(desktop.ShowMessage(overwrite), MessageButton::No);
     EXPECT_THAT(desktop.questions(), SizeIs(3));
     ASSERT_THAT(desktop.unexpected(), SizeIs(3));

@@ -142,7 +142,7 @@ TEST_F(FocusTest, AControlOnADisabledParentTakesNoFocus) {
 struct KeyCase {
     const char* name;
     bool preview;
-    std::function<void(int&)> formHandler;     // sees the key first when previewing
+    std::function<void(int&)> formHandler;  // sees the key first when previewing
     std::function<void(int&)> controlHandler;
     std::vector<std::string> log;
     bool consumed;
@@ -174,13 +174,13 @@ auto consume = [](int& key) { key = 0; };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyPreviewTest,
-    ::testing::Values(KeyCase{"PreviewPassesOn", true, keep, keep, {"form:9", "edit:9"}, false},
-                      KeyCase{"PreviewConsumes", true, consume, keep, {"form:9"}, true},
-                      KeyCase{"ControlConsumes", true, keep, consume, {"form:9", "edit:9"}, true},
-                      // The control gets the key as the form left it.
-                      KeyCase{"PreviewChangesTheKey", true, [](int& key) { key = key::Return; }, keep,
-                              {"form:9", "edit:13"}, false},
-                      KeyCase{"NoPreview", false, consume, keep, {"edit:9"}, false}),
+    ::testing::Values(
+        KeyCase{"PreviewPassesOn", true, keep, keep, {"form:9", "edit:9"}, false},
+        KeyCase{"PreviewConsumes", true, consume, keep, {"form:9"}, true},
+        KeyCase{"ControlConsumes", true, keep, consume, {"form:9", "edit:9"}, true},
+        // The control gets the key as the form left it.
+        KeyCase{"PreviewChangesTheKey", true, [](int& key) { key = key::Return; }, keep, {"form:9", "edit:13"}, false},
+        KeyCase{"NoPreview", false, consume, keep, {"edit:9"}, false}),
     CaseName());
 
 TEST(KeyDownTest, WithoutAFocusedControlOnlyTheFormSeesTheKey) {
@@ -273,7 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
                          l.SetItemIndex(0);
                          l.OnMouseUp.Set([&n](Control&, MouseButton, Point) { ++n; });
                      },
-                     [](Form& f) { Only<ListBox>(f).userMouseUp(MouseButton::Right, {3, 3}); }},
+                     [](Form& f) {
+                         Only<ListBox>(f).userMouseUp(MouseButton::Right, {3, 3});
+                     }},
         DisabledCase{"ListDoubleClick",
                      [](Form& f, int& n) {
                          auto& l = f.Add<ListBox>("LB", nullptr, Rect{0, 0, 60, 60});

@@ -128,34 +128,35 @@ TEST_P(ListEditTest, SelectionStaysOnItsEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListEditTest,
-    ::testing::Values(EditCase{"InsertBefore", 2, [](ListBox& l) { l.Insert(0, "x"); }, 3},
-                      EditCase{"InsertAtSelected", 2, [](ListBox& l) { l.Insert(2, "x"); }, 3},
-                      EditCase{"InsertAfter", 2, [](ListBox& l) { l.Insert(3, "x"); }, 2},
-                      EditCase{"InsertAtEnd", 3, [](ListBox& l) { l.Insert(4, "x"); }, 3},
-                      EditCase{"InsertWithoutSelection", -1, [](ListBox& l) { l.Insert(0, "x"); }, -1},
-                      EditCase{"DeleteBefore", 2, [](ListBox& l) { l.Delete(0); }, 1},
-                      EditCase{"DeleteSelected", 2, [](ListBox& l) { l.Delete(2); }, -1},
-                      EditCase{"DeleteAfter", 2, [](ListBox& l) { l.Delete(3); }, 2},
-                      EditCase{"Clear", 2, [](ListBox& l) { l.Clear(); }, -1},
-                      EditCase{"SortedAddBefore", 2,
-                               [](ListBox& l) {
-                                   l.SetSorted(true);
-                                   l.Add("0");
-                               },
-                               3},
-                      EditCase{"SortedAddAfter", 2,
-                               [](ListBox& l) {
-                                   l.SetSorted(true);
-                                   l.Add("cc");
-                               },
-                               2},
-                      // Sorting the entries present keeps the selected entry selected.
-                      EditCase{"SwitchingSortingOn", 0,
-                               [](ListBox& l) {
-                                   l.Insert(4, "0");
-                                   l.SetSorted(true);
-                               },
-                               1}),
+    ::testing::Values(
+        EditCase{"InsertBefore", 2, [](ListBox& l) { l.Insert(0, "x"); }, 3},
+        EditCase{"InsertAtSelected", 2, [](ListBox& l) { l.Insert(2, "x"); }, 3},
+        EditCase{"InsertAfter", 2, [](ListBox& l) { l.Insert(3, "x"); }, 2},
+        EditCase{"InsertAtEnd", 3, [](ListBox& l) { l.Insert(4, "x"); }, 3},
+        EditCase{"InsertWithoutSelection", -1, [](ListBox& l) { l.Insert(0, "x"); }, -1},
+        EditCase{"DeleteBefore", 2, [](ListBox& l) { l.Delete(0); }, 1},
+        EditCase{"DeleteSelected", 2, [](ListBox& l) { l.Delete(2); }, -1},
+        EditCase{"DeleteAfter", 2, [](ListBox& l) { l.Delete(3); }, 2},
+        EditCase{"Clear", 2, [](ListBox& l) { l.Clear(); }, -1},
+        EditCase{"SortedAddBefore", 2,
+                 [](ListBox& l) {
+                     l.SetSorted(true);
+                     l.Add("0");
+                 },
+                 3},
+        EditCase{"SortedAddAfter", 2,
+                 [](ListBox& l) {
+                     l.SetSorted(true);
+                     l.Add("cc");
+                 },
+                 2},
+        // Sorting the entries present keeps the selected entry selected.
+        EditCase{"SwitchingSortingOn", 0,
+                 [](ListBox& l) {
+                     l.Insert(4, "0");
+                     l.SetSorted(true);
+                 },
+                 1}),
     CaseName());
 
 TEST(SortedListTest, InsertsInPlainByteOrder) {
@@ -166,7 +167,8 @@ TEST(SortedListTest, InsertsInPlainByteOrder) {
     // CP932: "A" 41, "z" 7A, "ア" 83 41, "亜" 88 9F, half-width "ｱ" B1. Bytes above 7F
     // sort after ASCII, as unsigned bytes do.
     const std::string a = " A", z = " z", katakanaA = " \x83\x41", kanji = " \x88\x9F", halfA = " \xB1";
-    for (const std::string& e : {halfA, kanji, std::string(" 100: y"), z, katakanaA, std::string(" 010: x"), a}) list.Add(e);
+    for (const std::string& e : {halfA, kanji, std::string(" 100: y"), z, katakanaA, std::string(" 010: x"), a})
+        list.Add(e);
     EXPECT_THAT(list.Entries(), ElementsAre(" 010: x", " 100: y", a, z, katakanaA, kanji, halfA));
 }
 
@@ -258,30 +260,31 @@ TEST_P(EditTextTest, ChangeEventWhenTheTextDiffers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditTextTest,
-    ::testing::Values(TextCase{"CodeSetsNewText", "ab", [](Edit& e) { e.SetText("abc"); }, "abc", 1},
-                      TextCase{"CodeSetsSameText", "ab", [](Edit& e) { e.SetText("ab"); }, "ab", 0},
-                      TextCase{"CodeEmpties", "ab", [](Edit& e) { e.SetText(""); }, "", 1},
-                      TextCase{"UserTypes", "", [](Edit& e) { e.userType("\x83\x41"); }, "\x83\x41", 1},
-                      TextCase{"UserTypesSameText", "x", [](Edit& e) { e.userType("x"); }, "x", 0},
-                      TextCase{"UserOnReadOnly", "x",
-                               [](Edit& e) {
-                                   e.readOnly = true;
-                                   e.userType("y");
-                               },
-                               "x", 0},
-                      // A read-only field is still filled by code.
-                      TextCase{"CodeOnReadOnly", "x",
-                               [](Edit& e) {
-                                   e.readOnly = true;
-                                   e.SetText("y");
-                               },
-                               "y", 1},
-                      TextCase{"UserOnDisabled", "x",
-                               [](Edit& e) {
-                                   e.SetEnabled(false);
-                                   e.userType("y");
-                               },
-                               "x", 0}),
+    ::testing::Values(
+        TextCase{"CodeSetsNewText", "ab", [](Edit& e) { e.SetText("abc"); }, "abc", 1},
+        TextCase{"CodeSetsSameText", "ab", [](Edit& e) { e.SetText("ab"); }, "ab", 0},
+        TextCase{"CodeEmpties", "ab", [](Edit& e) { e.SetText(""); }, "", 1},
+        TextCase{"UserTypes", "", [](Edit& e) { e.userType("\x83\x41"); }, "\x83\x41", 1},
+        TextCase{"UserTypesSameText", "x", [](Edit& e) { e.userType("x"); }, "x", 0},
+        TextCase{"UserOnReadOnly", "x",
+                 [](Edit& e) {
+                     e.readOnly = true;
+                     e.userType("y");
+                 },
+                 "x", 0},
+        // A read-only field is still filled by code.
+        TextCase{"CodeOnReadOnly", "x",
+                 [](Edit& e) {
+                     e.readOnly = true;
+                     e.SetText("y");
+                 },
+                 "y", 1},
+        TextCase{"UserOnDisabled", "x",
+                 [](Edit& e) {
+                     e.SetEnabled(false);
+                     e.userType("y");
+                 },
+                 "x", 0}),
     CaseName());
 
 TEST(MemoTest, IsOneLineOnlyWithoutReturnsAndWrapping) {
