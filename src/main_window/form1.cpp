@@ -29,8 +29,7 @@ std::string DroppedExtension(const std::filesystem::path& path) {
 }  // namespace
 
 TForm1::Areas::Areas(TForm1& form, AppState& state)
-    : dialogs(state, form.desktop(), form),
-      itemTable({*form.EAddr, *form.MMItemFind, *form.LBItemList, *form.LBEffect, *form.SBSeal, form.OpenDialog2},
+    : itemTable({*form.EAddr, *form.MMItemFind, *form.LBItemList, *form.LBEffect, *form.SBSeal, form.OpenDialog2},
                 state, form.desktop(), dialogs),
       charList({*form.MMFind, *form.LBCharList, *form.MSort}, state, form.desktop(), pages, keepList, dialogs),
       pages({*form.Label28,    *form.EDNickName,   *form.EDName,        *form.EDStat,        *form.EDAge,
@@ -52,7 +51,8 @@ TForm1::Areas::Areas(TForm1& form, AppState& state)
                 *form.MSort},
                state, form.desktop(), charList, itemTable, dialogs),
       writeBack(state, form.desktop(), charList, pages),
-      charFiles({form.OpenDialog3, form.SaveDialog1}, state, form.desktop(), charList, pages, dialogs) {}
+      charFiles({form.OpenDialog3, form.SaveDialog1}, state, form.desktop(), charList, pages, dialogs),
+      dialogs(state, form.desktop(), form) {}
 
 TForm1::TForm1(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters)
     : ui::Form("TForm1", desktop), state_(state) {

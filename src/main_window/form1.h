@@ -44,7 +44,6 @@ public:
     // public operations.
     struct Areas {
         explicit Areas(TForm1& form, AppState& state);
-        DialogLinks dialogs;
         ItemTablePage itemTable;
         CharList charList;
         CharPages pages;
@@ -53,6 +52,8 @@ public:
         KeepList keepList;
         WriteBack writeBack;
         CharFiles charFiles;
+        // Last: the dialogs go first, while the areas they call through MainWindowLink stand.
+        DialogLinks dialogs;
     };
     DialogLinks& dialogs() { return areas_->dialogs; }
     ItemTablePage& itemTable() { return areas_->itemTable; }
@@ -114,7 +115,7 @@ public:
     ui::Edit* EDBirthDay;
     ui::Edit* EDLife;
     ui::ComboBox* CBCountry;
-    ui::ComboBox* CBCIty;
+    ui::ComboBox* CBCIty;  // spelled so by the system, like EDDeffence
     ui::ComboBox* CBHome;
     ui::ComboBox* CBHomeLevel;
     ui::Edit* EDHomeCharCap;
