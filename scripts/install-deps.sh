@@ -8,7 +8,7 @@ if [ "${1:-}" = "--windows" ]; then
   packages=(cmake ninja-build python3 nlohmann-json3-dev googletest
             g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 else
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libicu-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libicu-dev libgtest-dev libgmock-dev
           nlohmann-json3-dev zlib1g-dev fonts-ipafont-gothic xvfb xauth libbenchmark-dev python3 strace
           clang libclang-rt-14-dev clang-format
           xdotool x11-utils openbox dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)

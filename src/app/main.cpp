@@ -12,6 +12,7 @@
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
+#include "qt/qt_translations.h"
 
 int main(int argc, char** argv) {
     // The screenshot is taken offscreen, also where there is a display.
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     const std::string title = std::string("KOVA ") + kova::KovaVersion;
     app.setApplicationName(QString::fromStdString(title));
     app.setFont(kova::qt::JapaneseFont("ＭＳ ゴシック", 12));
+    const kova::qt::QtTranslations translations;  // キャンセル, ファイルを開く … on a Japanese desktop
 
     // Qt's arguments, not argv: on Windows they come from the wide command line, so a path
     // outside the ANSI code page arrives whole.

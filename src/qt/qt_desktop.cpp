@@ -80,6 +80,9 @@ ui::MessageButton QtDesktop::ShowMessage(const ui::MessageRequest& request) {
     QMessageBox box(IconOf(request.icon), FromCp932(request.caption), FromCp932(request.text), QMessageBox::NoButton,
                     ActiveParent());
     box.setObjectName(QStringLiteral("MessageBox"));
+    // Qt adds its "Show Details..." button, which keeps the box open while it shows them.
+    if (!request.details.empty())
+        box.setDetailedText(FromCp932(request.details).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     std::map<QAbstractButton*, ui::MessageButton> answers;
     for (ui::MessageButton b : request.buttons) {
         QPushButton* button = box.addButton(StandardButtonOf(b));

@@ -16,10 +16,10 @@ void Inform(Desktop& desktop, std::string text, std::string caption, MessageIcon
     desktop.ShowMessage({std::move(text), std::move(caption), icon, {MessageButton::OK}, MessageButton::OK});
 }
 
-bool AskOkCancel(Desktop& desktop, std::string text, std::string caption, MessageButton defaultButton,
-                 MessageIcon icon) {
-    MessageRequest request{
-        std::move(text), std::move(caption), icon, {MessageButton::OK, MessageButton::Cancel}, defaultButton};
+bool AskOkCancel(Desktop& desktop, std::string text, std::string caption, MessageButton defaultButton, MessageIcon icon,
+                 std::string details) {
+    MessageRequest request{std::move(text), std::move(caption), icon, {MessageButton::OK, MessageButton::Cancel},
+                           defaultButton,   std::move(details)};
     return desktop.ShowMessage(request) == MessageButton::OK;
 }
 

@@ -26,6 +26,8 @@ struct MessageRequest {
     MessageIcon icon = MessageIcon::Information;
     std::vector<MessageButton> buttons{MessageButton::OK};
     MessageButton defaultButton = MessageButton::OK;
+    // CP932, one line per entry; when not empty the box offers it behind a details button.
+    std::string details = {};
 };
 
 struct FileDialog {
@@ -79,7 +81,7 @@ public:
 // Shows an OK message or an OK/Cancel question; true on OK.
 void Inform(Desktop& desktop, std::string text, std::string caption, MessageIcon icon = MessageIcon::Information);
 bool AskOkCancel(Desktop& desktop, std::string text, std::string caption, MessageButton defaultButton,
-                 MessageIcon icon = MessageIcon::Information);
+                 MessageIcon icon = MessageIcon::Information, std::string details = {});
 
 // Shows the hourglass for the life of the object.
 class BusyCursor {

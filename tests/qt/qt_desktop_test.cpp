@@ -104,6 +104,28 @@ TEST(QtDesktopMessage, ShowsTheDecodedQuestionAndReturnsTheButtonClicked) {
     }
 }
 
+// Details go behind Qt's details button, one entry a line; the box still answers as asked.
+TEST(QtDesktopMessage, DetailsAreShownBehindTheDetailsButtonOnlyWhenGiven) {
+    QtDesktop desktop;
+    for (const char* details : {"お金: 300 → 5000\r\n名前: アリス → ミナ", ""}) {
+        SCOPED_TRACE(details);
+        const ui::MessageRequest request{
+            Cp932("「アリス」のデータを書き込んでよろしいですか？"),
+            Cp932("Information"),
+            MessageIcon::Information,
+            {MessageButton::OK, MessageButton::Cancel},
+            MessageButton::OK,
+            Cp932(details)};
+        MessageButton answer{};
+        test::ShownMessage shown =
+            test::AnswerMessageBox(QMessageBox::Cancel, [&] { answer = desktop.ShowMessage(request); });
+        ASSERT_TRUE(shown.shown);
+        EXPECT_EQ(shown.details, QString::fromUtf8(details).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        EXPECT_EQ(shown.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        EXPECT_EQ(answer, MessageButton::Cancel);
+    }
+}
+
 // The screenshot run has nobody to click: a message at the open is logged and answered as a
 // closed box, instead of waiting for ever.
 TEST(QtDesktopMessage, UnattendedMessagesAreLoggedAndAnsweredAsClosed) {

@@ -66,6 +66,7 @@ ShownMessage AnswerMessageBox(QMessageBox::StandardButton click, const std::func
             shown.objectName = box.objectName();
             shown.text = box.text();
             shown.title = box.windowTitle();
+            shown.details = box.detailedText();
             shown.icon = box.icon();
             shown.buttons = box.standardButtons();
             if (auto* b = box.defaultButton()) shown.defaultButton = box.standardButton(b);

@@ -21,7 +21,7 @@ void CommitText(QWidget* widget, const QString& text);
 // What a message box showed.
 struct ShownMessage {
     bool shown = false;
-    QString objectName, text, title;
+    QString objectName, text, title, details;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
