@@ -37,6 +37,38 @@ FileError CheckUnchanged(LockedFile& file, int slot, SlotFingerprint expected) {
     return FingerprintOf(onDisk) == expected ? FileError::None : FileError::ChangedOnDisk;
 }
 
+FileError ReadFormationFrom(LockedFile& file, FormationTable& table) {
+    std::array<std::uint8_t, 4 * FormationCount> raw{};
+    if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
+    for (int i = 0; i < FormationCount; ++i) {
+        std::size_t at = 4 * static_cast<std::size_t>(i);
+        table[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(LoadLE32(raw.data() + at));
+    }
+    return FileError::None;
+}
+
+std::array<std::uint8_t, 4 * FormationCount> FormationBytes(const FormationTable& table) {
+    std::array<std::uint8_t, 4 * FormationCount> raw{};
+    for (int i = 0; i < FormationCount; ++i) {
+        StoreLE32(raw.data() + 4 * static_cast<std::size_t>(i),
+                  static_cast<std::uint32_t>(table[static_cast<std::size_t>(i)]));
+    }
+    return raw;
+}
+
+FileError ReadTablesFrom(LockedFile& file, SaveTables& tables) {
+    SaveTables read;
+    read.slots.resize(SlotCount);
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (FileError error = file.ReadExact(SlotOffset(slot), read.slots[static_cast<std::size_t>(slot)].span());
+            error != FileError::None)
+            return error;
+    if (FileError error = ReadFormationFrom(file, read.formation); error != FileError::None) return error;
+    read.fileSize = file.Size();
+    tables = std::move(read);
+    return FileError::None;
+}
+
 }  // namespace
 
 SlotFingerprint FingerprintOf(const CharRecord& record) { return Checksum(record.span()); }
@@ -117,26 +149,52 @@ FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, Formati
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
-    std::array<std::uint8_t, 4 * FormationCount> raw{};
-    if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
-    for (int i = 0; i < FormationCount; ++i) {
-        std::size_t at = 4 * static_cast<std::size_t>(i);
-        table[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(LoadLE32(raw.data() + at));
-    }
-    return FileError::None;
+    return ReadFormationFrom(file, table);
 }
 
 FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table) {
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
-    std::array<std::uint8_t, 4 * FormationCount> raw{};
-    for (int i = 0; i < FormationCount; ++i) {
-        StoreLE32(raw.data() + 4 * static_cast<std::size_t>(i),
-                  static_cast<std::uint32_t>(table[static_cast<std::size_t>(i)]));
-    }
+    const std::array<std::uint8_t, 4 * FormationCount> raw = FormationBytes(table);
     const SaveWrite write{FormationOffset, raw};
     return UpdateSave(run, save, file, {&write, 1});
+}
+
+FileError ReadTables(SaveRun& run, const std::filesystem::path& path, SaveTables& tables) {
+    const std::filesystem::path save = FileLocation(path);
+    LockedFile file;
+    if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
+    return ReadTablesFrom(file, tables);
+}
+
+FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const SaveTables& copy,
+                        RestoredTables& restored) {
+    if (copy.slots.size() != SlotCount) throw std::invalid_argument("not the tables of a save");
+    const std::filesystem::path save = FileLocation(path);
+    LockedFile file;
+    if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
+    if (file.Size() != copy.fileSize) return FileError::SizeDiffers;
+    SaveTables now;
+    if (FileError error = ReadTablesFrom(file, now); error != FileError::None) return error;
+
+    RestoredTables result;
+    std::vector<SaveWrite> writes;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const CharRecord& record = copy.slots[static_cast<std::size_t>(slot)];
+        if (record == now.slots[static_cast<std::size_t>(slot)]) continue;
+        result.slots.push_back(slot);
+        writes.push_back({SlotOffset(slot), record.span()});
+    }
+    const std::array<std::uint8_t, 4 * FormationCount> raw = FormationBytes(copy.formation);
+    if (copy.formation != now.formation) {
+        result.formation = true;
+        writes.push_back({FormationOffset, raw});
+    }
+    if (!writes.empty())
+        if (FileError error = UpdateSave(run, save, file, writes); error != FileError::None) return error;
+    restored = std::move(result);
+    return FileError::None;
 }
 
 }  // namespace kova

@@ -64,6 +64,29 @@ FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, C
 FileError SwapSlots(SaveRun& run, const std::filesystem::path& path, int a, int b, CharRecord& scratch,
                     CharRecord& swap, const SlotFingerprints* expected = nullptr);
 
+// Both tables of a save, read under one lock, and the file's size.
+struct SaveTables {
+    std::vector<CharRecord> slots;  // SlotCount records
+    FormationTable formation{};
+    std::uint64_t fileSize = 0;
+    friend bool operator==(const SaveTables&, const SaveTables&) = default;
+};
+FileError ReadTables(SaveRun& run, const std::filesystem::path& path, SaveTables& tables);
+
+// What RestoreTables wrote.
+struct RestoredTables {
+    std::vector<int> slots;  // ascending
+    bool formation = false;
+    friend bool operator==(const RestoredTables&, const RestoredTables&) = default;
+};
+
+// Writes back the slots and the formation in which `copy` (the tables of a backup, from
+// ReadTables) differs from the save, in one update; every other byte stays as it is. A copy
+// read from a file of another size is refused (SizeDiffers) and nothing is written. Nothing
+// to write is no update.
+FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const SaveTables& copy,
+                        RestoredTables& restored);
+
 FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, FormationTable& table);
 FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table);
 

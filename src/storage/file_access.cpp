@@ -34,6 +34,7 @@ const char* FileErrorText(FileError error) {
         case FileError::JournalDamaged: return "a damaged rollback journal stands beside the file";
         case FileError::NotRestored: return "the file could not be restored from its rollback journal";
         case FileError::BackupFailed: return "the backup copy could not be made";
+        case FileError::SizeDiffers: return "the two files differ in size";
     }
     return "unknown error";
 }

@@ -30,6 +30,7 @@ enum class FileError {
     JournalDamaged,  // a rollback journal that fails its check stands beside the save
     NotRestored,     // a valid journal stands beside the save and could not be applied
     BackupFailed,    // the copy before the first change could not be made
+    SizeDiffers,     // the file to take the data from is not as long as the one to write
 };
 
 // English, for kova-cli and logs.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "storage/little_endian.h"
+#include "storage/save_backup.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 
@@ -50,6 +51,8 @@ struct Buffers {
     std::vector<SlotName> occupied = {{99, "sentinel"}};
     FormationTable formation = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     int beforeWriteCalls = 0;
+    SaveTables tables = {{PatternRecord(103)}, {}, 5};
+    RestoredTables restored = {{99}, true};
 
     friend bool operator==(const Buffers&, const Buffers&) = default;
 };
@@ -75,6 +78,15 @@ const std::vector<Operation>& Operations() {
         {"read formation", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadFormation(r, p, b.formation); }},
         {"write formation",
          [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteFormation(r, p, b.formation); }},
+        {"read tables", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadTables(r, p, b.tables); }},
+        {"restore tables",
+         [](SaveRun& r, const fs::path& p, Buffers& b) {
+             // Tables that differ everywhere, from a copy as long as the file.
+             std::error_code noSize;
+             const std::uint64_t size = fs::file_size(p, noSize);
+             const SaveTables copy{std::vector<CharRecord>(SlotCount, PatternRecord(104)), {-7}, noSize ? 0 : size};
+             return RestoreTables(r, p, copy, b.restored);
+         }},
     };
     return operations;
 }
@@ -425,6 +437,94 @@ TEST_F(SaveDataFileTest, WritingTheFormationChangesOnlyIts44Bytes) {
     FormationTable back{};
     ASSERT_EQ(ReadFormation(run_, path, back), FileError::None);
     EXPECT_EQ(back, table);
+}
+
+// ---- both tables ----
+
+std::vector<std::uint8_t> FormationOf(const FormationTable& table) {
+    std::vector<std::uint8_t> bytes(4 * FormationCount);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        StoreLE32(bytes.data() + 4 * i, static_cast<std::uint32_t>(table[i]));
+    return bytes;
+}
+
+void PutFormation(std::vector<std::uint8_t>& file, const FormationTable& table) {
+    const std::vector<std::uint8_t> bytes = FormationOf(table);
+    std::copy(bytes.begin(), bytes.end(), file.begin() + FormationOffset);
+}
+
+TEST_F(SaveDataFileTest, ReadTablesYieldsEverySlotTheFormationAndTheFilesSize) {
+    std::vector<std::uint8_t> bytes = SaveFixture({{0, "A"}, {255, "Z"}}, 10);
+    PutRecord(bytes, 7, PatternRecord(7));
+    const FormationTable formation = {1, -1, 2, 3, INT32_MIN, 5, 6, 7, 8, 9, INT32_MAX};
+    PutFormation(bytes, formation);
+    SaveTables tables;
+    ASSERT_EQ(ReadTables(run_, Save(bytes), tables), FileError::None);
+    ASSERT_EQ(tables.slots.size(), static_cast<std::size_t>(SlotCount));
+    for (int slot = 0; slot < SlotCount; ++slot)
+        ASSERT_EQ(tables.slots[static_cast<std::size_t>(slot)], RecordAt(bytes, slot)) << slot;
+    EXPECT_EQ(tables.formation, formation);
+    EXPECT_EQ(tables.fileSize, SaveDataMinSize + 10);
+}
+
+class RestoreTablesTest : public SaveDataFileTest {
+protected:
+    // The save now, and a copy whose slots 3 and 255, formation value 4 and bytes outside the
+    // tables differ from it.
+    RestoreTablesTest() : now_(SaveFixture({{3, "now"}, {255, "Z"}})), copy_(now_) {
+        PutRecord(copy_, 3, PatternRecord(33));
+        CharRecord last = RecordAt(copy_, 255);
+        char_field::Gold.SetNumber(last, 5000);
+        PutRecord(copy_, 255, last);
+        FormationTable formation{};
+        formation[4] = 12;
+        PutFormation(copy_, formation);
+        copy_[10] ^= 0xFF;
+        copy_.back() ^= 0xFF;
+    }
+    SaveTables TablesOf(const std::vector<std::uint8_t>& bytes) {
+        SaveTables tables;
+        EXPECT_EQ(ReadTables(run_, Save(bytes, "copy.lde"), tables), FileError::None);
+        return tables;
+    }
+    std::vector<std::uint8_t> now_, copy_;
+};
+
+TEST_F(RestoreTablesTest, WritesTheDifferingSlotsAndFormationOnlyAfterABackupOfTheSave) {
+    const fs::path save = Save(now_);
+    RestoredTables restored;
+    ASSERT_EQ(RestoreTables(run_, save, TablesOf(copy_), restored), FileError::None);
+    EXPECT_EQ(restored, (RestoredTables{{3, 255}, true}));
+
+    std::vector<std::uint8_t> expected = now_;
+    std::copy(copy_.begin() + static_cast<std::ptrdiff_t>(CharTableOffset),
+              copy_.begin() + static_cast<std::ptrdiff_t>(SaveDataMinSize),
+              expected.begin() + static_cast<std::ptrdiff_t>(CharTableOffset));
+    EXPECT_EQ(ReadAll(save), expected);
+    ASSERT_EQ(BackupsOf(save).size(), 1u);
+    EXPECT_EQ(ReadAll(BackupsOf(save)[0]), now_);
+    EXPECT_FALSE(NeedsRecovery(save));
+}
+
+TEST_F(RestoreTablesTest, WritesNothingForTheSameTablesOrACopyOfAnotherSize) {
+    const fs::path save = Save(now_);
+    RestoredTables restored = {{1}, true};
+    // The bytes outside the tables are not compared.
+    std::vector<std::uint8_t> sameTables = now_;
+    sameTables[10] ^= 0xFF;
+    ASSERT_EQ(RestoreTables(run_, save, TablesOf(sameTables), restored), FileError::None);
+    EXPECT_EQ(restored, RestoredTables{});
+
+    for (std::size_t size : {now_.size() - 1, now_.size() + 1}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> other = copy_;
+        other.resize(size);
+        restored = {{1}, true};
+        EXPECT_EQ(RestoreTables(run_, save, TablesOf(other), restored), FileError::SizeDiffers);
+        EXPECT_EQ(restored, (RestoredTables{{1}, true}));
+    }
+    EXPECT_EQ(ReadAll(save), now_);
+    EXPECT_TRUE(BackupsOf(save).empty());
 }
 
 }  // namespace
