@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 
+#include "formats/char_diff.h"
 #include "formats/char_field_table.h"
 #include "formats/char_rules.h"
 #include "formats/character_file.h"
@@ -36,6 +37,7 @@ constexpr const char* kUsage =
     "       kova-cli export SAVE SLOT OUT.chr [--author A] [--comment C] [--no-dope]\n"
     "       kova-cli import SAVE SLOT IN.chr\n"
     "       kova-cli profile IN.chr\n"
+    "       kova-cli diff SAVE_A SAVE_B [--slot N] [--json]\n"
     "The writing commands (swap, formation with values, set, import) first copy the save to\n"
     "SAVE.YYYYMMDD-HHMMSS.bak beside it (the newest ten are kept); --no-backup leaves that out.\n"
     "SLOT is 0 to 255. Formation values are whole numbers: decimal within 32 bits or $ and up to\n"
@@ -44,7 +46,10 @@ constexpr const char* kUsage =
     "Ability[column][row], from 0); numbers are decimal or $ and up to eight hexadecimal\n"
     "digits, texts UTF-8. --recompute recomputes the derived values as the editor does.\n"
     "EXE is the game's lde.exe; T the item table's offset as the editor's field takes it\n"
-    "(default $105648). Without --unsealed the listing reads 272 records, with it 301.\n";
+    "(default $105648). Without --unsealed the listing reads 272 records, with it 301.\n"
+    "diff: the fields of each slot that differ, named as set takes them, the other bytes of a\n"
+    "slot that differ, and the formation values (left out with --slot); exit 0 when the tables\n"
+    "are the same, 1 when they differ, 2 on trouble.\n";
 
 struct UsageError {
     std::string message;
@@ -413,6 +418,103 @@ int Profile(const std::filesystem::path& in, std::ostream& out, std::ostream& er
     return 0;
 }
 
+// One line, with a blank behind every ':' and ',' between items.
+std::string OneLine(const Json& value) {
+    if (value.is_object()) {
+        std::string line = "{";
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it != value.begin()) line += ", ";
+            line += Json(it.key()).dump() + ": " + OneLine(it.value());
+        }
+        return line + "}";
+    }
+    if (value.is_array()) {
+        std::string line = "[";
+        for (std::size_t i = 0; i < value.size(); ++i) line += (i ? ", " : "") + OneLine(value[i]);
+        return line + "]";
+    }
+    return value.dump();
+}
+
+// The name set takes for the element: "Gold", "Like[7]", "Ability[2][1]"; a held item's field
+// as "Held[3].ItemAttack".
+std::string ChangeName(const CharChange& change) {
+    const CharField& field = *change.field;
+    std::string name(field.name);
+    if (field.kind == CharFieldKind::Item)
+        return FormatText("%s[%d].", {name, change.index}) +
+               std::string(ItemFieldTable()[static_cast<std::size_t>(change.itemRow)].name);
+    if (!field.IsArray()) return name;
+    if (field.columns == 1) return FormatText("%s[%d]", {name, change.index});
+    const int rows = field.count / field.columns;
+    return FormatText("%s[%d][%d]", {name, change.index / rows, change.index % rows});
+}
+
+Json ValueJson(const FieldValue& value) {
+    if (const std::string* text = std::get_if<std::string>(&value)) return Cp932ToUtf8(*text);
+    return std::get<std::int32_t>(value);
+}
+
+// The one failure line of diff, whose trouble is exit 2 (1 means the saves differ).
+int DiffTrouble(std::ostream& err, const std::filesystem::path& path, FileError error) {
+    Failure(err, "diff", path, error);
+    return 2;
+}
+
+int Diff(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> files;
+    std::optional<int> only;
+    bool json = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--json")
+            json = true;
+        else if (args[i] == "--slot" && i + 1 < args.size() && !only)
+            only = ParseSlot(args[++i]);
+        else if (args[i].starts_with("--"))
+            throw UsageError{"'" + args[i] + "' is not an option of diff"};
+        else
+            files.push_back(args[i]);
+    }
+    if (files.size() != 2) throw UsageError{"diff takes two save-data files"};
+    const std::filesystem::path pathA = PathFromUtf8(files[0]), pathB = PathFromUtf8(files[1]);
+    SaveTables a, b;
+    if (FileError e = ReadTables(run, pathA, a); e != FileError::None) return DiffTrouble(err, pathA, e);
+    if (FileError e = ReadTables(run, pathB, b); e != FileError::None) return DiffTrouble(err, pathB, e);
+
+    Json slots = Json::array();
+    std::string lines;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (only && slot != *only) continue;
+        const CharDiff diff =
+            DiffChars(a.slots[static_cast<std::size_t>(slot)], b.slots[static_cast<std::size_t>(slot)]);
+        if (diff.Empty()) continue;
+        Json fields = Json::array();
+        for (const CharChange& change : diff.changes) {
+            Json entry = {{"field", ChangeName(change)}, {"a", ValueJson(change.a)}, {"b", ValueJson(change.b)}};
+            lines += FormatText("slot %d ", {slot}) + ChangeName(change) + ": " + entry["a"].dump() + " -> " +
+                     entry["b"].dump() + "\n";
+            fields.push_back(std::move(entry));
+        }
+        if (diff.otherBytes > 0) lines += FormatText("slot %d other bytes: %d\n", {slot, diff.otherBytes});
+        slots.push_back({{"slot", slot}, {"fields", std::move(fields)}, {"other_bytes", diff.otherBytes}});
+    }
+    Json formation = Json::array();
+    if (!only) {
+        for (int index : DiffFormation(a.formation, b.formation)) {
+            const std::int32_t va = a.formation[static_cast<std::size_t>(index)],
+                               vb = b.formation[static_cast<std::size_t>(index)];
+            lines += FormatText("formation[%d]: %d -> %d\n", {index, va, vb});
+            formation.push_back({{"index", index}, {"a", va}, {"b", vb}});
+        }
+    }
+    if (slots.empty() && formation.empty()) return 0;
+    if (json)
+        out << OneLine(Json{{"slots", std::move(slots)}, {"formation", std::move(formation)}}) << '\n';
+    else
+        out << lines;  // texts as JSON writes them: quoted, control characters escaped
+    return 1;
+}
+
 // Writing commands make a copy of the save before they change it unless told not to.
 bool IsWritingCommand(const std::vector<std::string>& args) {
     if (args.empty()) return false;
@@ -481,6 +583,7 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
             expect(2);
             return Profile(PathFromUtf8(args[1]), out, err);
         }
+        if (command == "diff") return Diff(run, args, out, err);
         if (command == "--help" || command == "-h" || command == "help") {
             out << kUsage;
             return 0;

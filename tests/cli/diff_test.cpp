@@ -1,0 +1,207 @@
+// diff: what two saves' tables differ in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "formats/save_data_file.h"
+#include "storage/little_endian.h"
+#include "storage/save_backup.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+#include "text/cp932.h"
+#include "text/path_text.h"
+
+namespace kova {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PatternRecord;
+using test::PutRecord;
+using test::ReadAll;
+using test::RecordAt;
+using test::SaveFixture;
+using test::WriteAll;
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result Cli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int code = RunCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+void SetHeld(CharRecord& r, int k, const std::function<void(ItemRecord&)>& change) {
+    ItemRecord item = r.Held(k);
+    change(item);
+    r.SetHeld(k, item);
+}
+
+void SetFormationValue(std::vector<std::uint8_t>& file, int index, std::int32_t value) {
+    StoreLE32(file.data() + FormationOffset + 4 * static_cast<std::size_t>(index), static_cast<std::uint32_t>(value));
+}
+
+// One failure line naming the file, nothing on standard output.
+void ExpectOneLine(const Result& r, int code, const std::string& named) {
+    EXPECT_EQ(r.code, code);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.find("usage:"), std::string::npos) << r.err;
+}
+
+class DiffTest : public ::testing::Test {
+protected:
+    // A: slots 3 and 9 occupied with known values. B: slot 3's fields changed, slot 9 only in
+    // bytes no field shows, formation value 2 changed, and a byte outside the tables.
+    DiffTest() : a_(SaveFixture({{3, "three"}, {9, "nine"}})) {
+        CharRecord three = RecordAt(a_, 3);
+        char_field::NickName.SetText(three, "x");
+        char_field::Gold.SetNumber(three, 300);
+        three.SetAbility(6, 4, 1);
+        SetHeld(three, 1, [](ItemRecord& item) { item.SetItemName(Cp932("ダガー")); });
+        SetHeld(three, 4, [](ItemRecord& item) { item.SetWord(22, 10); });
+        three.SetLike(7, -1);
+        three.SetParty(255, 255);
+        PutRecord(a_, 3, three);
+        SetFormationValue(a_, 2, 3);
+
+        b_ = a_;
+        three.SetName(Cp932("ミレーユ"));
+        char_field::NickName.SetText(three, "a\tb");
+        char_field::Gold.SetNumber(three, 5000);
+        three.SetAbility(6, 4, 2);
+        SetHeld(three, 1, [](ItemRecord& item) { item.SetItemName(Cp932("ｾｲｹﾝ")); });
+        SetHeld(three, 4, [](ItemRecord& item) { item.SetWord(22, 12); });
+        three.SetLike(7, 40);
+        three.SetParty(255, 0);
+        PutRecord(b_, 3, three);
+        CharRecord nine = RecordAt(b_, 9);
+        for (std::size_t i = 40; i < 44; ++i) nine.bytes()[i] ^= 0xFF;  // no field's
+        nine.bytes()[8 + 14] ^= 0xFF;                                   // behind the name's end
+        PutRecord(b_, 9, nine);
+        SetFormationValue(b_, 2, 4);
+        b_[5] ^= 0xFF;
+
+        WriteAll(pathA_, a_);
+        WriteAll(pathB_, b_);
+    }
+    void ExpectFilesUntouched() {
+        EXPECT_EQ(ReadAll(pathA_), a_);
+        EXPECT_EQ(ReadAll(pathB_), b_);
+        EXPECT_TRUE(BackupsOf(pathA_).empty());
+        EXPECT_TRUE(BackupsOf(pathB_).empty());
+    }
+    test::TempDir dir_;
+    fs::path pathA_ = dir_ / "a.lde", pathB_ = dir_ / "b.lde";
+    std::string a8_ = PathToUtf8(pathA_), b8_ = PathToUtf8(pathB_);
+    std::vector<std::uint8_t> a_, b_;
+};
+
+TEST_F(DiffTest, JsonNamesEachChangedFieldAsSetTakesItWithBothValues) {
+    Result r = Cli({"diff", a8_, b8_, "--json"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "{\"slots\": [{\"slot\": 3, \"fields\": ["
+              "{\"field\": \"Name\", \"a\": \"three\", \"b\": \"ミレーユ\"}, "
+              "{\"field\": \"NickName\", \"a\": \"x\", \"b\": \"a\\tb\"}, "
+              "{\"field\": \"Gold\", \"a\": 300, \"b\": 5000}, "
+              "{\"field\": \"Ability[5][3]\", \"a\": 1, \"b\": 2}, "
+              "{\"field\": \"Held[0].ItemName\", \"a\": \"ダガー\", \"b\": \"ｾｲｹﾝ\"}, "
+              "{\"field\": \"Held[3].ItemAttack\", \"a\": 10, \"b\": 12}, "
+              "{\"field\": \"Like[7]\", \"a\": -1, \"b\": 40}, "
+              "{\"field\": \"Party[255]\", \"a\": 255, \"b\": 0}], \"other_bytes\": 0}, "
+              "{\"slot\": 9, \"fields\": [], \"other_bytes\": 5}], "
+              "\"formation\": [{\"index\": 2, \"a\": 3, \"b\": 4}]}\n");
+    ExpectFilesUntouched();
+}
+
+TEST_F(DiffTest, PlainOutputIsOneLinePerFieldOtherBytesAndFormationValue) {
+    Result r = Cli({"diff", a8_, b8_});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "slot 3 Name: \"three\" -> \"ミレーユ\"\n"
+              "slot 3 NickName: \"x\" -> \"a\\tb\"\n"
+              "slot 3 Gold: 300 -> 5000\n"
+              "slot 3 Ability[5][3]: 1 -> 2\n"
+              "slot 3 Held[0].ItemName: \"ダガー\" -> \"ｾｲｹﾝ\"\n"
+              "slot 3 Held[3].ItemAttack: 10 -> 12\n"
+              "slot 3 Like[7]: -1 -> 40\n"
+              "slot 3 Party[255]: 255 -> 0\n"
+              "slot 9 other bytes: 5\n"
+              "formation[2]: 3 -> 4\n");
+    // The other way round, each pair of values turns.
+    Result back = Cli({"diff", b8_, a8_});
+    EXPECT_EQ(back.code, 1);
+    EXPECT_NE(back.out.find("slot 3 Gold: 5000 -> 300\n"), std::string::npos) << back.out;
+    ExpectFilesUntouched();
+}
+
+TEST_F(DiffTest, SlotLimitsTheComparisonToOneSlotWithoutTheFormation) {
+    Result nine = Cli({"diff", "--slot", "9", a8_, b8_, "--json"});
+    EXPECT_EQ(nine.code, 1);
+    EXPECT_EQ(nine.out, "{\"slots\": [{\"slot\": 9, \"fields\": [], \"other_bytes\": 5}], \"formation\": []}\n");
+    for (const std::vector<std::string>& same : std::vector<std::vector<std::string>>{
+             {"diff", a8_, b8_, "--slot", "4"}, {"diff", a8_, b8_, "--slot", "4", "--json"}}) {
+        Result r = Cli(same);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(DiffTest, SameTablesPrintNothingAndExit0WhateverLiesOutsideThem) {
+    std::vector<std::uint8_t> outside = a_;
+    outside[5] ^= 0xFF;
+    outside.back() ^= 0xFF;
+    const fs::path other = dir_ / "other.lde";
+    WriteAll(other, outside);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"diff", a8_, a8_}, {"diff", a8_, PathToUtf8(other)}, {"diff", a8_, PathToUtf8(other), "--json"}}) {
+        Result r = Cli(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(DiffTest, AMissingOrShortFileOrAWrongCallExitsWith2) {
+    std::vector<std::uint8_t> shortBytes = a_;
+    shortBytes.resize(SaveDataMinSize - 1);
+    const fs::path shortFile = dir_ / "short.lde";
+    WriteAll(shortFile, shortBytes);
+    const std::string missing = PathToUtf8(dir_ / "missing.lde"), shortText = PathToUtf8(shortFile);
+    ExpectOneLine(Cli({"diff", missing, b8_}), 2, missing);
+    ExpectOneLine(Cli({"diff", a8_, missing, "--json"}), 2, missing);
+    ExpectOneLine(Cli({"diff", a8_, shortText}), 2, shortText);
+    ExpectOneLine(Cli({"diff", shortText, a8_, "--slot", "3"}), 2, shortText);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"diff"},
+             {"diff", a8_},
+             {"diff", a8_, b8_, a8_},
+             {"diff", a8_, b8_, "--slot"},
+             {"diff", a8_, b8_, "--slot", "256"},
+             {"diff", a8_, b8_, "--slot", "x"},
+             {"diff", a8_, b8_, "--slot", "1", "--slot", "2"},
+             {"diff", a8_, b8_, "--csv"},
+             {"diff", a8_, b8_, "--no-backup"}}) {
+        Result r = Cli(args);
+        EXPECT_EQ(r.code, 2) << args.size();
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: kova-cli"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadAll(shortFile), shortBytes);
+    ExpectFilesUntouched();
+}
+
+}  // namespace
+}  // namespace kova
