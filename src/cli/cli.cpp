@@ -14,6 +14,8 @@
 #include "formats/item_field_table.h"
 #include "formats/item_table_file.h"
 #include "formats/save_data_file.h"
+#include "storage/save_backup.h"
+#include "storage/save_siblings.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 #include "text/number_text.h"
@@ -38,6 +40,7 @@ constexpr const char* kUsage =
     "       kova-cli import SAVE SLOT IN.chr\n"
     "       kova-cli profile IN.chr\n"
     "       kova-cli diff SAVE_A SAVE_B [--slot N] [--json]\n"
+    "       kova-cli backups SAVE [--json]\n"
     "The writing commands (swap, formation with values, set, import) first copy the save to\n"
     "SAVE.YYYYMMDD-HHMMSS.bak beside it (the newest ten are kept); --no-backup leaves that out.\n"
     "SLOT is 0 to 255. Formation values are whole numbers: decimal within 32 bits or $ and up to\n"
@@ -49,7 +52,8 @@ constexpr const char* kUsage =
     "(default $105648). Without --unsealed the listing reads 272 records, with it 301.\n"
     "diff: the fields of each slot that differ, named as set takes them, the other bytes of a\n"
     "slot that differ, and the formation values (left out with --slot); exit 0 when the tables\n"
-    "are the same, 1 when they differ, 2 on trouble.\n";
+    "are the same, 1 when they differ, 2 on trouble. backups: the copies beside the save, newest\n"
+    "first, with the slots and the formation in which each differs from it.\n";
 
 struct UsageError {
     std::string message;
@@ -515,6 +519,80 @@ int Diff(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, 
     return 1;
 }
 
+// What differs between the tables of a save and those of a copy of it.
+struct TablesDifference {
+    std::vector<int> slots;
+    bool formation = false;
+};
+
+TablesDifference DifferenceOf(const SaveTables& save, const SaveTables& copy) {
+    TablesDifference difference;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (save.slots[static_cast<std::size_t>(slot)] != copy.slots[static_cast<std::size_t>(slot)])
+            difference.slots.push_back(slot);
+    difference.formation = save.formation != copy.formation;
+    return difference;
+}
+
+// "slots 3, 9 and the formation"
+std::string DifferenceText(const std::vector<int>& slots, bool formation) {
+    std::string text;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        text += (i == 0 ? slots.size() == 1 ? "slot " : "slots " : ", ") + std::to_string(slots[i]);
+    if (formation) text += text.empty() ? "the formation" : " and the formation";
+    return text;
+}
+
+// "20261217-023000" as "2026-12-17T02:30:00".
+std::string StampTime(const std::string& stamp) {
+    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + "T" + stamp.substr(9, 2) + ":" +
+           stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+}
+
+int Backups(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool json = false;
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--json")
+            json = true;
+        else if (args[i].starts_with("--"))
+            throw UsageError{"'" + args[i] + "' is not an option of backups"};
+        else
+            files.push_back(args[i]);
+    }
+    if (files.size() != 1) throw UsageError{"backups takes the save-data file"};
+    const std::filesystem::path save = PathFromUtf8(files[0]);
+    SaveTables now;
+    if (FileError e = ReadTables(run, save, now); e != FileError::None) return Failure(err, "backups", save, e);
+    // The copies stand beside the file itself, through a link.
+    const std::filesystem::path location = FileLocation(save);
+    const std::string saveName = PathToUtf8(location.filename());
+    Json backups = Json::array();
+    for (const std::filesystem::path& copy : BackupsOf(location)) {
+        const std::optional<BackupOrder> order = BackupOrderOfName(PathToUtf8(copy.filename()), saveName);
+        const std::string time = order ? StampTime(order->stamp) : "";
+        Json entry = {{"file", PathToUtf8(copy)}, {"time", time}};
+        SaveTables tables;
+        FileError e = ReadTables(run, copy, tables);
+        if (e == FileError::None && tables.fileSize != now.fileSize) e = FileError::SizeDiffers;
+        std::string said;
+        if (e != FileError::None) {
+            entry["error"] = FileErrorText(e);
+            said = FileErrorText(e);
+        } else {
+            const TablesDifference difference = DifferenceOf(now, tables);
+            entry["slots"] = difference.slots;
+            entry["formation"] = difference.formation;
+            said = DifferenceText(difference.slots, difference.formation);
+            if (said.empty()) said = "the same tables";
+        }
+        if (!json) out << time << ' ' << PathToUtf8(copy) << ": " << said << '\n';
+        backups.push_back(std::move(entry));
+    }
+    if (json) out << OneLine(Json{{"backups", std::move(backups)}}) << '\n';
+    return 0;
+}
+
 // Writing commands make a copy of the save before they change it unless told not to.
 bool IsWritingCommand(const std::vector<std::string>& args) {
     if (args.empty()) return false;
@@ -584,6 +662,7 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
             return Profile(PathFromUtf8(args[1]), out, err);
         }
         if (command == "diff") return Diff(run, args, out, err);
+        if (command == "backups") return Backups(run, args, out, err);
         if (command == "--help" || command == "-h" || command == "help") {
             out << kUsage;
             return 0;

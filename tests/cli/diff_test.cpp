@@ -1,5 +1,6 @@
-// diff: what two saves' tables differ in.
+// diff and backups: what two saves' tables differ in, and what the copies beside a save do.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "formats/save_data_file.h"
 #include "storage/little_endian.h"
 #include "storage/save_backup.h"
+#include "storage/save_siblings.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
@@ -201,6 +203,84 @@ TEST_F(DiffTest, AMissingOrShortFileOrAWrongCallExitsWith2) {
     }
     EXPECT_EQ(ReadAll(shortFile), shortBytes);
     ExpectFilesUntouched();
+}
+
+// ---- backups ----
+
+class BackupsTest : public ::testing::Test {
+protected:
+    BackupsTest() : now_(SaveFixture({{3, "three"}, {9, "nine"}, {200, "two hundred"}})) { WriteAll(save_, now_); }
+    // A copy of the save as it is now, with `change` applied, under the stamp's name.
+    fs::path Copy(const BackupOrder& order, const std::function<void(std::vector<std::uint8_t>&)>& change = {}) {
+        std::vector<std::uint8_t> bytes = now_;
+        if (change) change(bytes);
+        const fs::path path = BackupPath(save_, order);
+        WriteAll(path, bytes);
+        return path;
+    }
+    static void ChangeSlot(std::vector<std::uint8_t>& bytes, int slot) {
+        CharRecord record = RecordAt(bytes, slot);
+        char_field::Gold.SetNumber(record, char_field::Gold.Number(record) + 1);
+        PutRecord(bytes, slot, record);
+    }
+    test::TempDir dir_;
+    fs::path save_ = dir_ / "save.lde";
+    std::string save8_ = PathToUtf8(save_);
+    std::vector<std::uint8_t> now_;
+};
+
+TEST_F(BackupsTest, ListsTheCopiesNewestFirstWithTheirTimeAndWhatDiffers) {
+    const fs::path older = Copy({"20261217-023000"}, [](auto& b) {
+        ChangeSlot(b, 9);
+        ChangeSlot(b, 3);
+    });
+    const fs::path newer = Copy({"20261217-023000", 2}, [](auto& b) { b[5] ^= 0xFF; });  // outside the tables
+    const fs::path oldest = Copy({"20251231-235959"}, [](auto& b) { SetFormationValue(b, 10, 77); });
+    const fs::path longer = Copy({"20240101-000000"}, [](auto& b) { b.push_back(0); });
+    WriteAll(dir_ / "save.lde.bak", now_);  // not a copy's name
+    WriteAll(dir_ / "other.lde.20261217-023000.bak", now_);
+
+    Result r = Cli({"backups", save8_, "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto quoted = [](const fs::path& p) { return nlohmann::json(PathToUtf8(p)).dump(); };  // a Windows path's \ escaped
+    EXPECT_EQ(
+        r.out,
+        "{\"backups\": ["
+        "{\"file\": " +
+            quoted(newer) +
+            ", \"time\": \"2026-12-17T02:30:00\", \"slots\": [], \"formation\": false}, "
+            "{\"file\": " +
+            quoted(older) +
+            ", \"time\": \"2026-12-17T02:30:00\", \"slots\": [3, 9], \"formation\": false}, "
+            "{\"file\": " +
+            quoted(oldest) +
+            ", \"time\": \"2025-12-31T23:59:59\", \"slots\": [], \"formation\": true}, "
+            "{\"file\": " +
+            quoted(longer) + ", \"time\": \"2024-01-01T00:00:00\", \"error\": \"the two files differ in size\"}]}\n");
+
+    Result lines = Cli({"backups", save8_});
+    ASSERT_EQ(lines.code, 0) << lines.err;
+    EXPECT_EQ(lines.out, "2026-12-17T02:30:00 " + PathToUtf8(newer) + ": the same tables\n" + "2026-12-17T02:30:00 " +
+                             PathToUtf8(older) + ": slots 3, 9\n" + "2025-12-31T23:59:59 " + PathToUtf8(oldest) +
+                             ": the formation\n" + "2024-01-01T00:00:00 " + PathToUtf8(longer) +
+                             ": the two files differ in size\n");
+    EXPECT_EQ(ReadAll(save_), now_);
+}
+
+TEST_F(BackupsTest, NoCopiesIsAnEmptyListAndAMissingSaveOneLine) {
+    Result none = Cli({"backups", save8_, "--json"});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.out, "{\"backups\": []}\n");
+    EXPECT_EQ(Cli({"backups", save8_}).out, "");
+    const std::string missing = PathToUtf8(dir_ / "missing.lde");
+    ExpectOneLine(Cli({"backups", missing}), 1, missing);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"backups"},
+             {"backups", save8_, save8_},
+             {"backups", save8_, "--slot"},
+             {"backups", save8_, "--no-backup"}})
+        EXPECT_EQ(Cli(args).code, 2) << args.size();
 }
 
 }  // namespace
