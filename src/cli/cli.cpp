@@ -41,7 +41,8 @@ constexpr const char* kUsage =
     "       kova-cli profile IN.chr\n"
     "       kova-cli diff SAVE_A SAVE_B [--slot N] [--json]\n"
     "       kova-cli backups SAVE [--json]\n"
-    "The writing commands (swap, formation with values, set, import) first copy the save to\n"
+    "       kova-cli restore SAVE BACKUP\n"
+    "The writing commands (swap, formation with values, set, import, restore) first copy the save to\n"
     "SAVE.YYYYMMDD-HHMMSS.bak beside it (the newest ten are kept); --no-backup leaves that out.\n"
     "SLOT is 0 to 255. Formation values are whole numbers: decimal within 32 bits or $ and up to\n"
     "eight hexadecimal digits (12, -3, $1F, $FFFFFFFF).\n"
@@ -53,7 +54,8 @@ constexpr const char* kUsage =
     "diff: the fields of each slot that differ, named as set takes them, the other bytes of a\n"
     "slot that differ, and the formation values (left out with --slot); exit 0 when the tables\n"
     "are the same, 1 when they differ, 2 on trouble. backups: the copies beside the save, newest\n"
-    "first, with the slots and the formation in which each differs from it.\n";
+    "first, with the slots and the formation in which each differs from it. restore: writes back\n"
+    "the slots and the formation in which BACKUP differs; every other byte of SAVE stays.\n";
 
 struct UsageError {
     std::string message;
@@ -593,11 +595,26 @@ int Backups(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
     return 0;
 }
 
+int Restore(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::filesystem::path save = PathFromUtf8(args[1]), backup = PathFromUtf8(args[2]);
+    SaveTables copy;
+    if (FileError e = ReadTables(run, backup, copy); e != FileError::None) return Failure(err, "restore", backup, e);
+    RestoredTables restored;
+    if (FileError e = RestoreTables(run, save, copy, restored); e != FileError::None) {
+        const std::string detail = e == FileError::SizeDiffers ? " and " + PathToUtf8(backup) : "";
+        return Failure(err, "restore", save, e, detail);
+    }
+    const std::string what = DifferenceText(restored.slots, restored.formation);
+    out << (what.empty() ? "nothing to restore: the tables are the same" : "restored " + what) << '\n';
+    return 0;
+}
+
 // Writing commands make a copy of the save before they change it unless told not to.
 bool IsWritingCommand(const std::vector<std::string>& args) {
     if (args.empty()) return false;
     const std::string& command = args[0];
-    return command == "swap" || command == "set" || command == "import" || (command == "formation" && args.size() > 2);
+    return command == "swap" || command == "set" || command == "import" || command == "restore" ||
+           (command == "formation" && args.size() > 2);
 }
 
 int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
@@ -663,6 +680,10 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
         }
         if (command == "diff") return Diff(run, args, out, err);
         if (command == "backups") return Backups(run, args, out, err);
+        if (command == "restore") {
+            expect(3);
+            return Restore(run, args, out, err);
+        }
         if (command == "--help" || command == "-h" || command == "help") {
             out << kUsage;
             return 0;

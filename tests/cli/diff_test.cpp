@@ -1,4 +1,4 @@
-// diff and backups: what two saves' tables differ in, and what the copies beside a save do.
+// diff, backups and restore: what two saves' tables differ in, and the way back to a copy.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +13,7 @@
 #include "storage/little_endian.h"
 #include "storage/save_backup.h"
 #include "storage/save_siblings.h"
+#include "support/file_size_limit.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
@@ -205,7 +206,7 @@ TEST_F(DiffTest, AMissingOrShortFileOrAWrongCallExitsWith2) {
     ExpectFilesUntouched();
 }
 
-// ---- backups ----
+// ---- backups and restore ----
 
 class BackupsTest : public ::testing::Test {
 protected:
@@ -281,6 +282,90 @@ TEST_F(BackupsTest, NoCopiesIsAnEmptyListAndAMissingSaveOneLine) {
              {"backups", save8_, "--slot"},
              {"backups", save8_, "--no-backup"}})
         EXPECT_EQ(Cli(args).code, 2) << args.size();
+}
+
+TEST_F(BackupsTest, RestoreWritesBackTheTablesKeepsEveryOtherByteAndCanBeUndone) {
+    const fs::path copy = Copy({"20261217-023000"}, [](auto& b) {
+        ChangeSlot(b, 3);
+        PutRecord(b, 200, PatternRecord(8));
+        SetFormationValue(b, 0, -5);
+        b[5] ^= 0xFF;  // outside the tables: stays as the save has it
+        b.back() ^= 0xFF;
+    });
+    Result r = Cli({"restore", save8_, PathToUtf8(copy)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "restored slots 3, 200 and the formation\n");
+
+    std::vector<std::uint8_t> expected = now_;
+    const std::vector<std::uint8_t> copied = ReadAll(copy);
+    std::copy(copied.begin() + static_cast<std::ptrdiff_t>(CharTableOffset),
+              copied.begin() + static_cast<std::ptrdiff_t>(SaveDataMinSize),
+              expected.begin() + static_cast<std::ptrdiff_t>(CharTableOffset));
+    EXPECT_EQ(ReadAll(save_), expected);
+    EXPECT_FALSE(fs::exists(JournalPath(save_)));
+    // The state it replaced is kept as the newest copy, and restoring that undoes the restore.
+    const std::vector<fs::path> copies = BackupsOf(save_);
+    ASSERT_EQ(copies.size(), 2u);
+    ASSERT_NE(copies[0], copy);
+    EXPECT_EQ(ReadAll(copies[0]), now_);
+    Result undo = Cli({"restore", "--no-backup", save8_, PathToUtf8(copies[0])});
+    ASSERT_EQ(undo.code, 0) << undo.err;
+    EXPECT_EQ(undo.out, "restored slots 3, 200 and the formation\n");
+    EXPECT_EQ(ReadAll(save_), now_);
+    EXPECT_EQ(BackupsOf(save_).size(), 2u);
+
+    Result again = Cli({"restore", save8_, PathToUtf8(copies[0])});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.out, "nothing to restore: the tables are the same\n");
+    EXPECT_EQ(BackupsOf(save_).size(), 2u) << "no write, no copy";
+}
+
+TEST_F(BackupsTest, RestoreRefusesAMissingShortOrOtherSizedCopyAndWritesNothing) {
+    const fs::path missing = dir_ / "missing.bak";
+    const fs::path shortCopy = Copy({"20261217-023000"}, [](auto& b) {
+        ChangeSlot(b, 3);
+        b.resize(SaveDataMinSize - 1);
+    });
+    const fs::path longer = Copy({"20261217-023001"}, [](auto& b) {
+        ChangeSlot(b, 3);
+        b.push_back(0);
+    });
+    const fs::path shorter = Copy({"20261217-023002"}, [](auto& b) {
+        ChangeSlot(b, 3);
+        b.pop_back();
+    });
+    for (const fs::path& copy : {missing, shortCopy, longer, shorter}) {
+        SCOPED_TRACE(copy.string());
+        ExpectOneLine(Cli({"restore", save8_, PathToUtf8(copy)}), 1, PathToUtf8(copy));
+    }
+    ExpectOneLine(Cli({"restore", PathToUtf8(dir_ / "no.lde"), PathToUtf8(longer)}), 1, PathToUtf8(dir_ / "no.lde"));
+    EXPECT_EQ(ReadAll(save_), now_);
+    EXPECT_EQ(BackupsOf(save_).size(), 3u) << "no copy of the save made";
+    EXPECT_FALSE(fs::exists(JournalPath(save_)));
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"restore", save8_}, {"restore", save8_, PathToUtf8(longer), "extra"}})
+        EXPECT_EQ(Cli(args).code, 2);
+}
+
+// A full disk stops the second slot's write: the restore fails and no slot is written.
+TEST_F(BackupsTest, ARestoreThatMeetsAFullDiskWritesNothing) {
+    KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    const fs::path copy = Copy({"20261217-023000"}, [](auto& b) {
+        ChangeSlot(b, 3);
+        ChangeSlot(b, 200);
+    });
+    Result r;
+    {
+        test::FileSizeLimit limit(static_cast<rlim_t>(SlotOffset(100)));  // slot 3 fits, slot 200 does not
+        r = Cli({"restore", "--no-backup", save8_, PathToUtf8(copy)});
+    }
+    ExpectOneLine(r, 1, save8_);
+    // Wholly old, now and after the next open.
+    EXPECT_EQ(ReadAll(save_), now_);
+    EXPECT_EQ(Cli({"backups", save8_}).code, 0);
+    EXPECT_EQ(ReadAll(save_), now_);
+    EXPECT_FALSE(fs::exists(JournalPath(save_)));
 }
 
 }  // namespace
