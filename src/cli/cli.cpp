@@ -492,7 +492,7 @@ int Diff(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, 
     for (int slot = 0; slot < SlotCount; ++slot) {
         if (only && slot != *only) continue;
         const CharDiff diff =
-            DiffChars(a.slots[static_cast<std::size_t>(slot)], b.slots[static_cast<std::size_t>(slot)]);
+            DiffChars(a.records[static_cast<std::size_t>(slot)], b.records[static_cast<std::size_t>(slot)]);
         if (diff.Empty()) continue;
         Json fields = Json::array();
         for (const CharChange& change : diff.changes) {
@@ -530,7 +530,7 @@ struct TablesDifference {
 TablesDifference DifferenceOf(const SaveTables& save, const SaveTables& copy) {
     TablesDifference difference;
     for (int slot = 0; slot < SlotCount; ++slot)
-        if (save.slots[static_cast<std::size_t>(slot)] != copy.slots[static_cast<std::size_t>(slot)])
+        if (save.records[static_cast<std::size_t>(slot)] != copy.records[static_cast<std::size_t>(slot)])
             difference.slots.push_back(slot);
     difference.formation = save.formation != copy.formation;
     return difference;
@@ -604,7 +604,7 @@ int Restore(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
         const std::string detail = e == FileError::SizeDiffers ? " and " + PathToUtf8(backup) : "";
         return Failure(err, "restore", save, e, detail);
     }
-    const std::string what = DifferenceText(restored.slots, restored.formation);
+    const std::string what = DifferenceText(restored.slotNumbers, restored.formation);
     out << (what.empty() ? "nothing to restore: the tables are the same" : "restored " + what) << '\n';
     return 0;
 }

@@ -58,9 +58,9 @@ std::array<std::uint8_t, 4 * FormationCount> FormationBytes(const FormationTable
 
 FileError ReadTablesFrom(LockedFile& file, SaveTables& tables) {
     SaveTables read;
-    read.slots.resize(SlotCount);
+    read.records.resize(SlotCount);
     for (int slot = 0; slot < SlotCount; ++slot)
-        if (FileError error = file.ReadExact(SlotOffset(slot), read.slots[static_cast<std::size_t>(slot)].span());
+        if (FileError error = file.ReadExact(SlotOffset(slot), read.records[static_cast<std::size_t>(slot)].span());
             error != FileError::None)
             return error;
     if (FileError error = ReadFormationFrom(file, read.formation); error != FileError::None) return error;
@@ -170,7 +170,7 @@ FileError ReadTables(SaveRun& run, const std::filesystem::path& path, SaveTables
 
 FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const SaveTables& copy,
                         RestoredTables& restored) {
-    if (copy.slots.size() != SlotCount) throw std::invalid_argument("not the tables of a save");
+    if (copy.records.size() != SlotCount) throw std::invalid_argument("not the tables of a save");
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
@@ -181,9 +181,9 @@ FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const S
     RestoredTables result;
     std::vector<SaveWrite> writes;
     for (int slot = 0; slot < SlotCount; ++slot) {
-        const CharRecord& record = copy.slots[static_cast<std::size_t>(slot)];
-        if (record == now.slots[static_cast<std::size_t>(slot)]) continue;
-        result.slots.push_back(slot);
+        const CharRecord& record = copy.records[static_cast<std::size_t>(slot)];
+        if (record == now.records[static_cast<std::size_t>(slot)]) continue;
+        result.slotNumbers.push_back(slot);
         writes.push_back({SlotOffset(slot), record.span()});
     }
     const std::array<std::uint8_t, 4 * FormationCount> raw = FormationBytes(copy.formation);

@@ -66,7 +66,7 @@ FileError SwapSlots(SaveRun& run, const std::filesystem::path& path, int a, int 
 
 // Both tables of a save, read under one lock, and the file's size.
 struct SaveTables {
-    std::vector<CharRecord> slots;  // SlotCount records
+    std::vector<CharRecord> records;  // SlotCount records, by slot
     FormationTable formation{};
     std::uint64_t fileSize = 0;
     friend bool operator==(const SaveTables&, const SaveTables&) = default;
@@ -75,7 +75,7 @@ FileError ReadTables(SaveRun& run, const std::filesystem::path& path, SaveTables
 
 // What RestoreTables wrote.
 struct RestoredTables {
-    std::vector<int> slots;  // ascending
+    std::vector<int> slotNumbers;  // ascending
     bool formation = false;
     friend bool operator==(const RestoredTables&, const RestoredTables&) = default;
 };

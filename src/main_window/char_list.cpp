@@ -42,6 +42,7 @@ void CharList::LoadCharList(bool keepKeepList) {
     CharRecord scanned;
     if (ScanSlots(state_.Saves, state_.SaveDataPath, scanned, occupied, &state_.SlotsAsRead) != FileError::None) return;
     listSource_ = state_.SaveDataPath;
+    occupied_ = occupied;
     int previous = SelectedSlot();  // read in the format the entries were built in
 
     LBCharList.BeginUpdate();
@@ -90,6 +91,12 @@ std::optional<std::string> CharList::SelectedEntry() const {
     int index = LBCharList.itemIndex();
     if (index < 0) return std::nullopt;
     return LBCharList.Entry(index);
+}
+
+std::optional<std::string> CharList::NameOfSlot(int slot) const {
+    for (const SlotName& entry : occupied_)
+        if (entry.slot == slot) return entry.name;
+    return std::nullopt;
 }
 
 void CharList::LBCharListClick(ui::Control&) {

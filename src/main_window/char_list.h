@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogs/app_state.h"
+#include "formats/save_data_file.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
 #include "ui/menu.h"
@@ -53,6 +54,8 @@ public:
     void SelectSlot(int slot);
     std::optional<std::string> EntryOfSlot(int slot) const;
     std::optional<std::string> SelectedEntry() const;
+    // The name of the character in `slot` as the list was last read, CP932.
+    std::optional<std::string> NameOfSlot(int slot) const;
 
     // The entry a search of `list` for `text` selects, or -1 when the selection stays: the first
     // match from the selected entry (the one after it with `fromNext`), else the first entry
@@ -67,6 +70,7 @@ private:
     DialogLinks& dialogs_;
     bool entriesByName_ = false;        // the format the entries were built in
     std::filesystem::path listSource_;  // the file the list was read from
+    std::vector<SlotName> occupied_;    // as the list was read from it
 };
 
 }  // namespace kova

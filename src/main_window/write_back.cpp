@@ -4,6 +4,7 @@
 #include "formats/save_data_file.h"
 #include "main_window/char_list.h"
 #include "main_window/char_pages.h"
+#include "main_window/write_back_details.h"
 #include "text/cp932.h"
 
 namespace kova {
@@ -28,7 +29,7 @@ void WriteBack::BBSaveClick(ui::Control&) {
                    kInformation);
         return;
     }
-    if (!ConfirmWrite(pages_.ShownName())) return;
+    if (!ConfirmWrite(pages_.ShownName(), DetailsOfWrite(slot))) return;
     auto gather = [this] { pages_.GatherPages(); };
     SaveRun& run = state_.Saves;
     // Against the record as it was loaded: a list reload since (whose slot load may have failed)
@@ -48,9 +49,20 @@ void WriteBack::BBSaveClick(ui::Control&) {
     state_.Modified = false;
 }
 
-bool WriteBack::ConfirmWrite(const std::string& name) {
+std::string WriteBack::DetailsOfWrite(int slot) {
+    CharRecord onDisk;
+    if (ReadSlot(state_.Saves, state_.SaveDataPath, slot, onDisk) != FileError::None) return {};
+    // What the write will store: the pages gathered as the write gathers them, into a copy.
+    const CharRecord edited = state_.CurrentChar;
+    pages_.GatherPages();
+    const CharRecord written = state_.CurrentChar;
+    state_.CurrentChar = edited;
+    return WriteBackDetails(onDisk, written, [this](int other) { return charList_.NameOfSlot(other); });
+}
+
+bool WriteBack::ConfirmWrite(const std::string& name, const std::string& details) {
     std::string text = Cp932("「") + name + Cp932("」のデータを書き込んでよろしいですか？");
-    return ui::AskOkCancel(desktop_, text, kInformation, ui::MessageButton::OK);
+    return ui::AskOkCancel(desktop_, text, kInformation, ui::MessageButton::OK, ui::MessageIcon::Information, details);
 }
 
 }  // namespace kova

@@ -20,7 +20,9 @@ public:
     void BBSaveClick(ui::Control& sender);
 
 private:
-    bool ConfirmWrite(const std::string& name);
+    // What the write will change, in the pages' words, for the question's details.
+    std::string DetailsOfWrite(int slot);
+    bool ConfirmWrite(const std::string& name, const std::string& details);
 
     AppState& state_;
     ui::Desktop& desktop_;

@@ -460,9 +460,9 @@ TEST_F(SaveDataFileTest, ReadTablesYieldsEverySlotTheFormationAndTheFilesSize) {
     PutFormation(bytes, formation);
     SaveTables tables;
     ASSERT_EQ(ReadTables(run_, Save(bytes), tables), FileError::None);
-    ASSERT_EQ(tables.slots.size(), static_cast<std::size_t>(SlotCount));
+    ASSERT_EQ(tables.records.size(), static_cast<std::size_t>(SlotCount));
     for (int slot = 0; slot < SlotCount; ++slot)
-        ASSERT_EQ(tables.slots[static_cast<std::size_t>(slot)], RecordAt(bytes, slot)) << slot;
+        ASSERT_EQ(tables.records[static_cast<std::size_t>(slot)], RecordAt(bytes, slot)) << slot;
     EXPECT_EQ(tables.formation, formation);
     EXPECT_EQ(tables.fileSize, SaveDataMinSize + 10);
 }

@@ -19,6 +19,7 @@
 #include "support/file_size_limit.h"
 #include "support/fixtures.h"
 #include "text/cp932.h"
+#include "text/format_text.h"
 
 namespace kova::test {
 namespace {
@@ -99,6 +100,35 @@ TEST_F(WriteBackTest, WritesTheSlotAloneAndAsksByTheNameJustTyped) {
     EXPECT_TRUE(Loaded(6));
     EXPECT_EQ(form().EDName->text(), Cp932("ミナ"));
     EXPECT_EQ(form().CBMate->Entry(2), Cp932("ミナ"));
+}
+
+// The question offers what the write will change, in the pages' words, old and new: each
+// changed field once (a like by the slot and name it is for), and nothing that stays.
+TEST_F(WriteBackTest, TheQuestionsDetailsNameEachChangeInThePagesWords) {
+    CharRecord inFile = FileRecord(state.SaveDataPath, 6);
+    inFile.SetLike(12, 40);
+    std::vector<std::uint8_t> file = original;
+    PutRecord(file, 6, inFile);
+    WriteAll(state.SaveDataPath, file);
+    original = file;
+    Select(6);
+    form().EDName->userFocus();
+    form().EDName->userType(Cp932("ミナ"));
+    form().EDGold->userFocus();
+    form().EDGold->userType("5000");
+    form().LBLike->userSelect(0);
+    form().SPNLike->userUp();
+    desktop.AnswerMessage(MessageButton::Cancel);
+    form().BBSave->userClick();
+
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
+    const std::string expected =
+        Cp932("名前: ") + inFile.Name() + Cp932(" → ミナ\r\nお金: ") +
+        FormatText("%d", {char_field::Gold.Number(inFile)}) + Cp932(" → 5000\r\n好感度 012 ケン: 40 → 41");
+    EXPECT_EQ(asked[0].message.details, expected);
+    EXPECT_TRUE(FileIs(original));  // cancelled: nothing written
 }
 
 TEST_F(WriteBackTest, ASteppedLikeValueReachesTheFile) {

@@ -1,0 +1,134 @@
+#include "main_window/write_back_details.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "formats/char_diff.h"
+#include "formats/item_field_table.h"
+#include "formats/value_tables.h"
+#include "text/cp932.h"
+#include "text/format_text.h"
+
+namespace kova {
+namespace {
+
+// The pages' labels of the fields (UTF-8 here); a field a page does not show keeps its name.
+struct FieldWords {
+    std::string_view field;
+    const char* words;
+};
+constexpr FieldWords kFieldWords[] = {
+    {"SlotNo", "スロット"},     {"Status", "状態"},         {"Name", "名前"},
+    {"NickName", "称号"},       {"Sex", "性別"},            {"Age", "年齢"},
+    {"Life", "寿命"},           {"BirthMon", "誕生日 月"},  {"BirthDay", "誕生日 日"},
+    {"CosmosAtk", "秩"},        {"CaosAtk", "混"},          {"GoodAtk", "善"},
+    {"EvilAtk", "悪"},          {"CosmosDef", "秩 右"},     {"CaosDef", "混 右"},
+    {"GoodDef", "善 右"},       {"EvilDef", "悪 右"},       {"Country", "出身国"},
+    {"City", "出身地"},         {"Stay", "滞在地"},         {"Mate", "配偶者"},
+    {"Father", "父親"},         {"FatherCode", "父親 番号"}, {"Mother", "母親"},
+    {"MotherCode", "母親 番号"}, {"Gold", "お金"},          {"Mark", "特徴"},
+    {"Symbol", "シンボル"},     {"Health", "体力"},         {"Magic", "魔力"},
+    {"HealthMax", "体力 最大"}, {"MagicMax", "魔力 最大"},  {"Attack", "攻"},
+    {"Deffence", "防"},         {"Home", "家"},             {"HomeLevel", "家 規模"},
+    {"HomeCharCap", "家 人"},   {"HomeItemCap", "家 個"},   {"Held", "持ち物"},
+    {"Equip", "装備"},          {"Like", "好感度"},         {"Party", "パーティー"},
+    {"Fame", "知名度"},
+};
+constexpr std::array<const char*, 5> kEquipPlaces = {"武", "盾", "兜", "鎧", "他"};
+constexpr std::array<const char*, 6> kAbilityColumns = {"値", "経験", "余地", "素質", "限界", "修正"};
+constexpr std::array<const char*, 4> kAbilityRows = {"筋力", "知性", "敏捷", "魅力"};
+
+std::string WordsOf(const CharField& field) {
+    for (const FieldWords& entry : kFieldWords)
+        if (entry.field == field.name) return Cp932(entry.words);
+    return std::string(field.name);
+}
+
+std::string SlotWords(int slot, const SlotNameOf& nameOf) {
+    std::string words = FormatText("%0.3d", {slot});
+    if (std::optional<std::string> name = nameOf(slot)) words += " " + *name;
+    return words;
+}
+
+// What the field is called on its page, with the element it is.
+std::string Subject(const CharChange& change, const SlotNameOf& nameOf) {
+    const CharField& field = *change.field;
+    const std::string words = WordsOf(field);
+    if (&field == &char_field::Ability) {
+        const int rows = field.count / field.columns;
+        return Cp932(kAbilityRows[static_cast<std::size_t>(change.index % rows)]) + " " +
+               Cp932(kAbilityColumns[static_cast<std::size_t>(change.index / rows)]);
+    }
+    if (&field == &char_field::Equip) return words + " " + Cp932(kEquipPlaces[static_cast<std::size_t>(change.index)]);
+    if (&field == &char_field::Like || &field == &char_field::Party) return words + " " + SlotWords(change.index, nameOf);
+    if (&field == &char_field::Fame) return words + " " + CityTable()[static_cast<std::size_t>(change.index)];
+    if (&field == &char_field::Held) {
+        std::string subject = words + " " + FormatText("%d", {change.index + 1});
+        if (change.itemRow >= 0) subject += " " + ItemFieldLabel(change.itemRow);
+        return subject;
+    }
+    return words;
+}
+
+// A value as its page shows it: a list's entry, a slot's name, a number, a text.
+std::string ValueWords(const CharChange& change, const FieldValue& value, const CharRecord& record,
+                       const SlotNameOf& nameOf) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    const std::int32_t number = std::get<std::int32_t>(value);
+    const CharField& field = *change.field;
+    if (&field == &char_field::Held && change.itemRow >= 0) return FormatText("%d", {number});
+    if (field.list == ValueList::OccupiedSlots) {
+        if (number == -1) return Cp932("[配偶者なし]");
+        return nameOf(number).value_or(FormatText("%d", {number}));
+    }
+    if (field.list == ValueList::HeldItems) {
+        if (number < 0 || number >= CharRecord::HeldCount) return Cp932("装備しない");
+        ItemRecord item = record.Held(number + 1);
+        return item.IsEmpty() ? Cp932("[なし]") : item.ItemName();
+    }
+    if (const NameTable* entries = FixedEntries(field.list)) {
+        const std::int64_t entry = static_cast<std::int64_t>(number) + field.listOffset;
+        if (entry >= 0 && entry < static_cast<std::int64_t>(entries->size())) return (*entries)[entry];
+    }
+    return field.hex ? FormatText("$%x", {number}) : FormatText("%d", {number});
+}
+
+bool IsItemNumber(int itemRow) { return itemRow >= 0 && ItemFieldTable()[static_cast<std::size_t>(itemRow)].name == "ItemNumber"; }
+
+std::string HeldName(const CharRecord& record, int index) {
+    ItemRecord item = record.Held(index + 1);
+    return item.IsEmpty() ? Cp932("[なし]") : item.ItemName();
+}
+
+}  // namespace
+
+std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, const SlotNameOf& nameOf) {
+    const CharDiff diff = DiffChars(before, after);
+    const std::string arrow = Cp932(" → ");
+    // A held place whose item number changed holds another item: one line with both names.
+    std::vector<int> anotherItem;
+    for (const CharChange& change : diff.changes)
+        if (change.field == &char_field::Held && IsItemNumber(change.itemRow)) anotherItem.push_back(change.index);
+    auto isAnotherItem = [&](int index) { return std::find(anotherItem.begin(), anotherItem.end(), index) != anotherItem.end(); };
+
+    std::vector<std::string> lines;
+    for (const CharChange& change : diff.changes) {
+        if (change.field == &char_field::Held && isAnotherItem(change.index)) {
+            if (!IsItemNumber(change.itemRow)) continue;
+            lines.push_back(WordsOf(char_field::Held) + " " + FormatText("%d", {change.index + 1}) + ": " +
+                            HeldName(before, change.index) + arrow + HeldName(after, change.index));
+            continue;
+        }
+        lines.push_back(Subject(change, nameOf) + ": " + ValueWords(change, change.a, before, nameOf) + arrow +
+                        ValueWords(change, change.b, after, nameOf));
+    }
+    if (diff.otherBytes > 0) lines.push_back(Cp932("その他 ") + FormatText("%d", {diff.otherBytes}) + Cp932(" バイト"));
+    std::string details;
+    for (const std::string& line : lines) details += (details.empty() ? "" : "\r\n") + line;
+    return details;
+}
+
+}  // namespace kova
