@@ -21,20 +21,48 @@ struct FieldWords {
     const char* words;
 };
 constexpr FieldWords kFieldWords[] = {
-    {"SlotNo", "スロット"},     {"Status", "状態"},         {"Name", "名前"},
-    {"NickName", "称号"},       {"Sex", "性別"},            {"Age", "年齢"},
-    {"Life", "寿命"},           {"BirthMon", "誕生日 月"},  {"BirthDay", "誕生日 日"},
-    {"CosmosAtk", "秩"},        {"CaosAtk", "混"},          {"GoodAtk", "善"},
-    {"EvilAtk", "悪"},          {"CosmosDef", "秩 右"},     {"CaosDef", "混 右"},
-    {"GoodDef", "善 右"},       {"EvilDef", "悪 右"},       {"Country", "出身国"},
-    {"City", "出身地"},         {"Stay", "滞在地"},         {"Mate", "配偶者"},
-    {"Father", "父親"},         {"FatherCode", "父親 番号"}, {"Mother", "母親"},
-    {"MotherCode", "母親 番号"}, {"Gold", "お金"},          {"Mark", "特徴"},
-    {"Symbol", "シンボル"},     {"Health", "体力"},         {"Magic", "魔力"},
-    {"HealthMax", "体力 最大"}, {"MagicMax", "魔力 最大"},  {"Attack", "攻"},
-    {"Deffence", "防"},         {"Home", "家"},             {"HomeLevel", "家 規模"},
-    {"HomeCharCap", "家 人"},   {"HomeItemCap", "家 個"},   {"Held", "持ち物"},
-    {"Equip", "装備"},          {"Like", "好感度"},         {"Party", "パーティー"},
+    {"SlotNo", "スロット"},
+    {"Status", "状態"},
+    {"Name", "名前"},
+    {"NickName", "称号"},
+    {"Sex", "性別"},
+    {"Age", "年齢"},
+    {"Life", "寿命"},
+    {"BirthMon", "誕生日 月"},
+    {"BirthDay", "誕生日 日"},
+    {"CosmosAtk", "秩"},
+    {"CaosAtk", "混"},
+    {"GoodAtk", "善"},
+    {"EvilAtk", "悪"},
+    {"CosmosDef", "秩 右"},
+    {"CaosDef", "混 右"},
+    {"GoodDef", "善 右"},
+    {"EvilDef", "悪 右"},
+    {"Country", "出身国"},
+    {"City", "出身地"},
+    {"Stay", "滞在地"},
+    {"Mate", "配偶者"},
+    {"Father", "父親"},
+    {"FatherCode", "父親 番号"},
+    {"Mother", "母親"},
+    {"MotherCode", "母親 番号"},
+    {"Gold", "お金"},
+    {"Mark", "特徴"},
+    {"Symbol", "シンボル"},
+    {"Health", "体力"},
+    {"Magic", "魔力"},
+    {"HealthMax", "体力 最大"},
+    {"MagicMax", "魔力 最大"},
+    {"Attack", "攻"},
+    {"Deffence", "防"},
+    {"Home", "家"},
+    {"HomeLevel", "家 規模"},
+    {"HomeCharCap", "家 人"},
+    {"HomeItemCap", "家 個"},
+    {"Held", "持ち物"},
+    {"Equip", "装備"},
+    {"Like", "好感度"},
+    {"Party", "パーティー"},
     {"Fame", "知名度"},
 };
 constexpr std::array<const char*, 5> kEquipPlaces = {"武", "盾", "兜", "鎧", "他"};
@@ -63,7 +91,8 @@ std::string Subject(const CharChange& change, const SlotNameOf& nameOf) {
                Cp932(kAbilityColumns[static_cast<std::size_t>(change.index / rows)]);
     }
     if (&field == &char_field::Equip) return words + " " + Cp932(kEquipPlaces[static_cast<std::size_t>(change.index)]);
-    if (&field == &char_field::Like || &field == &char_field::Party) return words + " " + SlotWords(change.index, nameOf);
+    if (&field == &char_field::Like || &field == &char_field::Party)
+        return words + " " + SlotWords(change.index, nameOf);
     if (&field == &char_field::Fame) return words + " " + CityTable()[static_cast<std::size_t>(change.index)];
     if (&field == &char_field::Held) {
         std::string subject = words + " " + FormatText("%d", {change.index + 1});
@@ -96,7 +125,9 @@ std::string ValueWords(const CharChange& change, const FieldValue& value, const 
     return field.hex ? FormatText("$%x", {number}) : FormatText("%d", {number});
 }
 
-bool IsItemNumber(int itemRow) { return itemRow >= 0 && ItemFieldTable()[static_cast<std::size_t>(itemRow)].name == "ItemNumber"; }
+bool IsItemNumber(int itemRow) {
+    return itemRow >= 0 && ItemFieldTable()[static_cast<std::size_t>(itemRow)].name == "ItemNumber";
+}
 
 std::string HeldName(const CharRecord& record, int index) {
     ItemRecord item = record.Held(index + 1);
@@ -112,7 +143,9 @@ std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, 
     std::vector<int> anotherItem;
     for (const CharChange& change : diff.changes)
         if (change.field == &char_field::Held && IsItemNumber(change.itemRow)) anotherItem.push_back(change.index);
-    auto isAnotherItem = [&](int index) { return std::find(anotherItem.begin(), anotherItem.end(), index) != anotherItem.end(); };
+    auto isAnotherItem = [&](int index) {
+        return std::find(anotherItem.begin(), anotherItem.end(), index) != anotherItem.end();
+    };
 
     std::vector<std::string> lines;
     for (const CharChange& change : diff.changes) {
