@@ -37,23 +37,24 @@ FileError CheckUnchanged(LockedFile& file, int slot, SlotFingerprint expected) {
     return FingerprintOf(onDisk) == expected ? FileError::None : FileError::ChangedOnDisk;
 }
 
-FileError ReadFormationFrom(LockedFile& file, FormationTable& table) {
-    std::array<std::uint8_t, 4 * FormationCount> raw{};
-    if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
-    for (int i = 0; i < FormationCount; ++i) {
-        std::size_t at = 4 * static_cast<std::size_t>(i);
-        table[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(LoadLE32(raw.data() + at));
-    }
-    return FileError::None;
-}
+using FormationBytes = std::array<std::uint8_t, 4 * FormationCount>;
 
-std::array<std::uint8_t, 4 * FormationCount> FormationBytes(const FormationTable& table) {
-    std::array<std::uint8_t, 4 * FormationCount> raw{};
+FormationBytes EncodeFormation(const FormationTable& table) {
+    FormationBytes raw{};
     for (int i = 0; i < FormationCount; ++i) {
         StoreLE32(raw.data() + 4 * static_cast<std::size_t>(i),
                   static_cast<std::uint32_t>(table[static_cast<std::size_t>(i)]));
     }
     return raw;
+}
+
+FormationTable DecodeFormation(const FormationBytes& raw) {
+    FormationTable table{};
+    for (int i = 0; i < FormationCount; ++i) {
+        std::size_t at = 4 * static_cast<std::size_t>(i);
+        table[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(LoadLE32(raw.data() + at));
+    }
+    return table;
 }
 
 FileError ReadTablesFrom(LockedFile& file, SaveTables& tables) {
@@ -63,7 +64,9 @@ FileError ReadTablesFrom(LockedFile& file, SaveTables& tables) {
         if (FileError error = file.ReadExact(SlotOffset(slot), read.records[static_cast<std::size_t>(slot)].span());
             error != FileError::None)
             return error;
-    if (FileError error = ReadFormationFrom(file, read.formation); error != FileError::None) return error;
+    FormationBytes raw{};
+    if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
+    read.formation = DecodeFormation(raw);
     read.fileSize = file.Size();
     tables = std::move(read);
     return FileError::None;
@@ -149,14 +152,17 @@ FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, Formati
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
-    return ReadFormationFrom(file, table);
+    FormationBytes raw{};
+    if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
+    table = DecodeFormation(raw);
+    return FileError::None;
 }
 
 FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table) {
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
-    const std::array<std::uint8_t, 4 * FormationCount> raw = FormationBytes(table);
+    const FormationBytes raw = EncodeFormation(table);
     const SaveWrite write{FormationOffset, raw};
     return UpdateSave(run, save, file, {&write, 1});
 }
@@ -186,7 +192,7 @@ FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const S
         result.slotNumbers.push_back(slot);
         writes.push_back({SlotOffset(slot), record.span()});
     }
-    const std::array<std::uint8_t, 4 * FormationCount> raw = FormationBytes(copy.formation);
+    const FormationBytes raw = EncodeFormation(copy.formation);
     if (copy.formation != now.formation) {
         result.formation = true;
         writes.push_back({FormationOffset, raw});
@@ -195,6 +201,53 @@ FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const S
         if (FileError error = UpdateSave(run, save, file, writes); error != FileError::None) return error;
     restored = std::move(result);
     return FileError::None;
+}
+
+FileError ReadOccupiedSlots(SaveRun& run, const std::filesystem::path& path, std::vector<SlotRecord>& occupied,
+                            FormationTable& formation, SlotFingerprints* fingerprints) {
+    const std::filesystem::path save = FileLocation(path);
+    LockedFile file;
+    if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
+    std::vector<SlotRecord> result;
+    SlotFingerprints prints{};
+    CharRecord record;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (FileError error = file.ReadExact(SlotOffset(slot), record.span()); error != FileError::None) return error;
+        if (record.IsOccupied()) result.push_back({slot, record});
+        prints[static_cast<std::size_t>(slot)] = FingerprintOf(record);
+    }
+    FormationBytes raw{};
+    if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
+    occupied = std::move(result);
+    formation = DecodeFormation(raw);
+    if (fingerprints) *fingerprints = prints;
+    return FileError::None;
+}
+
+FileError WriteSlots(SaveRun& run, const std::filesystem::path& path, std::span<const SlotRecord> records,
+                     const FormationTable* formation, const SlotFingerprints* expected) {
+    std::vector<bool> seen(SlotCount, false);
+    for (const SlotRecord& r : records) {
+        RequireSlot(r.slot);
+        if (seen[static_cast<std::size_t>(r.slot)]) throw std::invalid_argument("a slot written twice in one update");
+        seen[static_cast<std::size_t>(r.slot)] = true;
+    }
+    const std::filesystem::path save = FileLocation(path);
+    LockedFile file;
+    if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
+    if (expected)
+        for (const SlotRecord& r : records)
+            if (FileError error = CheckUnchanged(file, r.slot, (*expected)[static_cast<std::size_t>(r.slot)]);
+                error != FileError::None)
+                return error;
+    std::vector<SaveWrite> writes;
+    for (const SlotRecord& r : records) writes.push_back({SlotOffset(r.slot), r.record.span()});
+    FormationBytes raw{};
+    if (formation) {
+        raw = EncodeFormation(*formation);
+        writes.push_back({FormationOffset, raw});
+    }
+    return UpdateSave(run, save, file, writes);
 }
 
 }  // namespace kova

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,5 +90,22 @@ FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const S
 
 FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, FormationTable& table);
 FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table);
+
+struct SlotRecord {
+    int slot;
+    CharRecord record;
+    friend bool operator==(const SlotRecord&, const SlotRecord&) = default;
+};
+
+// Every occupied slot's record in slot order and the formation, from one open of the file.
+// `fingerprints`, when given, receives those of all 256 slots.
+FileError ReadOccupiedSlots(SaveRun& run, const std::filesystem::path& path, std::vector<SlotRecord>& occupied,
+                            FormationTable& formation, SlotFingerprints* fingerprints = nullptr);
+
+// Writes each record into its slot and, when given, the formation, in one update: all of it
+// or nothing. The slots must differ. With `expected`, any written slot changed on disk since
+// it was read stops the whole write (ChangedOnDisk).
+FileError WriteSlots(SaveRun& run, const std::filesystem::path& path, std::span<const SlotRecord> records,
+                     const FormationTable* formation = nullptr, const SlotFingerprints* expected = nullptr);
 
 }  // namespace kova

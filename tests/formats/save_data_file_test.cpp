@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct Buffers {
     CharRecord current = PatternRecord(100), scratch = PatternRecord(101), swap = PatternRecord(102);
     std::vector<SlotName> occupied = {{99, "sentinel"}};
     FormationTable formation = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    std::vector<SlotRecord> records = {{99, PatternRecord(103)}};
+    SlotFingerprints prints{};
     int beforeWriteCalls = 0;
     SaveTables tables = {{PatternRecord(103)}, {}, 5};
     RestoredTables restored = {{99}, true};
@@ -86,6 +89,13 @@ const std::vector<Operation>& Operations() {
              const std::uint64_t size = fs::file_size(p, noSize);
              const SaveTables copy{std::vector<CharRecord>(SlotCount, PatternRecord(104)), {-7}, noSize ? 0 : size};
              return RestoreTables(r, p, copy, b.restored);
+         }},
+        {"read occupied slots", [](SaveRun& r, const fs::path& p,
+                                   Buffers& b) { return ReadOccupiedSlots(r, p, b.records, b.formation, &b.prints); }},
+        {"write slots 3 200 and formation",
+         [](SaveRun& r, const fs::path& p, Buffers& b) {
+             const SlotRecord records[] = {{3, b.current}, {200, b.scratch}};
+             return WriteSlots(r, p, records, &b.formation);
          }},
     };
     return operations;
@@ -525,6 +535,79 @@ TEST_F(RestoreTablesTest, WritesNothingForTheSameTablesOrACopyOfAnotherSize) {
     }
     EXPECT_EQ(ReadAll(save), now_);
     EXPECT_TRUE(BackupsOf(save).empty());
+}
+
+// ---- several slots at once ----
+
+TEST_F(SaveDataFileTest, ReadOccupiedSlotsYieldsTheirRecordsTheFormationAndEveryFingerprint) {
+    std::vector<std::uint8_t> bytes = SaveFixture({{0, "first"}, {7, "seven"}, {255, "last"}});
+    const FormationTable formation = {0, 1, -1, 2, -1, 3, INT32_MIN, INT32_MAX, 255, -2, 0};
+    for (int i = 0; i < FormationCount; ++i)
+        StoreLE32(bytes.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(formation[i]));
+    const fs::path path = Save(bytes);
+
+    Buffers buffers;
+    ASSERT_EQ(ReadOccupiedSlots(run_, path, buffers.records, buffers.formation, &buffers.prints), FileError::None);
+    EXPECT_EQ(buffers.records,
+              (std::vector<SlotRecord>{{0, RecordAt(bytes, 0)}, {7, RecordAt(bytes, 7)}, {255, RecordAt(bytes, 255)}}));
+    EXPECT_EQ(buffers.formation, formation);
+    SlotFingerprints scanned{};
+    ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied, &scanned), FileError::None);
+    EXPECT_EQ(buffers.prints, scanned);
+    EXPECT_EQ(ReadAll(path), bytes);
+}
+
+TEST_F(SaveDataFileTest, WriteSlotsWritesEveryRecordAndTheFormationWhenGivenAndNoOtherByte) {
+    const std::vector<std::uint8_t> original = SaveFixture({{3, "A"}, {200, "B"}});
+    const SlotRecord records[] = {{255, PatternRecord(7)}, {3, PatternRecord(8)}};
+    const FormationTable table = {-1, 0x01020304, 0, 7, 8, 9, 10, 11, 12, 13, -1};
+    for (bool withFormation : {false, true}) {
+        SCOPED_TRACE(withFormation);
+        const fs::path path = Save(original);
+        ASSERT_EQ(WriteSlots(run_, path, records, withFormation ? &table : nullptr), FileError::None);
+        std::vector<std::uint8_t> expected = original;
+        for (const SlotRecord& r : records) PutRecord(expected, r.slot, r.record);
+        if (withFormation)
+            for (int i = 0; i < FormationCount; ++i)
+                StoreLE32(expected.data() + FormationOffset + 4 * i,
+                          static_cast<std::uint32_t>(table[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(ReadAll(path), expected);
+        EXPECT_FALSE(NeedsRecovery(path));
+    }
+}
+
+TEST_F(SaveDataFileTest, WriteSlotsWritesNothingWhenAnyOfItsSlotsChangedOnDisk) {
+    const std::vector<std::uint8_t> original = SaveFixture({{3, "A"}, {5, "C"}, {200, "B"}});
+    const fs::path path = Save(original);
+    Buffers buffers;
+    ASSERT_EQ(ReadOccupiedSlots(run_, path, buffers.records, buffers.formation, &buffers.prints), FileError::None);
+    const SlotRecord records[] = {{3, PatternRecord(8)}, {200, PatternRecord(9)}};
+    const FormationTable table = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+
+    std::vector<std::uint8_t> changed = original;
+    PutRecord(changed, 200, PatternRecord(10));
+    WriteAll(path, changed);
+    EXPECT_EQ(WriteSlots(run_, path, records, &table, &buffers.prints), FileError::ChangedOnDisk);
+    EXPECT_EQ(ReadAll(path), changed);
+
+    // A change to a slot the update leaves alone stops nothing.
+    changed = original;
+    PutRecord(changed, 5, PatternRecord(11));
+    WriteAll(path, changed);
+    ASSERT_EQ(WriteSlots(run_, path, records, &table, &buffers.prints), FileError::None);
+    EXPECT_EQ(RecordAt(ReadAll(path), 5), PatternRecord(11));
+    EXPECT_EQ(RecordAt(ReadAll(path), 200), PatternRecord(9));
+}
+
+TEST_F(SaveDataFileTest, WriteSlotsRefusesASlotTwiceOrOutOfRangeBeforeOpeningTheFile) {
+    const std::vector<std::uint8_t> original = SaveFixture({{3, "A"}});
+    const fs::path path = Save(original);
+    const SlotRecord twice[] = {{3, PatternRecord(8)}, {4, PatternRecord(9)}, {3, PatternRecord(10)}};
+    EXPECT_THROW(WriteSlots(run_, path, twice), std::invalid_argument);
+    const SlotRecord outside[] = {{3, PatternRecord(8)}, {256, PatternRecord(9)}};
+    EXPECT_THROW(WriteSlots(run_, path, outside), std::out_of_range);
+    EXPECT_EQ(ReadAll(path), original);
+    EXPECT_TRUE(run_.backedUp.empty());
 }
 
 }  // namespace
