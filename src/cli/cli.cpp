@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <set>
 
 #include "formats/char_diff.h"
 #include "formats/char_field_table.h"
@@ -29,9 +30,11 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kUsage =
     "usage: kova-cli list SAVE\n"
     "       kova-cli show SAVE SLOT\n"
+    "       kova-cli show SAVE --all\n"
     "       kova-cli swap SAVE SLOT_A SLOT_B\n"
     "       kova-cli formation SAVE [V0 ... V10]\n"
     "       kova-cli set SAVE SLOT [--recompute] FIELD=VALUE ...\n"
+    "       kova-cli apply SAVE PATCH.json [--recompute]\n"
     "       kova-cli items EXE [--offset T] [--unsealed]\n"
     "       kova-cli effects EXE [--offset T] [--unsealed]\n"
     "       kova-cli item EXE N [--offset T]\n"
@@ -42,8 +45,9 @@ constexpr const char* kUsage =
     "       kova-cli diff SAVE_A SAVE_B [--slot N] [--json]\n"
     "       kova-cli backups SAVE [--json]\n"
     "       kova-cli restore SAVE BACKUP\n"
-    "The writing commands (swap, formation with values, set, import, restore) first copy the save to\n"
-    "SAVE.YYYYMMDD-HHMMSS.bak beside it (the newest ten are kept); --no-backup leaves that out.\n"
+    "The writing commands (swap, formation with values, set, import, restore, apply) first copy the\n"
+    "save to SAVE.YYYYMMDD-HHMMSS.bak beside it (the newest ten are kept); --no-backup leaves that\n"
+    "out.\n"
     "SLOT is 0 to 255. Formation values are whole numbers: decimal within 32 bits or $ and up to\n"
     "eight hexadecimal digits (12, -3, $1F, $FFFFFFFF).\n"
     "set: FIELD is a name that show prints, with [i] for an element of a list (Fame[3],\n"
@@ -55,7 +59,10 @@ constexpr const char* kUsage =
     "slot that differ, and the formation values (left out with --slot); exit 0 when the tables\n"
     "are the same, 1 when they differ, 2 on trouble. backups: the copies beside the save, newest\n"
     "first, with the slots and the formation in which each differs from it. restore: writes back\n"
-    "the slots and the formation in which BACKUP differs; every other byte of SAVE stays.\n";
+    "the slots and the formation in which BACKUP differs; every other byte of SAVE stays.\n"
+    "show --all: {\"slots\": {\"SLOT\": what show SAVE SLOT prints, ...}, \"formation\": [11 values]}.\n"
+    "apply: writes any part of that form (occupied slots only) in one update, with one copy of\n"
+    "the save first like the other writing commands; nothing at all on any wrong key or value.\n";
 
 struct UsageError {
     std::string message;
@@ -301,6 +308,278 @@ int Set(SaveRun& run, const std::filesystem::path& save, int slot, const std::ve
     if (recompute) RecomputeDerived(record);
     if (FileError e = WriteSlot(run, save, slot, record, {}, asRead); e != FileError::None)
         return Failure(err, "set", save, e, where);
+    return 0;
+}
+
+// Every occupied slot as show prints it, by slot number, and the formation, from one read.
+int ShowAll(SaveRun& run, const std::filesystem::path& save, std::ostream& out, std::ostream& err) {
+    std::vector<SlotRecord> occupied;
+    FormationTable formation{};
+    if (FileError e = ReadOccupiedSlots(run, save, occupied, formation); e != FileError::None)
+        return Failure(err, "show", save, e);
+    Json slots = Json::object();
+    for (const SlotRecord& entry : occupied) slots[std::to_string(entry.slot)] = CharJson(entry.record);
+    Json j = Json::object();
+    j["slots"] = std::move(slots);
+    j["formation"] = formation;
+    out << j.dump(2) << '\n';
+    return 0;
+}
+
+// One value of a patch, checked against the field tables before the save is opened.
+struct PatchValue {
+    const CharField* field = nullptr;
+    int index = 0;
+    const ItemField* itemField = nullptr;  // a field of held item `index`
+    std::int32_t number = 0;
+    std::string text;  // CP932
+    // A text as given; one CP932 cannot hold is refused unless it is what show prints now.
+    std::string utf8;
+    bool holdable = true;
+    std::string where;
+};
+
+struct SlotPatch {
+    int slot;
+    std::vector<PatchValue> values;
+};
+
+struct Patch {
+    std::vector<SlotPatch> slots;
+    std::optional<FormationTable> formation;
+};
+
+// A text or key of the patch quoted in the one line of an error.
+std::string Quoted(const std::string& utf8) { return "'" + EscapedControls(utf8) + "'"; }
+
+[[noreturn]] void PatchError(const std::string& where, const std::string& what) {
+    throw CallError{"apply: " + where + ": " + what};
+}
+
+std::int32_t PatchNumber(const Json& value, const std::string& where, bool byte = false) {
+    // show prints every number as a signed 32-bit value; a float or a bool is not one.
+    const bool whole = value.is_number_integer();
+    const std::int64_t number =
+        !whole ? 0
+        : value.is_number_unsigned()
+            ? static_cast<std::int64_t>(std::min<std::uint64_t>(value.get<std::uint64_t>(), UINT32_MAX + 1ull))
+            : value.get<std::int64_t>();
+    if (byte && (!whole || number < 0 || number > 255)) PatchError(where, value.dump() + " is not a byte (0 to 255)");
+    if (!whole || number < INT32_MIN || number > INT32_MAX)
+        PatchError(where, value.dump() + " is not a whole number within 32 bits");
+    return static_cast<std::int32_t>(number);
+}
+
+void PatchText(const Json& value, const std::string& where, std::size_t size, PatchValue& v) {
+    if (!value.is_string()) PatchError(where, value.dump() + " is not a text");
+    v.utf8 = value.get<std::string>();
+    v.where = where;
+    std::optional<std::string> bytes = Utf8ToCp932(v.utf8);
+    // Bytes that are not CP932 are shown as U+FFFD: such a text can only be left as it is.
+    v.holdable = bytes.has_value();
+    if (!bytes) return;
+    // A zero ends the text: what follows it would be lost.
+    if (bytes->find('\0') != std::string::npos) PatchError(where, "a text holds no zero character");
+    if (bytes->size() > size)
+        PatchError(where, FormatText("%s takes %d bytes; the field holds %d",
+                                     {Quoted(v.utf8), static_cast<int>(bytes->size()), static_cast<int>(size)}));
+    v.text = *bytes;
+}
+
+const Json& PatchList(const Json& value, const std::string& where, std::size_t count, const std::string& of) {
+    if (!value.is_array() || value.size() != count)
+        PatchError(where, FormatText("must be a list of %d %s", {static_cast<int>(count), of}));
+    return value;
+}
+
+// A held item: any of the fields show prints for it, by name.
+void ParseItem(const Json& value, const std::string& where, int index, std::vector<PatchValue>& values) {
+    if (!value.is_object()) PatchError(where, "must be an object of item fields");
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        const auto& table = ItemFieldTable();
+        auto field = std::find_if(table.begin(), table.end(), [&](const ItemField& f) { return f.name == it.key(); });
+        if (field == table.end()) PatchError(where, "unknown item field " + Quoted(it.key()));
+        const std::string at = where + "." + it.key();
+        PatchValue v;
+        v.field = &char_field::Held;
+        v.index = index;
+        v.itemField = &*field;
+        // The whole 24 bytes: a name read without its zero, as show prints it, comes back.
+        if (field->kind == ItemFieldKind::Text)
+            PatchText(it.value(), at, ItemRecord::NameSize, v);
+        else
+            v.number = PatchNumber(it.value(), at);
+        values.push_back(std::move(v));
+    }
+}
+
+// One element of a field, `where` naming it as set would ("Fame[3]").
+void ParseElement(const CharField& field, int index, const Json& value, const std::string& where,
+                  std::vector<PatchValue>& values) {
+    if (field.kind == CharFieldKind::Item) return ParseItem(value, where, index, values);
+    PatchValue v;
+    v.field = &field;
+    v.index = index;
+    if (field.kind == CharFieldKind::Text)
+        PatchText(value, where, field.size, v);
+    else
+        v.number = PatchNumber(value, where, field.kind == CharFieldKind::Byte);
+    values.push_back(std::move(v));
+}
+
+// A field as CharJson prints it: a list whole, the grid as its columns.
+void ParseField(const CharField& field, const Json& value, const std::string& where, std::vector<PatchValue>& values) {
+    const std::string name = where + std::string(field.name);
+    if (!field.IsArray()) return ParseElement(field, 0, value, name, values);
+    const int rows = field.count / field.columns;
+    const std::string of = field.kind == CharFieldKind::Item ? "items" : "numbers";
+    if (field.columns == 1) {
+        PatchList(value, name, static_cast<std::size_t>(field.count), of);
+        for (int i = 0; i < field.count; ++i)
+            ParseElement(field, i, value[static_cast<std::size_t>(i)], FormatText("%s[%d]", {name, i}), values);
+        return;
+    }
+    PatchList(value, name, static_cast<std::size_t>(field.columns), FormatText("columns of %d %s", {rows, of}));
+    for (int column = 0; column < field.columns; ++column) {
+        const std::string columnName = FormatText("%s[%d]", {name, column});
+        const Json& cells =
+            PatchList(value[static_cast<std::size_t>(column)], columnName, static_cast<std::size_t>(rows), of);
+        for (int row = 0; row < rows; ++row)
+            ParseElement(field, column * rows + row, cells[static_cast<std::size_t>(row)],
+                         FormatText("%s[%d]", {columnName, row}), values);
+    }
+}
+
+// A slot's key as show --all prints it: its number in decimal.
+int PatchSlot(const std::string& key) {
+    const bool decimal = !key.empty() && key.size() <= 3 && key.find_first_not_of("0123456789") == std::string::npos;
+    if (!decimal || !IsSlotNumber(std::stoi(key)))
+        throw CallError{"apply: " + Quoted(key) + " is not a slot number (0 to 255)"};
+    return std::stoi(key);
+}
+
+Patch ParsePatch(const std::string& text) {
+    // Of a key given twice the parser keeps one silently; a patch says each thing once.
+    std::vector<std::set<std::string>> keys;
+    auto once = [&keys](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) keys.emplace_back();
+        if (event == Json::parse_event_t::object_end) keys.pop_back();
+        if (event == Json::parse_event_t::key && !keys.back().insert(parsed.get<std::string>()).second)
+            throw CallError{"apply: the key " + Quoted(parsed.get<std::string>()) + " is given twice in one object"};
+        return true;
+    };
+    Json j;
+    try {
+        j = Json::parse(text, once);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        throw CallError{"apply: not JSON: " + what.substr(what.find(']') + 2)};
+    }
+    if (!j.is_object()) throw CallError{"apply: the patch must be an object of \"slots\" and \"formation\""};
+    Patch patch;
+    std::set<int> seen;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "formation") {
+            const Json& list = PatchList(it.value(), "formation", FormationCount, "numbers");
+            FormationTable table{};
+            for (int i = 0; i < FormationCount; ++i)
+                table[static_cast<std::size_t>(i)] =
+                    PatchNumber(list[static_cast<std::size_t>(i)], FormatText("formation[%d]", {i}));
+            patch.formation = table;
+        } else if (it.key() == "slots") {
+            if (!it.value().is_object()) PatchError("slots", "must be an object of slots by number");
+            for (auto s = it.value().begin(); s != it.value().end(); ++s) {
+                const int slot = PatchSlot(s.key());
+                const std::string where = FormatText("slot %d", {slot});
+                if (!seen.insert(slot).second) PatchError(where, "given twice");
+                if (!s.value().is_object()) PatchError(where, "must be an object of fields");
+                SlotPatch slotPatch{slot, {}};
+                for (auto f = s.value().begin(); f != s.value().end(); ++f) {
+                    const CharField* field = FindCharField(f.key());
+                    if (!field) PatchError(where, "unknown field " + Quoted(f.key()));
+                    ParseField(*field, f.value(), where + ": ", slotPatch.values);
+                }
+                patch.slots.push_back(std::move(slotPatch));
+            }
+        } else {
+            throw CallError{"apply: unknown key " + Quoted(it.key()) + " (a patch holds \"slots\" and \"formation\")"};
+        }
+    }
+    return patch;
+}
+
+// A text is stored only when it differs from what show prints now, so a patch made from show
+// keeps the bytes of the texts it leaves alone, CP932 or not; a changed text CP932 cannot
+// hold is refused here, before anything is written.
+bool LeftAsIs(const PatchValue& v, const std::string& now) {
+    if (Cp932ToUtf8(now) == v.utf8) return true;
+    if (!v.holdable) PatchError(v.where, Quoted(v.utf8) + " has a character Shift-JIS cannot hold");
+    return false;
+}
+
+void Store(CharRecord& record, const PatchValue& v) {
+    if (v.itemField) {
+        ItemRecord item = record.Held(v.index + 1);
+        if (v.itemField->kind != ItemFieldKind::Text)
+            item.SetWord(v.itemField->word, v.number);
+        else if (!LeftAsIs(v, item.ItemName()))
+            item.SetTextAt(ItemRecord::NameOffset, ItemRecord::NameSize, v.text);
+        record.SetHeld(v.index + 1, item);
+    } else if (v.field->kind == CharFieldKind::Text) {
+        if (!LeftAsIs(v, v.field->Text(record))) v.field->SetText(record, v.text);
+    } else {
+        v.field->SetNumber(record, v.number, v.index);
+    }
+}
+
+int Apply(SaveRun& run, const std::vector<std::string>& args, std::ostream& err) {
+    bool recompute = false;
+    std::vector<std::string> operands;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--recompute")
+            recompute = true;
+        else if (args[i].starts_with("--"))
+            throw UsageError{"'" + args[i] + "' is not an option of apply"};
+        else
+            operands.push_back(args[i]);
+    }
+    if (operands.size() != 2) throw UsageError{"apply takes the save and the patch"};
+    const std::filesystem::path save = PathFromUtf8(operands[0]), patchPath = PathFromUtf8(operands[1]);
+
+    std::string text;
+    {
+        LockedFile file;
+        FileError e = file.Open(patchPath, OpenMode::Read);
+        if (e == FileError::None) {
+            text.resize(static_cast<std::size_t>(file.Size()));
+            e = file.ReadExact(0, {reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
+        }
+        if (e != FileError::None) return Failure(err, "apply", patchPath, e, {}, false);
+    }
+    const Patch patch = ParsePatch(text);
+
+    std::vector<SlotRecord> occupied;
+    FormationTable formation{};
+    SlotFingerprints asRead{};
+    if (FileError e = ReadOccupiedSlots(run, save, occupied, formation, &asRead); e != FileError::None)
+        return Failure(err, "apply", save, e);
+    std::vector<SlotRecord> records;
+    for (const SlotPatch& slotPatch : patch.slots) {
+        auto found = std::find_if(occupied.begin(), occupied.end(), [&](const SlotRecord& r) {
+            return r.slot == slotPatch.slot;
+        });
+        if (found == occupied.end()) PatchError(FormatText("slot %d", {slotPatch.slot}), "the slot is empty");
+        CharRecord record = found->record;
+        for (const PatchValue& v : slotPatch.values) Store(record, v);
+        if (recompute) RecomputeDerived(record);
+        records.push_back({slotPatch.slot, record});
+    }
+    if (records.empty() && !patch.formation) return 0;
+    // Between the read and the write the file is not locked: a slot another program wrote
+    // meanwhile stops the whole patch.
+    if (FileError e = WriteSlots(run, save, records, patch.formation ? &*patch.formation : nullptr, &asRead);
+        e != FileError::None)
+        return Failure(err, "apply", save, e);
     return 0;
 }
 
@@ -614,6 +893,7 @@ bool IsWritingCommand(const std::vector<std::string>& args) {
     if (args.empty()) return false;
     const std::string& command = args[0];
     return command == "swap" || command == "set" || command == "import" || command == "restore" ||
+           command == "apply" ||
            (command == "formation" && args.size() > 2);
 }
 
@@ -638,6 +918,7 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
             return List(run, PathFromUtf8(args[1]), out, err);
         }
         if (command == "show") {
+            if (args.size() == 3 && args[2] == "--all") return ShowAll(run, PathFromUtf8(args[1]), out, err);
             expect(3);
             return Show(run, PathFromUtf8(args[1]), ParseSlot(args[2]), out, err);
         }
@@ -656,6 +937,7 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
             return Set(run, PathFromUtf8(args[1]), ParseSlot(args[2]),
                        std::vector<std::string>(args.begin() + 3, args.end()), err);
         }
+        if (command == "apply") return Apply(run, args, err);
         if (command == "items" || command == "effects" || command == "scan") {
             if (args.size() < 2) throw UsageError{command + " takes the executable"};
             TableOptions options = ParseTableOptions(command, args, 2, command != "scan");
