@@ -116,12 +116,18 @@ def read(path):
         return f.read()
 
 
+# Three slots and the formation in one update, each value other than the demo's.
+PATCH = ('{"slots": {"0": {"Gold": 1}, "7": {"Name": "ミレーユ", "Fame": [' + ",".join(["9"] * 17) + ']}, '
+         '"255": {"Age": 99}}, "formation": [5, -4, 31, 7, 8, -3, 42, 2147483647, -2147483648, 6, 9]}')
+
+
 class Command:
     def __init__(self, name, args):
-        self.name, self.args = name, args  # SAVE and CHR stand for the case's files
+        self.name, self.args = name, args  # SAVE, CHR and PATCH stand for the case's files
 
     def argv(self, cli, save, chr_file, extra=()):
-        return [cli] + [save if a == "SAVE" else chr_file if a == "CHR" else a for a in self.args] + list(extra)
+        files = {"SAVE": save, "CHR": chr_file, "PATCH": os.path.join(os.path.dirname(save), "patch.json")}
+        return [cli] + [files.get(a, a) for a in self.args] + list(extra)
 
 
 COMMANDS = [
@@ -132,6 +138,7 @@ COMMANDS = [
     Command("set", ["set", "SAVE", "3", "Name=ミレーユ", "Gold=5000"]),
     # Slot 7's character exported, into the empty slot 4.
     Command("import", ["import", "SAVE", "4", "CHR"]),
+    Command("apply", ["apply", "SAVE", "PATCH"]),
 ]
 
 
@@ -176,6 +183,8 @@ class Suite:
             f.write(self.original if data is None else data)
         chr_file = os.path.join(folder, "in.chr")
         shutil.copyfile(self.chr_source, chr_file)
+        with open(os.path.join(folder, "patch.json"), "w", encoding="utf-8") as f:
+            f.write(PATCH)
         return folder, save, chr_file
 
     def listing(self, save):
@@ -223,7 +232,7 @@ class Suite:
                     problems.append(f"--no-backup made {backups}")
             elif len(backups) != 1 or read(os.path.join(folder, backups[0])) != self.original:
                 problems.append(f"one backup equal to the save before the run expected, found {backups}")
-            leftovers = sorted(set(os.listdir(folder)) - {"demo.lde", "in.chr"} - set(backups))
+            leftovers = sorted(set(os.listdir(folder)) - {"demo.lde", "in.chr", "patch.json"} - set(backups))
             if leftovers:
                 problems.append(f"left {leftovers}")
             for problem in problems:
