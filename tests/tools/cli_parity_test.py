@@ -54,6 +54,7 @@ EXE = "{D}lde.exe"
 CHR = "{D}キャラ ①.chr"
 OUT = "{D}書き出し ①.chr"
 MISSING = "{D}無い ①.lde"
+PATCH = "{D}パッチ ①.json"
 
 STAMP = re.compile(r"\.(\d{8}-\d{6})(?:-(\d+))?\.bak$")
 PROFILE_DATE = re.compile(rb'("Date": ")([^"]*)(")')
@@ -225,6 +226,13 @@ def cases(sides, hold):
                     f.write(data)
         return before
 
+    def put_patch(text):
+        def before():
+            for side in sides:
+                with open(os.path.join(side.folder, "パッチ ①.json"), "w", encoding="utf-8") as f:
+                    f.write(text)
+        return before
+
     def remove_journal():
         for side in sides:
             os.remove(os.path.join(side.folder, "セーブ_Ä 1.lde.kova-journal"))
@@ -268,6 +276,19 @@ def cases(sides, hold):
         Case("set, an empty slot", ["set", SAVE, "4", "Gold=1"]),
         Case("set without a value", ["set", SAVE, "3"]),
         Case("set, Unix path", ["set", SAVE, "7", "Gold=$FFFFFFFF"], unix=True),
+        Case("show --all", ["show", SAVE, "--all"]),
+        Case("apply slots and the formation",
+             ["apply", SAVE, PATCH, "--recompute"],
+             before=put_patch('{"slots": {"3": {"Name": "ミナ①", "Gold": 7}, "255": {"Ability": '
+                              '[[18, 5, 7, 1], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]]}}, '
+                              '"formation": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]}')),
+        Case("show --all after apply", ["show", SAVE, "--all"]),
+        Case("apply, an unknown field", ["apply", SAVE, PATCH], before=put_patch('{"slots": {"7": {"Goldd": 1}}}')),
+        Case("apply, a character Shift-JIS cannot hold", ["apply", SAVE, PATCH],
+             before=put_patch('{"slots": {"3": {"Name": "Ä"}}}')),
+        Case("apply, an empty slot", ["apply", SAVE, PATCH], before=put_patch('{"slots": {"4": {"Gold": 1}}}')),
+        Case("apply, not JSON", ["apply", SAVE, PATCH], before=put_patch('{"slots": ')),
+        Case("apply a missing patch", ["apply", SAVE, "{D}無い.json"]),
         Case("items", ["items", EXE]),
         Case("items --unsealed", ["items", EXE, "--unsealed"]),
         Case("effects", ["effects", EXE]),
