@@ -151,6 +151,12 @@ const std::vector<Update>& Updates() {
          [](SaveRun& r, const fs::path& p) {
              return WriteFormation(r, p, FormationTable{-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
          }},
+        {"slots and formation",
+         [](SaveRun& r, const fs::path& p) {
+             const SlotRecord records[] = {{250, PatternRecord(78)}, {5, PatternRecord(79)}, {9, PatternRecord(80)}};
+             const FormationTable formation{-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+             return WriteSlots(r, p, records, &formation);
+         }},
     };
     return updates;
 }
