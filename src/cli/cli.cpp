@@ -892,8 +892,7 @@ int Restore(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
 bool IsWritingCommand(const std::vector<std::string>& args) {
     if (args.empty()) return false;
     const std::string& command = args[0];
-    return command == "swap" || command == "set" || command == "import" || command == "restore" ||
-           command == "apply" ||
+    return command == "swap" || command == "set" || command == "import" || command == "restore" || command == "apply" ||
            (command == "formation" && args.size() > 2);
 }
 
