@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/save_data_file.h"
+#include "main_window/write_back_details.h"
 #include "pages_fixture.h"
 #include "storage/fault_plan.h"
 #include "storage/save_backup.h"
@@ -129,6 +130,42 @@ TEST_F(WriteBackTest, TheQuestionsDetailsNameEachChangeInThePagesWords) {
         FormatText("%d", {char_field::Gold.Number(inFile)}) + Cp932(" → 5000\r\n好感度 012 ケン: 40 → 41");
     EXPECT_EQ(asked[0].message.details, expected);
     EXPECT_TRUE(FileIs(original));  // cancelled: nothing written
+}
+
+// The wording of each kind of change: another item in a held place by its names, a field of
+// the same item by its label, an equipment place, a mate by name, a list by its entry, and the
+// bytes no field shows, counted.
+TEST(WriteBackDetailsTest, WordsEachKindOfChangeAsThePagesShowIt) {
+    CharRecord before;
+    ItemRecord sword;
+    sword.SetItemNumber(7);
+    sword.SetItemName(Cp932("ロングソード"));
+    before.SetHeld(1, sword);
+    ItemRecord empty;
+    empty.SetItemNumber(-1);
+    before.SetHeld(3, empty);
+    char_field::Mate.SetNumber(before, -1);
+    char_field::Sex.SetNumber(before, 0);
+    char_field::Equip.SetNumber(before, -1, 0);  // weapon: nothing
+
+    CharRecord after = before;
+    after.SetHeld(3, sword);
+    ItemRecord sharper = sword;
+    sharper.SetWord(22, 10);  // ItemAttack
+    after.SetHeld(1, sharper);
+    char_field::Equip.SetNumber(after, 2, 0);  // weapon: held item 3
+    char_field::Mate.SetNumber(after, 12);
+    char_field::Sex.SetNumber(after, 1);
+    after.bytes()[6100] ^= 0xFF;  // beyond every field
+
+    const std::string details = WriteBackDetails(before, after, [](int slot) -> std::optional<std::string> {
+        if (slot == 12) return Cp932("ケン");
+        return std::nullopt;
+    });
+    EXPECT_EQ(details,
+              Cp932("性別: 男 → 女\r\n配偶者: [配偶者なし] → ケン\r\n持ち物 1 攻撃力: 0 → 10\r\n"
+                    "持ち物 3: [なし] → ロングソード\r\n装備 武: 装備しない → ロングソード\r\nその他 1 バイト"));
+    EXPECT_EQ(WriteBackDetails(before, before, [](int) { return std::nullopt; }), "");
 }
 
 TEST_F(WriteBackTest, ASteppedLikeValueReachesTheFile) {
