@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli_runner.h"
 #include "demo_data.h"
 #include "formats/char_rules.h"
 #include "formats/save_data_file.h"
@@ -31,16 +32,9 @@ using test::RecordAt;
 using test::SaveFixture;
 using test::WriteAll;
 
-struct Result {
-    int code;
-    std::string out, err;
-};
+using Result = test::CliResult;
 
-Result Cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+Result Cli(const std::vector<std::string>& args) { return test::RunCliCaught(args); }
 
 std::vector<std::string> Keys(const Json& object) {
     std::vector<std::string> keys;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli_runner.h"
 #include "demo_data.h"
 #include "formats/character_file.h"
 #include "formats/item_record.h"
@@ -39,16 +40,9 @@ using test::SaveFixture;
 using test::TempDir;
 using test::WriteAll;
 
-struct Result {
-    int code;
-    std::string out, err;
-};
+using Result = test::CliResult;
 
-Result Cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+Result Cli(const std::vector<std::string>& args) { return test::RunCliCaught(args); }
 
 // Each call is refused with the usage on stderr, exit 2 and nothing on stdout.
 void ExpectUsageErrors(const std::vector<std::vector<std::string>>& calls) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli_runner.h"
 #include "formats/save_data_file.h"
 #include "storage/little_endian.h"
 #include "storage/save_backup.h"
@@ -30,16 +31,9 @@ using test::RecordAt;
 using test::SaveFixture;
 using test::WriteAll;
 
-struct Result {
-    int code;
-    std::string out, err;
-};
+using Result = test::CliResult;
 
-Result Cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+Result Cli(const std::vector<std::string>& args) { return test::RunCliCaught(args); }
 
 void SetHeld(CharRecord& r, int k, const std::function<void(ItemRecord&)>& change) {
     ItemRecord item = r.Held(k);
