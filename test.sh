@@ -11,4 +11,5 @@ cmake --build --preset dev
 # Qt and fontconfig keep caches for the process' life; leak reports there are not ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-ctest --preset dev -j2
+# Three at once on two cores: the X session test spends most of its time waiting on the window.
+ctest --preset dev -j3
