@@ -4,6 +4,7 @@
 #include "main_window/char_list.h"
 #include "main_window/derived_values.h"
 #include "main_window/held_items.h"
+#include "main_window/page_words.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 #include "text/number_text.h"
@@ -102,10 +103,8 @@ void CharPages::BindPageFields() {
 }
 
 void CharPages::LabelAbilityGrid() {
-    static const char* const kColumns[] = {"値", "経験", "余地", "素質", "限界", "修正"};
-    static const char* const kRows[] = {"筋力", "知性", "敏捷", "魅力"};
-    for (int c = 1; c <= 6; ++c) SGProp.SetCell(c, 0, Cp932(kColumns[c - 1]));
-    for (int r = 1; r <= 4; ++r) SGProp.SetCell(0, r, Cp932(kRows[r - 1]));
+    for (int c = 1; c <= 6; ++c) SGProp.SetCell(c, 0, Cp932(kAbilityColumns[static_cast<std::size_t>(c - 1)]));
+    for (int r = 1; r <= 4; ++r) SGProp.SetCell(0, r, Cp932(kAbilityRows[static_cast<std::size_t>(r - 1)]));
 }
 
 const std::string& CharPages::ShownName() const { return Label28.caption(); }

@@ -3,6 +3,7 @@
 #include "formats/item_table_file.h"
 #include "kova_version.h"
 #include "main_window/form1.h"
+#include "main_window/page_words.h"
 #include "text/cp932.h"
 
 namespace kova {
@@ -168,7 +169,6 @@ void TForm1::BuildBelongingsPage() {
     ui::Control* page = PageBelongings;
     LBHold = &Add<ui::ListBox>("LBHold", page, ui::Rect{12, 4, 209, 201});
     const char* names[] = {"CBWeapon", "CBShield", "CBHelmet", "CBArmour", "CBMisc"};
-    const char* captions[] = {"武", "盾", "兜", "鎧", "他"};
     std::array<ui::ComboBox*, 5> lists{};
     for (int i = 0; i < 5; ++i) {
         lists[static_cast<std::size_t>(i)] = &Add<ui::ComboBox>(names[i], page, ui::Rect{76, 208 + 20 * i, 145, 20});
@@ -180,7 +180,7 @@ void TForm1::BuildBelongingsPage() {
     CBArmour = lists[3];
     CBMisc = lists[4];
     AddLabel(page, "装備：", 12, 212);
-    for (int i = 0; i < 5; ++i) AddLabel(page, captions[i], 52, 212 + 20 * i);
+    for (int i = 0; i < 5; ++i) AddLabel(page, kEquipPlaces[static_cast<std::size_t>(i)], 52, 212 + 20 * i);
 }
 
 void TForm1::BuildRelationsPage() {

@@ -9,6 +9,7 @@
 #include "formats/char_diff.h"
 #include "formats/item_field_table.h"
 #include "formats/value_tables.h"
+#include "main_window/page_words.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 
@@ -65,9 +66,6 @@ constexpr FieldWords kFieldWords[] = {
     {"Party", "パーティー"},
     {"Fame", "知名度"},
 };
-constexpr std::array<const char*, 5> kEquipPlaces = {"武", "盾", "兜", "鎧", "他"};
-constexpr std::array<const char*, 6> kAbilityColumns = {"値", "経験", "余地", "素質", "限界", "修正"};
-constexpr std::array<const char*, 4> kAbilityRows = {"筋力", "知性", "敏捷", "魅力"};
 
 std::string WordsOf(const CharField& field) {
     for (const FieldWords& entry : kFieldWords)
