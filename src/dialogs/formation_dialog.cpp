@@ -1,8 +1,10 @@
 #include "dialogs/formation_dialog.h"
 
+#include <algorithm>
+
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/window_messages.h"
-#include "formats/save_data_file.h"
+#include "formats/char_diff.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 #include "text/number_text.h"
@@ -65,11 +67,37 @@ bool TForm5::BBApplyClick() {
     }
     FormationTable table{};
     for (int i = 0; i < FormationCount; ++i) table[static_cast<std::size_t>(i)] = TextToInt(SGForm->Cell(1, i));
+    if (!ConfirmWrite(table)) return false;
     if (FileError error = WriteFormation(state_.Saves, state_.SaveDataPath, table); error != FileError::None) {
         ReportNotWritten(desktop(), error);
         return false;
     }
     return true;
+}
+
+bool TForm5::ConfirmWrite(const FormationTable& table) {
+    FormationTable inFile{};
+    // A table that cannot be read cannot be written either: the write says why.
+    if (ReadFormation(state_.Saves, state_.SaveDataPath, inFile) != FileError::None) return true;
+    // The same 44 bytes again change nothing worth a question.
+    if (DiffFormation(inFile, table).empty()) return true;
+    return ui::AskOkCancel(desktop(), Cp932("フォーメーションを書き込んでよろしいですか？"), kInformation,
+                           ui::MessageButton::OK, ui::MessageIcon::Information, ChangeDetails(inFile, table));
+}
+
+// "前列 左: 3 → 4", one line per value that changes; a label that two rows carry gets its row.
+std::string TForm5::ChangeDetails(const FormationTable& inFile, const FormationTable& table) const {
+    const std::vector<std::string> labels = LBFormCaption->Entries();
+    std::string details;
+    for (int row : DiffFormation(inFile, table)) {
+        const std::string& label = labels[static_cast<std::size_t>(row)];
+        std::string line = label;
+        if (std::count(labels.begin(), labels.end(), label) > 1) line += FormatText(" (%d)", {row});
+        line += ": " + FormatText("%d", {inFile[static_cast<std::size_t>(row)]}) + Cp932(" → ") +
+                FormatText("%d", {table[static_cast<std::size_t>(row)]});
+        details += (details.empty() ? "" : "\r\n") + line;
+    }
+    return details;
 }
 
 void TForm5::BBOkClick() {

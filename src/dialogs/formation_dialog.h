@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs/app_state.h"
+#include "formats/save_data_file.h"
 #include "ui/form.h"
 
 namespace kova {
@@ -13,7 +14,7 @@ public:
 
     void FormCreate() {}
     void FormShow();
-    // False, after telling the user why, when the values could not be written.
+    // False when the values were not written: the user was told why, or cancelled the question.
     bool BBApplyClick();
     void BBOkClick();
     void BBCancelClick();
@@ -25,6 +26,10 @@ public:
     ui::Button* BBApply;
 
 private:
+    // Asks before a write that changes the table, with the values that change as its details.
+    bool ConfirmWrite(const FormationTable& table);
+    std::string ChangeDetails(const FormationTable& inFile, const FormationTable& table) const;
+
     AppState& state_;
     // The file the grid's values were read from; they are written into no other.
     std::filesystem::path filledFrom_;

@@ -6,8 +6,20 @@
 #include "main_window/dialog_links.h"
 #include "main_window/item_table_page.h"
 #include "text/cp932.h"
+#include "text/format_text.h"
 
 namespace kova {
+namespace {
+
+// Which two characters traded places: "スロット 003: アリス → ジン", one line per slot.
+std::string ExchangeDetails(int a, const CharRecord& nowInA, int b, const CharRecord& nowInB) {
+    auto line = [](int slot, const CharRecord& before, const CharRecord& after) {
+        return Cp932("スロット ") + FormatText("%0.3d", {slot}) + ": " + before.Name() + Cp932(" → ") + after.Name();
+    };
+    return line(a, nowInB, nowInA) + "\r\n" + line(b, nowInA, nowInB);
+}
+
+}  // namespace
 
 KeepList::KeepList(const KeepListControls& controls, AppState& state, ui::Desktop& desktop, CharList& charList,
                    const ItemTablePage& itemTable, DialogLinks& dialogs)
@@ -50,6 +62,7 @@ void KeepList::MExchangeClick() {
         ReportNotWritten(desktop_, error);
         return;
     }
+    const std::string details = ExchangeDetails(a, state_.SwapChar, b, state_.ScratchChar);
     state_.SlotsAsRead[static_cast<std::size_t>(a)] = FingerprintOf(state_.SwapChar);
     state_.SlotsAsRead[static_cast<std::size_t>(b)] = FingerprintOf(state_.ScratchChar);
     // The record being edited has moved to the other slot: until a load succeeds it stands for none.
@@ -64,7 +77,8 @@ void KeepList::MExchangeClick() {
     LBKeep.EndUpdate();
     charList_.SelectSlot(a);
     LBKeep.SetItemIndex(kept);
-    ui::Inform(desktop_, Cp932("キャラクタデータを交換しました\r\n(ｷｬﾗ書戻は必要ありません)"), kInformation);
+    ui::Inform(desktop_, Cp932("キャラクタデータを交換しました\r\n(ｷｬﾗ書戻は必要ありません)"), kInformation,
+               ui::MessageIcon::Information, details);
 }
 
 void KeepList::LBCharListMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at) {

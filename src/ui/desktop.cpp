@@ -12,8 +12,9 @@ MessageButton AnswerWhenClosed(const MessageRequest& request) {
     return buttons.empty() ? MessageButton::OK : buttons.front();
 }
 
-void Inform(Desktop& desktop, std::string text, std::string caption, MessageIcon icon) {
-    desktop.ShowMessage({std::move(text), std::move(caption), icon, {MessageButton::OK}, MessageButton::OK});
+void Inform(Desktop& desktop, std::string text, std::string caption, MessageIcon icon, std::string details) {
+    desktop.ShowMessage(
+        {std::move(text), std::move(caption), icon, {MessageButton::OK}, MessageButton::OK, std::move(details)});
 }
 
 bool AskOkCancel(Desktop& desktop, std::string text, std::string caption, MessageButton defaultButton, MessageIcon icon,

@@ -79,7 +79,8 @@ public:
 };
 
 // Shows an OK message or an OK/Cancel question; true on OK.
-void Inform(Desktop& desktop, std::string text, std::string caption, MessageIcon icon = MessageIcon::Information);
+void Inform(Desktop& desktop, std::string text, std::string caption, MessageIcon icon = MessageIcon::Information,
+            std::string details = {});
 bool AskOkCancel(Desktop& desktop, std::string text, std::string caption, MessageButton defaultButton,
                  MessageIcon icon = MessageIcon::Information, std::string details = {});
 

@@ -1,6 +1,6 @@
 // The formation dialog TForm5: filled from the open file each time it is shown, written back
-// cell by cell by the number rule, and what it tells the user when the table cannot be
-// written.
+// cell by cell by the number rule after a question that shows the values that change, and what
+// it tells the user when the table cannot be written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "dialogs/formation_dialog.h"
 #include "formats/save_data_file.h"
 #include "harness.h"
+#include "pages_fixture.h"
 #include "storage/little_endian.h"
 #include "support/fixtures.h"
 #include "text/cp932.h"
@@ -37,6 +38,11 @@ std::vector<std::uint8_t> WithFormation(std::vector<std::uint8_t> file, const Fo
     for (std::size_t i = 0; i < table.size(); ++i)
         StoreLE32(file.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(table[i]));
     return file;
+}
+
+::testing::AssertionResult IsFormationQuestion(const ui::Question& q) {
+    return IsMessageBox(q, Cp932("フォーメーションを書き込んでよろしいですか？"), "Information",
+                        ui::MessageIcon::Information, {MessageButton::OK, MessageButton::Cancel}, MessageButton::OK);
 }
 
 std::vector<std::string> Column(const ui::StringGrid& grid, int col) {
@@ -93,9 +99,12 @@ TEST_F(FormationTest, ApplyWritesEveryCellByTheNumberRule) {
         if (cells[row].text) Type(row, cells[row].text);  // row 9 stays as shown
         expected[static_cast<std::size_t>(row)] = cells[row].stored;
     }
+    desktop.AnswerMessage(MessageButton::OK);
     Dialog().BBApply->userClick();
 
-    EXPECT_THAT(Asked(), IsEmpty());
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsFormationQuestion(asked[0]));
     EXPECT_TRUE(Dialog().visible());
     const std::vector<std::uint8_t> after = ReadAll(state.SaveDataPath);
     EXPECT_TRUE(after == WithFormation(original, expected)) << "the table's 44 bytes alone";
@@ -103,14 +112,60 @@ TEST_F(FormationTest, ApplyWritesEveryCellByTheNumberRule) {
               (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
-// The table changes behind the dialog: an apply with nothing typed writes back all 11 values
-// shown, not only those typed.
+// An apply with nothing typed writes back all 11 values shown, not only those typed: without a
+// question while they are the file's, and asking with all of them once the table changed
+// behind the dialog.
 TEST_F(FormationTest, ApplyWithUnchangedCellsRewritesTheWhole44Bytes) {
     ShowDialog();
-    WriteAll(state.SaveDataPath, WithFormation(original, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
     Dialog().BBApply->userClick();
-    EXPECT_THAT(Asked(), IsEmpty());
+    EXPECT_THAT(Asked(), IsEmpty()) << "nothing changes: nothing to ask";
     EXPECT_TRUE(FileIs(original));
+
+    WriteAll(state.SaveDataPath, WithFormation(original, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
+    desktop.AnswerMessage(MessageButton::OK);
+    Dialog().BBApply->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsFormationQuestion(asked[0]));
+    EXPECT_EQ(asked[0].message.details,
+              Cp932("マイキャラ？ (0): 9 → 1\r\n前列 左: 9 → 2\r\n前列 中: 9 → -1\r\n前列 右: 9 → 3\r\n"
+                    "中列 左: 9 → 40\r\n中列 中: 9 → 5\r\n中列 右: 9 → 6\r\n後列 左: 9 → 7\r\n後列 中: 9 → 8\r\n"
+                    "後列 右: 9 → -2147483648\r\nマイキャラ？ (10): 9 → 0"));
+    EXPECT_TRUE(FileIs(original));
+}
+
+// The question names each value that the write changes against the file now, by its row's
+// label, and no value that stays; Cancel writes nothing and keeps the dialog with what was typed.
+TEST_F(FormationTest, TheQuestionNamesTheValuesThatChangeAndCancelWritesNothing) {
+    ShowDialog();
+    Type(1, "55");
+    Type(2, "-1");  // typed, but what the file holds
+    Type(10, "-3");
+    FormationTable inFile = kInFile;
+    inFile[4] = 41;  // changed behind the dialog, which still shows 40
+    const std::vector<std::uint8_t> file = WithFormation(original, inFile);
+    WriteAll(state.SaveDataPath, file);
+
+    for (ui::Button* button : {Dialog().BBApply, Dialog().BBOk}) {
+        desktop.AnswerMessage(MessageButton::Cancel);
+        button->userClick();
+        std::vector<ui::Question> asked = Asked();
+        ASSERT_THAT(asked, SizeIs(1));
+        EXPECT_TRUE(IsFormationQuestion(asked[0]));
+        EXPECT_EQ(asked[0].message.details, Cp932("前列 左: 2 → 55\r\n中列 左: 41 → 40\r\nマイキャラ？ (10): 0 → -3"));
+        EXPECT_TRUE(FileIs(file)) << "cancelled: nothing written";
+        EXPECT_TRUE(Dialog().visible());
+        EXPECT_EQ(Grid().Cell(1, 1), "55");
+    }
+
+    desktop.AnswerMessage(MessageButton::OK);
+    Dialog().BBOk->userClick();
+    EXPECT_THAT(Asked(), SizeIs(1));
+    EXPECT_FALSE(Dialog().visible());
+    FormationTable written = kInFile;
+    written[1] = 55;
+    written[10] = -3;
+    EXPECT_TRUE(FileIs(WithFormation(original, written)));
 }
 
 TEST_F(FormationTest, OkWritesAndHidesCancelHidesAndEachShowingReadsTheFileAgain) {
@@ -121,7 +176,9 @@ TEST_F(FormationTest, OkWritesAndHidesCancelHidesAndEachShowingReadsTheFileAgain
     EXPECT_EQ(Dialog().frontRequests(), fronts + 1);
     EXPECT_EQ(Grid().Cell(1, 1), "55");
 
+    desktop.AnswerMessage(MessageButton::OK);
     Dialog().BBOk->userClick();
+    EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_FALSE(Dialog().visible());
     FormationTable table = kInFile;
     table[1] = 55;
@@ -241,8 +298,9 @@ TEST_F(FormationTest, ValuesReadFromAnotherFileAreWrittenIntoNeither) {
     ShowDialog();
     EXPECT_EQ(Grid().Cell(1, 1), "10");
     Type(1, "11");
+    desktop.AnswerMessage(MessageButton::OK);
     Dialog().BBOk->userClick();
-    EXPECT_THAT(Asked(), IsEmpty());
+    EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_TRUE(ReadAll(other) == WithFormation(second, {0, 11, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
     EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
 }

@@ -236,6 +236,8 @@ TEST_F(KeepListTest, ExchangeSwapsTheTwoRecordsInTheFileAndShowsThemMoved) {
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_EQ(asked[0].kind, ui::Question::Kind::PopupMenu);
     EXPECT_TRUE(IsInformation(asked[1], kExchanged));
+    EXPECT_EQ(asked[1].message.details, Cp932("スロット 003: サン → キュウ\r\nスロット 009: キュウ → サン"))
+        << "which two characters traded places";
 
     // Nothing but bytes 4 to 6103 of the two slots moved.
     EXPECT_TRUE(FileIs(Swapped(original, 3, 9)));
