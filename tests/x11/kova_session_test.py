@@ -271,6 +271,52 @@ def scene_pages(sc):
         expect(sc.runner.grab(field) == filled, "EDLife shows the end of 2147483647 after the load, not its start")
 
 
+def scene_details(sc):
+    """The write-back's question offers what the write will change, old and new, and nothing
+    that stays."""
+    save = sb.read(sc.save)
+    slot = 7
+    rec = sb.record(save, slot)
+    k = sc.start(sc.save)
+    with sc.step("アリス gets the name ミナ and お金 5000, typed on page 能力"):
+        k.click_entry("LBCharList", f" {slot:03d}:")
+        k.wait_text("EDName", sb.name(rec))
+        k.turn_to("能力")
+        k.retype("EDGold", "5000")
+        k.desk.key("Tab")
+        k.wait_text("EDGold", "5000")
+        # Last: xdotool types kana by remapping a key, and keys typed right after can go astray.
+        k.retype("EDName", "ミナ")
+        k.wait_text("EDName", "ミナ")
+    derived = {"体力 最大": sb.HEALTH_MAX, "魔力 最大": sb.MAGIC_MAX, "攻": sb.ATTACK, "防": sb.DEFFENCE,
+               **{f"{a} 修正": sb.ability_offset(6, r) for r, a in enumerate(("筋力", "知性", "敏捷", "魅力"), 1)}}
+    with sc.step("ｷｬﾗ書戻 asks by the new name; its details name 名前 and お金, old and new, then what follows"):
+        k.press("ｷｬﾗ書戻")
+        box = k.message("「ミナ」のデータを書き込んでよろしいですか？")
+        lines = k.details(box).split("\n")
+        expect_equal(lines[:2], [f"名前: {sb.name(rec)} → ミナ", f"お金: {sb.word(rec, sb.GOLD)} → 5000"],
+                     "the details' first lines")
+        # The demo's derived values are not those the abilities give: leaving お金 recomputed them.
+        follows = {}
+        for line in lines[2:]:
+            subject, values = line.split(": ")
+            old, new = (int(v) for v in values.split(" → "))
+            expect(subject in derived, f"a line for a field that does not follow: {line!r}")
+            expect_equal(old, sb.word(rec, derived[subject]), f"the old value of {subject}")
+            expect(old != new, f"a line for a value that stays: {line!r}")
+            follows[derived[subject]] = new
+        k.answer(box, "Cancel")
+        expect(sb.read(sc.save) == save, "the save changed after Cancel")
+    with sc.step("asked again and answered OK, the write stores what the details named and nothing else"):
+        after = write_back(sc, k, "ミナ")
+        new = sb.record(after, slot)
+        expect_equal(sb.name(new), "ミナ", "the name in the file")
+        expect_equal(sb.word(new, sb.GOLD), 5000, "お金 in the file")
+        expect_equal({o: sb.word(new, o) for o in follows}, follows, "the values that follow, in the file")
+        only_changes(save, after, slot_range(slot, set(range(sb.NAME[0], sum(sb.NAME))) | sb.words_at([sb.GOLD, *follows])),
+                     "the write-back")
+
+
 def scene_grid(sc):
     """Edit cells of the ability grid, leave it by Tab and by Ctrl+Tab, write back."""
     save = sb.read(sc.save)
@@ -611,7 +657,10 @@ def scene_keep(sc):
         k.wait_selected("LBKeep", [sb.list_entry(b, rb)])
         menu = k.open_menu(k.entry("LBCharList", f" {a:03d}:"))
         k.choose(menu, "ｷｬﾗ交換")
-        k.answer(k.message("キャラクタデータを交換しました\n(ｷｬﾗ書戻は必要ありません)"), "OK")
+        box = k.message("キャラクタデータを交換しました\n(ｷｬﾗ書戻は必要ありません)")
+        expect_equal(k.details(box), f"スロット {a:03d}: {sb.name(ra)} → {sb.name(rb)}\n"
+                                     f"スロット {b:03d}: {sb.name(rb)} → {sb.name(ra)}", "the exchange's details")
+        k.answer(box, "OK")
         after = sb.read(sc.save)
         na, nb = sb.record(after, a), sb.record(after, b)
         expect(na[4:] == rb[4:] and nb[4:] == ra[4:], "the two records did not change places")
@@ -738,8 +787,8 @@ def scene_files(sc):
 
 
 def scene_formation(sc):
-    """The formation dialog: apply writes at once, OK writes and hides, a new showing reads the
-    file; then quit with unsaved edits."""
+    """The formation dialog: apply asks with the values that change and writes, OK writes and
+    hides, a new showing reads the file; then quit with unsaved edits."""
     save = sb.read(sc.save)
     values = sb.formation(save)
     k = sc.start(sc.save)
@@ -747,14 +796,27 @@ def scene_formation(sc):
         k.press("ﾌｫｰﾒｰｼｮﾝ")
         form = k.dialog("Formation")
         expect_equal([k.cell("SGForm", r, 0, form).name for r in range(11)], [str(v) for v in values], "the values")
-    with sc.step("a value and 更新(A) write the table at once"):
+    with sc.step("a value and 更新(A) ask with the value that changes; ｷｬﾝｾﾙ writes nothing"):
         k.edit_cell("SGForm", 2, 0, "42", form)
-        after = written(sc.save, lambda: k.press("更新(A)", form))
+        k.press("更新(A)", form)
+        box = k.message("フォーメーションを書き込んでよろしいですか？")
+        expect_equal(k.details(box), f"前列 中: {values[2]} → 42", "the question's details")
+        k.answer(box, "Cancel")
+        expect(sb.read(sc.save) == save, "the save changed after ｷｬﾝｾﾙ")
+    with sc.step("更新(A) again, answered OK, writes the table"):
+        def apply():
+            k.press("更新(A)", form)
+            k.answer(k.message("フォーメーションを書き込んでよろしいですか？"), "OK")
+        after = written(sc.save, apply)
         expected = values[:2] + [42] + values[3:]
         expect_equal(sb.formation(after), expected, "the formation table")
     with sc.step("another value and OK write it and hide the dialog"):
         k.edit_cell("SGForm", 4, 0, "-7", form)
-        after = written(sc.save, lambda: k.press("OK", form))
+
+        def ok():
+            k.press("OK", form)
+            k.answer(k.message("フォーメーションを書き込んでよろしいですか？"), "OK")
+        after = written(sc.save, ok)
         k.app.window_gone("Formation")
         expected[4] = -7
         expect_equal(sb.formation(after), expected, "the formation table")
@@ -782,7 +844,7 @@ def scene_formation(sc):
         expect(sb.read(sc.save) == kept, "the save changed at the end")
 
 
-SCENES = [("open", scene_open), ("pages", scene_pages), ("grid", scene_grid), ("focus", scene_focus),
+SCENES = [("open", scene_open), ("pages", scene_pages), ("details", scene_details), ("grid", scene_grid), ("focus", scene_focus),
           ("activation", scene_activation),
           ("discard", scene_discard), ("items", scene_items),
           ("dump", scene_dump), ("keep", scene_keep), ("files", scene_files), ("formation", scene_formation)]

@@ -215,6 +215,13 @@ class Kova:
             raise AssertionError(f"the message box says {text!r}, expected {expected!r}")
         return box
 
+    def details(self, box):
+        """Opens a message box's details with its button, as a person does; returns their text."""
+        self.click(box.find("Show Details...", "push button"))
+        field = wait_for("the message's details", lambda: next(
+            (n for n in box.find_all("text") if n.showing and n.text()), None), WAIT)
+        return field.text().replace("\r\n", "\n")
+
     def answer(self, box, button):
         """Clicks a button of a message box; the box must close."""
         self.click(box.find(button, "push button"))

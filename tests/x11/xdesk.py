@@ -189,7 +189,9 @@ class Desktop:
         self.xdotool("key", "--delay", 40, *keys)
 
     def type(self, text):
-        self.xdotool("type", "--delay", 30, "--", text)
+        # A character the keyboard map lacks is typed by remapping a spare key for it; the
+        # program must see each new map before the key, or the character is lost.
+        self.xdotool("type", "--delay", 30 if text.isascii() else 150, "--", text)
 
     def active_window_name(self):
         try:
