@@ -879,6 +879,7 @@ int Restore(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
     SaveTables copy;
     if (FileError e = ReadTables(run, backup, copy); e != FileError::None) return Failure(err, "restore", backup, e);
     RestoredTables restored;
+    run.sparedCopies.push_back(backup);
     if (FileError e = RestoreTables(run, save, copy, restored); e != FileError::None) {
         const std::string detail = e == FileError::SizeDiffers ? " and " + PathToUtf8(backup) : "";
         return Failure(err, "restore", save, e, detail);

@@ -54,7 +54,8 @@ std::vector<std::filesystem::path> BackupsOf(const std::filesystem::path& save) 
     return paths;
 }
 
-void PruneBackups(const std::filesystem::path& save, int keep, const std::filesystem::path& newest) {
+void PruneBackups(const std::filesystem::path& save, int keep, const std::filesystem::path& newest,
+                  const std::vector<std::filesystem::path>& spared) {
     std::vector<std::filesystem::path> copies = BackupsOf(save);
     // The copy just made stays whatever its stamp says (a clock set back, a copy from another
     // time zone): it counts as the newest.
@@ -62,9 +63,16 @@ void PruneBackups(const std::filesystem::path& save, int keep, const std::filesy
         copies.erase(it);
         copies.insert(copies.begin(), newest);
     }
+    // By the file, not the name: the same copy may be named through another folder or a link.
+    auto isSpared = [&spared](const std::filesystem::path& copy) {
+        return std::any_of(spared.begin(), spared.end(), [&copy](const std::filesystem::path& other) {
+            std::error_code error;
+            return std::filesystem::equivalent(copy, other, error) && !error;
+        });
+    };
     std::error_code ignored;
     for (std::size_t i = static_cast<std::size_t>(std::max(keep, 1)); i < copies.size(); ++i)
-        std::filesystem::remove(copies[i], ignored);
+        if (!isSpared(copies[i])) std::filesystem::remove(copies[i], ignored);
 }
 
 }  // namespace kova

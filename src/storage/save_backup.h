@@ -21,7 +21,8 @@ FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::s
 std::vector<std::filesystem::path> BackupsOf(const std::filesystem::path& save);
 
 // Removes all but the newest `keep` copies (at least one), `newest` counted first; a copy
-// that cannot be removed stays.
-void PruneBackups(const std::filesystem::path& save, int keep, const std::filesystem::path& newest = {});
+// that cannot be removed stays, and so does every copy that is the same file as one `spared`.
+void PruneBackups(const std::filesystem::path& save, int keep, const std::filesystem::path& newest = {},
+                  const std::vector<std::filesystem::path>& spared = {});
 
 }  // namespace kova

@@ -90,7 +90,7 @@ FileError MakeBackupOnce(SaveRun& run, const std::filesystem::path& save, Locked
         return failed;
     run.backedUp.insert(save);
     run.lastBackup = made;
-    PruneBackups(save, run.backupsKept, made);
+    PruneBackups(save, run.backupsKept, made, run.sparedCopies);
     return FileError::None;
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "storage/fault_plan.h"
 #include "storage/file_access.h"
@@ -44,6 +45,9 @@ struct SaveRun {
     // Told of every journal an open finds; a damaged one once per run.
     std::function<void(const JournalNotice&)> onJournal;
     FaultPlan* faults = nullptr;  // tests
+    // Copies that pruning leaves however old: the copy a restore reads from is the only one of
+    // the game's other bytes it does not write back.
+    std::vector<std::filesystem::path> sparedCopies;
 
     std::set<std::filesystem::path> backedUp;         // saves copied in this run
     std::set<std::filesystem::path> damagedReported;  // journals already reported

@@ -315,6 +315,31 @@ TEST_F(BackupsTest, RestoreWritesBackTheTablesKeepsEveryOtherByteAndCanBeUndone)
     EXPECT_EQ(BackupsOf(save_).size(), 2u) << "no write, no copy";
 }
 
+// The copy restored from holds the game's bytes the restore does not write back: the copy the
+// restore makes never prunes it, also when it is the oldest and named through another folder.
+TEST_F(BackupsTest, TheCopyRestoredFromOutlivesThePruningOfTheCopyTheRestoreMakes) {
+    const fs::path oldest = Copy({"20250101-000000"}, [](auto& b) { ChangeSlot(b, 3); });
+    for (int day = 1; day <= 9; ++day) Copy({"2026010" + std::to_string(day) + "-000000"});
+    ASSERT_EQ(BackupsOf(save_).size(), 10u);
+    fs::create_directory(dir_ / "sub");
+    const fs::path roundabout = dir_ / "sub" / ".." / oldest.filename();
+
+    Result r = Cli({"restore", save8_, PathToUtf8(roundabout)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "restored slot 3\n");
+    EXPECT_TRUE(fs::exists(oldest));
+    const std::vector<fs::path> copies = BackupsOf(save_);
+    ASSERT_EQ(copies.size(), 11u) << "ten kept by age, and the one restored from";
+    EXPECT_EQ(ReadAll(copies[0]), now_);
+    EXPECT_EQ(copies[10], oldest);
+
+    // Once no restore reads it, it goes like any old copy.
+    Result set = Cli({"set", save8_, "3", "Gold=1"});
+    ASSERT_EQ(set.code, 0) << set.err;
+    EXPECT_FALSE(fs::exists(oldest));
+    EXPECT_EQ(BackupsOf(save_).size(), 10u);
+}
+
 TEST_F(BackupsTest, RestoreRefusesAMissingShortOrOtherSizedCopyAndWritesNothing) {
     const fs::path missing = dir_ / "missing.bak";
     const fs::path shortCopy = Copy({"20261217-023000"}, [](auto& b) {
