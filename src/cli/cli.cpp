@@ -336,6 +336,9 @@ struct PatchValue {
     // A text as given; one CP932 cannot hold is refused unless it is what show prints now.
     std::string utf8;
     bool holdable = true;
+    // Longer than the field lets a text be written (`limit` bytes), so good only as it stands.
+    bool onlyAsIs = false;
+    std::size_t limit = 0;
     std::string where;
 };
 
@@ -370,7 +373,13 @@ std::int32_t PatchNumber(const Json& value, const std::string& where, bool byte 
     return static_cast<std::int32_t>(number);
 }
 
-void PatchText(const Json& value, const std::string& where, std::size_t size, PatchValue& v) {
+std::string TooLongText(const std::string& utf8, std::size_t bytes, std::size_t limit) {
+    return FormatText("%s takes %d bytes; the field holds %d",
+                      {Quoted(utf8), static_cast<int>(bytes), static_cast<int>(limit)});
+}
+
+// `sizeAsIs`: the longest text that may stand in the field as read, when more than `size`.
+void PatchText(const Json& value, const std::string& where, std::size_t size, PatchValue& v, std::size_t sizeAsIs = 0) {
     if (!value.is_string()) PatchError(where, value.dump() + " is not a text");
     v.utf8 = value.get<std::string>();
     v.where = where;
@@ -380,9 +389,9 @@ void PatchText(const Json& value, const std::string& where, std::size_t size, Pa
     if (!bytes) return;
     // A zero ends the text: what follows it would be lost.
     if (bytes->find('\0') != std::string::npos) PatchError(where, "a text holds no zero character");
-    if (bytes->size() > size)
-        PatchError(where, FormatText("%s takes %d bytes; the field holds %d",
-                                     {Quoted(v.utf8), static_cast<int>(bytes->size()), static_cast<int>(size)}));
+    v.limit = size;
+    v.onlyAsIs = bytes->size() > size;
+    if (bytes->size() > std::max(size, sizeAsIs)) PatchError(where, TooLongText(v.utf8, bytes->size(), size));
     v.text = *bytes;
 }
 
@@ -404,9 +413,9 @@ void ParseItem(const Json& value, const std::string& where, int index, std::vect
         v.field = &char_field::Held;
         v.index = index;
         v.itemField = &*field;
-        // The whole 24 bytes: a name read without its zero, as show prints it, comes back.
+        // A name is written with its zero; one read without it, as show prints it, may stand.
         if (field->kind == ItemFieldKind::Text)
-            PatchText(it.value(), at, ItemRecord::NameSize, v);
+            PatchText(it.value(), at, ItemRecord::NameMaxText, v, ItemRecord::NameSize);
         else
             v.number = PatchNumber(it.value(), at);
         values.push_back(std::move(v));
@@ -514,6 +523,7 @@ Patch ParsePatch(const std::string& text) {
 bool LeftAsIs(const PatchValue& v, const std::string& now) {
     if (Cp932ToUtf8(now) == v.utf8) return true;
     if (!v.holdable) PatchError(v.where, Quoted(v.utf8) + " has a character Shift-JIS cannot hold");
+    if (v.onlyAsIs) PatchError(v.where, TooLongText(v.utf8, v.text.size(), v.limit));
     return false;
 }
 

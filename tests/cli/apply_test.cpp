@@ -325,7 +325,10 @@ const Refusal kRefusals[] = {
     {"HeldUnknownField", Slot3(R"("Held": )" + Held(R"({"ItemWeigth": 1})")),
      "Held[0]: unknown item field 'ItemWeigth'"},
     {"ItemNameTooLong", Slot3(R"("Held": )" + Held(R"({"ItemName": "ダガーダガーダガーダガーX"})")),
-     "Held[0].ItemName: 'ダガーダガーダガーダガーX' takes 25 bytes; the field holds 24"},
+     "Held[0].ItemName: 'ダガーダガーダガーダガーX' takes 25 bytes; the field holds 23"},
+    // Written, a name keeps its terminating zero within the 24 bytes.
+    {"ItemNameWithoutItsZero", Slot3(R"("Held": )" + Held(R"({"ItemName": "ダガーダガーダガーダガー"})")),
+     "Held[0].ItemName: 'ダガーダガーダガーダガー' takes 24 bytes; the field holds 23"},
     {"ItemWordNotANumber", Slot3(R"("Held": )" + Held(R"({"ItemPrice": "10"})")), "Held[0].ItemPrice: \"10\" is not"},
     {"FormationShort", R"({"formation": )" + Numbers(10, 0) + "}", "apply: formation: must be a list of 11 numbers"},
     {"FormationValue", R"({"formation": [0,1,2,3,4,5,6,7,8,9,"10"]})", "formation[10]: \"10\" is not"},
@@ -378,13 +381,17 @@ TEST_F(ApplyTest, AMissingPatchOrSaveFailsWithOneLineAndAWrongCallShowsTheUsage)
 // every known field and the formation of the second what they are in the first.
 // The demo's free held items carry names of varied bytes, shown with U+FFFD where they are not
 // CP932; such a text cannot be written into another save. Here they are named.
+// The demo save with item names that a write can give another save: CP932 can hold them and
+// they leave room for their zero.
 std::vector<std::uint8_t> DemoSaveWithCp932Names() {
     std::vector<std::uint8_t> bytes = demo::BuildSave();
     for (int slot : demo::OccupiedSlots) {
         CharRecord record = RecordAt(bytes, slot);
         for (int k = 1; k <= CharRecord::HeldCount; ++k) {
             ItemRecord item = record.Held(k);
-            if (!Utf8ToCp932(Cp932ToUtf8(item.ItemName()))) item.SetItemName("item " + std::to_string(k));
+            const std::string name = item.ItemName();
+            if (!Utf8ToCp932(Cp932ToUtf8(name)) || name.size() > ItemRecord::NameMaxText)
+                item.SetItemName("item " + std::to_string(k));
             record.SetHeld(k, item);
         }
         PutRecord(bytes, slot, record);
