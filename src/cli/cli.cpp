@@ -359,6 +359,19 @@ std::string Quoted(const std::string& utf8) { return "'" + EscapedControls(utf8)
     throw CallError{"apply: " + where + ": " + what};
 }
 
+// A wrong value as the one line of an error names it: a list or an object by its kind (it
+// may nest deeper than a printout can follow), a long text cut short.
+std::string ShownValue(const Json& value) {
+    if (value.is_array()) return "a list";
+    if (value.is_object()) return "an object";
+    constexpr std::size_t kLongest = 40;
+    std::string shown = value.dump();
+    if (shown.size() <= kLongest) return shown;
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return shown.substr(0, cut) + "...";
+}
+
 std::int32_t PatchNumber(const Json& value, const std::string& where, bool byte = false) {
     // show prints every number as a signed 32-bit value; a float or a bool is not one.
     const bool whole = value.is_number_integer();
@@ -367,9 +380,10 @@ std::int32_t PatchNumber(const Json& value, const std::string& where, bool byte 
         : value.is_number_unsigned()
             ? static_cast<std::int64_t>(std::min<std::uint64_t>(value.get<std::uint64_t>(), UINT32_MAX + 1ull))
             : value.get<std::int64_t>();
-    if (byte && (!whole || number < 0 || number > 255)) PatchError(where, value.dump() + " is not a byte (0 to 255)");
+    if (byte && (!whole || number < 0 || number > 255))
+        PatchError(where, ShownValue(value) + " is not a byte (0 to 255)");
     if (!whole || number < INT32_MIN || number > INT32_MAX)
-        PatchError(where, value.dump() + " is not a whole number within 32 bits");
+        PatchError(where, ShownValue(value) + " is not a whole number within 32 bits");
     return static_cast<std::int32_t>(number);
 }
 
@@ -380,7 +394,7 @@ std::string TooLongText(const std::string& utf8, std::size_t bytes, std::size_t 
 
 // `sizeAsIs`: the longest text that may stand in the field as read, when more than `size`.
 void PatchText(const Json& value, const std::string& where, std::size_t size, PatchValue& v, std::size_t sizeAsIs = 0) {
-    if (!value.is_string()) PatchError(where, value.dump() + " is not a text");
+    if (!value.is_string()) PatchError(where, ShownValue(value) + " is not a text");
     v.utf8 = value.get<std::string>();
     v.where = where;
     std::optional<std::string> bytes = Utf8ToCp932(v.utf8);

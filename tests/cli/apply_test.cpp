@@ -118,6 +118,12 @@ std::vector<std::uint8_t> ThreeSlotSave() {
     return bytes;
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
 std::string Numbers(int count, int from) {
     std::string list = "[";
     for (int i = 0; i < count; ++i) list += (i ? "," : "") + std::to_string(from + i);
@@ -320,6 +326,12 @@ const Refusal kRefusals[] = {
      R"(Name: 'line\nline\nline\nline\n' takes 20 bytes)"},
     {"FieldWithALine", Slot3(R"("Go\nld": 1)"), R"(unknown field 'Go\nld')"},
     {"TextAsNumber", Slot3(R"("Father": 5)"), "Father: 5 is not a text"},
+    // A wrong value is named in a line of its own size, however deep or long it is.
+    {"DeepList", Slot3(R"("Gold": )" + std::string(100000, '[') + std::string(100000, ']')),
+     "Gold: a list is not a whole number within 32 bits"},
+    {"ObjectAsText", Slot3(R"("Name": {"a": 1})"), "Name: an object is not a text"},
+    {"LongText", Slot3(R"("Gold": ")" + Repeated("ア", 100) + "\""),
+     "Gold: \"" + Repeated("ア", 13) + "... is not a whole number within 32 bits"},
     {"HeldShort", Slot3(R"("Held": [{}])"), "Held: must be a list of 16 items"},
     {"HeldNotAnObject", Slot3(R"("Held": )" + Held("5")), "Held[0]: must be an object of item fields"},
     {"HeldUnknownField", Slot3(R"("Held": )" + Held(R"({"ItemWeigth": 1})")),
