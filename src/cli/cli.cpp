@@ -777,7 +777,11 @@ int Diff(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, 
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--json")
             json = true;
-        else if (args[i] == "--slot" && i + 1 < args.size() && !only)
+        else if (args[i] == "--slot" && only)
+            throw UsageError{"diff takes --slot once"};
+        else if (args[i] == "--slot" && i + 1 == args.size())
+            throw UsageError{"--slot takes a slot number"};
+        else if (args[i] == "--slot")
             only = ParseSlot(args[++i]);
         else if (args[i].starts_with("--"))
             throw UsageError{"'" + args[i] + "' is not an option of diff"};

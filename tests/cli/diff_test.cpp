@@ -181,19 +181,25 @@ TEST_F(DiffTest, AMissingOrShortFileOrAWrongCallExitsWith2) {
     ExpectOneLine(Cli({"diff", a8_, missing, "--json"}), 2, missing);
     ExpectOneLine(Cli({"diff", a8_, shortText}), 2, shortText);
     ExpectOneLine(Cli({"diff", shortText, a8_, "--slot", "3"}), 2, shortText);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"diff"},
-             {"diff", a8_},
-             {"diff", a8_, b8_, a8_},
-             {"diff", a8_, b8_, "--slot"},
-             {"diff", a8_, b8_, "--slot", "256"},
-             {"diff", a8_, b8_, "--slot", "x"},
-             {"diff", a8_, b8_, "--slot", "1", "--slot", "2"},
-             {"diff", a8_, b8_, "--csv"},
-             {"diff", a8_, b8_, "--no-backup"}}) {
-        Result r = Cli(args);
-        EXPECT_EQ(r.code, 2) << args.size();
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;  // the error's first line
+    } wrongCalls[] = {
+        {{"diff"}, "diff takes two save-data files"},
+        {{"diff", a8_}, "diff takes two save-data files"},
+        {{"diff", a8_, b8_, a8_}, "diff takes two save-data files"},
+        {{"diff", a8_, b8_, "--slot"}, "--slot takes a slot number"},
+        {{"diff", a8_, b8_, "--slot", "256"}, "not a slot number (0 to 255): '256'"},
+        {{"diff", a8_, b8_, "--slot", "x"}, "not a slot number (0 to 255): 'x'"},
+        {{"diff", a8_, b8_, "--slot", "1", "--slot", "2"}, "diff takes --slot once"},
+        {{"diff", a8_, b8_, "--csv"}, "'--csv' is not an option of diff"},
+        {{"diff", a8_, b8_, "--no-backup"}, "--no-backup is an option of the writing commands"},
+    };
+    for (const auto& call : wrongCalls) {
+        Result r = Cli(call.args);
+        EXPECT_EQ(r.code, 2) << call.reason;
         EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("kova-cli: " + call.reason + "\n")) << r.err;
         EXPECT_NE(r.err.find("usage: kova-cli"), std::string::npos) << r.err;
     }
     EXPECT_EQ(ReadAll(shortFile), shortBytes);
