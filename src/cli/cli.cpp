@@ -482,6 +482,9 @@ int PatchSlot(const std::string& key) {
 }
 
 Patch ParsePatch(const std::string& text) {
+    // What Windows PowerShell's ">" writes; the parser would only name a byte it cannot read.
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        throw CallError{"apply: the patch is UTF-16 text; save it as UTF-8"};
     // Of a key given twice the parser keeps one silently; a patch says each thing once.
     std::vector<std::set<std::string>> keys;
     auto once = [&keys](int, Json::parse_event_t event, Json& parsed) {

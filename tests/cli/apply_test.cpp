@@ -287,6 +287,7 @@ const Refusal kRefusals[] = {
     {"NotJson", R"({"slots": {"3": {"Gold": 1})", "apply: not JSON: "},
     {"Empty", "", "apply: not JSON: "},
     {"TrailingText", "{} x", "apply: not JSON: "},
+    {"Utf16", std::string("\xFF\xFE{\0}\0", 6), "apply: the patch is UTF-16 text; save it as UTF-8"},
     {"NotAnObject", "[]", "the patch must be an object"},
     {"UnknownKey", R"({"slot": {}})", "unknown key 'slot'"},
     {"SlotsNotAnObject", R"({"slots": [1]})", "apply: slots: must be an object"},
