@@ -875,7 +875,9 @@ int Backups(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
     if (files.size() != 1) throw UsageError{"backups takes the save-data file"};
     const std::filesystem::path save = PathFromUtf8(files[0]);
     SaveTables now;
-    if (FileError e = ReadTables(run, save, now); e != FileError::None) return Failure(err, "backups", save, e);
+    // A save that is gone or damaged is when its copies are wanted most: they are listed all the
+    // same, compared with nothing.
+    const FileError saveError = ReadTables(run, save, now);
     // The copies stand beside the file itself, through a link.
     const std::filesystem::path location = FileLocation(save);
     const std::string saveName = PathToUtf8(location.filename());
@@ -888,7 +890,10 @@ int Backups(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
         FileError e = ReadTables(run, copy, tables);
         if (e == FileError::None && tables.fileSize != now.fileSize) e = FileError::SizeDiffers;
         std::string said;
-        if (e != FileError::None) {
+        if (saveError != FileError::None) {
+            said = "not compared: the save cannot be read";
+            entry["error"] = said;
+        } else if (e != FileError::None) {
             entry["error"] = FileErrorText(e);
             said = FileErrorText(e);
         } else {
@@ -902,6 +907,7 @@ int Backups(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
         backups.push_back(std::move(entry));
     }
     if (json) out << OneLine(Json{{"backups", std::move(backups)}}) << '\n';
+    if (saveError != FileError::None) return Failure(err, "backups", save, saveError);
     return 0;
 }
 

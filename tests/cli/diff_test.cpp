@@ -284,6 +284,30 @@ TEST_F(BackupsTest, NoCopiesIsAnEmptyListAndAMissingSaveOneLine) {
         EXPECT_EQ(Cli(args).code, 2) << args.size();
 }
 
+// A save cut short or gone: its copies are what the player needs, and are listed uncompared.
+TEST_F(BackupsTest, TheCopiesOfASaveThatCannotBeReadAreListedAndTheSaveNamedAsTheFault) {
+    const fs::path older = Copy({"20261216-120000"});
+    const fs::path newer = Copy({"20261217-023000"});
+    for (const std::string kind : {"short", "missing"}) {
+        SCOPED_TRACE(kind);
+        if (kind == "short") {
+            fs::resize_file(save_, FormationOffset + 43);
+        } else {
+            fs::remove(save_);
+        }
+        Result r = Cli({"backups", save8_, "--json"});
+        EXPECT_EQ(r.code, 1);
+        auto quoted = [](const fs::path& p) { return nlohmann::json(PathToUtf8(p)).dump(); };
+        const std::string notCompared = "\"error\": \"not compared: the save cannot be read\"}";
+        EXPECT_EQ(r.out,
+                  "{\"backups\": [{\"file\": " + quoted(newer) + ", \"time\": \"2026-12-17T02:30:00\", " + notCompared +
+                      ", {\"file\": " + quoted(older) + ", \"time\": \"2026-12-16T12:00:00\", " + notCompared + "]}\n");
+        EXPECT_TRUE(r.err.starts_with("kova-cli: backups: " + save8_ + ": ")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(BackupsOf(save_).size(), 2u);
+    }
+}
+
 TEST_F(BackupsTest, RestoreWritesBackTheTablesKeepsEveryOtherByteAndCanBeUndone) {
     const fs::path copy = Copy({"20261217-023000"}, [](auto& b) {
         ChangeSlot(b, 3);
