@@ -149,8 +149,14 @@ std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, 
     for (const CharChange& change : diff.changes) {
         if (change.field == &char_field::Held && isAnotherItem(change.index)) {
             if (!IsItemNumber(change.itemRow)) continue;
-            lines.push_back(WordsOf(char_field::Held) + " " + FormatText("%d", {change.index + 1}) + ": " +
-                            HeldName(before, change.index) + arrow + HeldName(after, change.index));
+            std::string was = HeldName(before, change.index), is = HeldName(after, change.index);
+            if (was == is) {
+                // Two items of one name: told apart by their numbers, as the held list shows them.
+                was += FormatText("(%d)", {std::get<std::int32_t>(change.a)});
+                is += FormatText("(%d)", {std::get<std::int32_t>(change.b)});
+            }
+            lines.push_back(
+                WordsOf(char_field::Held) + " " + FormatText("%d", {change.index + 1}) + ": " + was + arrow + is);
             continue;
         }
         lines.push_back(Subject(change, nameOf) + ": " + ValueWords(change, change.a, before, nameOf) + arrow +

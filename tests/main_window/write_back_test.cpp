@@ -133,14 +133,15 @@ TEST_F(WriteBackTest, TheQuestionsDetailsNameEachChangeInThePagesWords) {
 }
 
 // The wording of each kind of change: another item in a held place by its names, a field of
-// the same item by its label, an equipment place, a mate by name, a list by its entry, and the
-// bytes no field shows, counted.
+// the same item by its label, another item of the same name by the numbers too, an equipment
+// place, a mate by name, a list by its entry, and the bytes no field shows, counted.
 TEST(WriteBackDetailsTest, WordsEachKindOfChangeAsThePagesShowIt) {
     CharRecord before;
     ItemRecord sword;
     sword.SetItemNumber(7);
     sword.SetItemName(Cp932("ロングソード"));
     before.SetHeld(1, sword);
+    before.SetHeld(2, sword);
     ItemRecord empty;
     empty.SetItemNumber(-1);
     before.SetHeld(3, empty);
@@ -153,6 +154,9 @@ TEST(WriteBackDetailsTest, WordsEachKindOfChangeAsThePagesShowIt) {
     ItemRecord sharper = sword;
     sharper.SetWord(22, 10);  // ItemAttack
     after.SetHeld(1, sharper);
+    ItemRecord another = sword;
+    another.SetItemNumber(8);  // another item of the same name
+    after.SetHeld(2, another);
     char_field::Equip.SetNumber(after, 2, 0);  // weapon: held item 3
     char_field::Mate.SetNumber(after, 12);
     char_field::Sex.SetNumber(after, 1);
@@ -162,9 +166,9 @@ TEST(WriteBackDetailsTest, WordsEachKindOfChangeAsThePagesShowIt) {
         if (slot == 12) return Cp932("ケン");
         return std::nullopt;
     });
-    EXPECT_EQ(details,
-              Cp932("性別: 男 → 女\r\n配偶者: [配偶者なし] → ケン\r\n持ち物 1 攻撃力: 0 → 10\r\n"
-                    "持ち物 3: [なし] → ロングソード\r\n装備 武: 装備しない → ロングソード\r\nその他 1 バイト"));
+    EXPECT_EQ(details, Cp932("性別: 男 → 女\r\n配偶者: [配偶者なし] → ケン\r\n持ち物 1 攻撃力: 0 → 10\r\n"
+                             "持ち物 2: ロングソード(7) → ロングソード(8)\r\n持ち物 3: [なし] → ロングソード\r\n装備 "
+                             "武: 装備しない → ロングソード\r\nその他 1 バイト"));
     EXPECT_EQ(WriteBackDetails(before, before, [](int) { return std::nullopt; }), "");
 }
 
