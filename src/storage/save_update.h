@@ -45,8 +45,8 @@ struct SaveRun {
     // Told of every journal an open finds; a damaged one once per run.
     std::function<void(const JournalNotice&)> onJournal;
     FaultPlan* faults = nullptr;  // tests
-    // Copies that pruning leaves however old: the copy a restore reads from is the only one of
-    // the game's other bytes it does not write back.
+    // Copies that pruning leaves however old. A restore writes back only the tables of its copy,
+    // so that copy alone still holds the rest of the save as it was then.
     std::vector<std::filesystem::path> sparedCopies;
 
     std::set<std::filesystem::path> backedUp;         // saves copied in this run
