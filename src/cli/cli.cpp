@@ -88,6 +88,13 @@ int Failure(std::ostream& err, const std::string& command, const std::filesystem
     return 1;
 }
 
+// One to three decimal digits, as an index or a slot key is written.
+std::optional<int> ShortDecimal(const std::string& text) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoi(text);
+}
+
 int ParseSlot(const std::string& text) {
     std::optional<std::int32_t> slot = StrictTextToInt(text);
     if (!slot || !IsSlotNumber(*slot)) throw UsageError{"not a slot number (0 to 255): '" + text + "'"};
@@ -224,10 +231,9 @@ std::pair<const CharField*, int> ParseDesignator(const std::string& designator) 
     while (bracket != std::string::npos) {
         std::size_t close = designator.find(']', bracket);
         std::string digits = close == std::string::npos ? "" : designator.substr(bracket + 1, close - bracket - 1);
-        bool decimal =
-            !digits.empty() && digits.size() <= 3 && digits.find_first_not_of("0123456789") == std::string::npos;
-        if (!decimal) throw CallError{"set: '" + designator + "' is not a field name with [index]"};
-        indices.push_back(std::stoi(digits));
+        std::optional<int> index = ShortDecimal(digits);
+        if (!index) throw CallError{"set: '" + designator + "' is not a field name with [index]"};
+        indices.push_back(*index);
         bracket = close + 1 == designator.size() ? std::string::npos : close + 1;
         if (bracket != std::string::npos && designator[bracket] != '[')
             throw CallError{"set: '" + designator + "' is not a field name with [index]"};
@@ -336,8 +342,7 @@ struct PatchValue {
     // A text as given; one CP932 cannot hold is refused unless it is what show prints now.
     std::string utf8;
     bool holdable = true;
-    // Longer than the field lets a text be written (`limit` bytes), so good only as it stands.
-    bool onlyAsIs = false;
+    // The most bytes the field lets a text be written with; a longer one is good only as it stands.
     std::size_t limit = 0;
     std::string where;
 };
@@ -404,7 +409,6 @@ void PatchText(const Json& value, const std::string& where, std::size_t size, Pa
     // A zero ends the text: what follows it would be lost.
     if (bytes->find('\0') != std::string::npos) PatchError(where, "a text holds no zero character");
     v.limit = size;
-    v.onlyAsIs = bytes->size() > size;
     if (bytes->size() > std::max(size, sizeAsIs)) PatchError(where, TooLongText(v.utf8, bytes->size(), size));
     v.text = *bytes;
 }
@@ -475,10 +479,9 @@ void ParseField(const CharField& field, const Json& value, const std::string& wh
 
 // A slot's key as show --all prints it: its number in decimal.
 int PatchSlot(const std::string& key) {
-    const bool decimal = !key.empty() && key.size() <= 3 && key.find_first_not_of("0123456789") == std::string::npos;
-    if (!decimal || !IsSlotNumber(std::stoi(key)))
-        throw CallError{"apply: " + Quoted(key) + " is not a slot number (0 to 255)"};
-    return std::stoi(key);
+    std::optional<int> slot = ShortDecimal(key);
+    if (!slot || !IsSlotNumber(*slot)) throw CallError{"apply: " + Quoted(key) + " is not a slot number (0 to 255)"};
+    return *slot;
 }
 
 Patch ParsePatch(const std::string& text) {
@@ -540,7 +543,7 @@ Patch ParsePatch(const std::string& text) {
 bool LeftAsIs(const PatchValue& v, const std::string& now) {
     if (Cp932ToUtf8(now) == v.utf8) return true;
     if (!v.holdable) PatchError(v.where, Quoted(v.utf8) + " has a character Shift-JIS cannot hold");
-    if (v.onlyAsIs) PatchError(v.where, TooLongText(v.utf8, v.text.size(), v.limit));
+    if (v.text.size() > v.limit) PatchError(v.where, TooLongText(v.utf8, v.text.size(), v.limit));
     return false;
 }
 
@@ -550,7 +553,7 @@ void Store(CharRecord& record, const PatchValue& v) {
         if (v.itemField->kind != ItemFieldKind::Text)
             item.SetWord(v.itemField->word, v.number);
         else if (!LeftAsIs(v, item.ItemName()))
-            item.SetTextAt(ItemRecord::NameOffset, ItemRecord::NameSize, v.text);
+            item.SetItemName(v.text);
         record.SetHeld(v.index + 1, item);
     } else if (v.field->kind == CharFieldKind::Text) {
         if (!LeftAsIs(v, v.field->Text(record))) v.field->SetText(record, v.text);
@@ -806,9 +809,10 @@ int Diff(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, 
         if (diff.Empty()) continue;
         Json fields = Json::array();
         for (const CharChange& change : diff.changes) {
-            Json entry = {{"field", ChangeName(change)}, {"a", ValueJson(change.a)}, {"b", ValueJson(change.b)}};
-            lines += FormatText("slot %d ", {slot}) + ChangeName(change) + ": " + entry["a"].dump() + " -> " +
-                     entry["b"].dump() + "\n";
+            const std::string name = ChangeName(change);
+            Json entry = {{"field", name}, {"a", ValueJson(change.a)}, {"b", ValueJson(change.b)}};
+            lines +=
+                FormatText("slot %d ", {slot}) + name + ": " + entry["a"].dump() + " -> " + entry["b"].dump() + "\n";
             fields.push_back(std::move(entry));
         }
         if (diff.otherBytes > 0) lines += FormatText("slot %d other bytes: %d\n", {slot, diff.otherBytes});
@@ -831,27 +835,13 @@ int Diff(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, 
     return 1;
 }
 
-// What differs between the tables of a save and those of a copy of it.
-struct TablesDifference {
-    std::vector<int> slots;
-    bool formation = false;
-};
-
-TablesDifference DifferenceOf(const SaveTables& save, const SaveTables& copy) {
-    TablesDifference difference;
-    for (int slot = 0; slot < SlotCount; ++slot)
-        if (save.records[static_cast<std::size_t>(slot)] != copy.records[static_cast<std::size_t>(slot)])
-            difference.slots.push_back(slot);
-    difference.formation = save.formation != copy.formation;
-    return difference;
-}
-
 // "slots 3, 9 and the formation"
-std::string DifferenceText(const std::vector<int>& slots, bool formation) {
+std::string DifferenceText(const TablesDifference& difference) {
+    const std::vector<int>& slots = difference.slotNumbers;
     std::string text;
     for (std::size_t i = 0; i < slots.size(); ++i)
         text += (i == 0 ? slots.size() == 1 ? "slot " : "slots " : ", ") + std::to_string(slots[i]);
-    if (formation) text += text.empty() ? "the formation" : " and the formation";
+    if (difference.formation) text += text.empty() ? "the formation" : " and the formation";
     return text;
 }
 
@@ -859,6 +849,23 @@ std::string DifferenceText(const std::vector<int>& slots, bool formation) {
 std::string StampTime(const std::string& stamp) {
     return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + "T" + stamp.substr(9, 2) + ":" +
            stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+}
+
+// Puts into a copy's `entry` how its tables differ from the save's `now`, or why they cannot be
+// compared; returns that as a line's text.
+std::string CompareCopy(SaveRun& run, const SaveTables& now, const std::filesystem::path& copy, Json& entry) {
+    SaveTables tables;
+    FileError e = ReadTables(run, copy, tables);
+    if (e == FileError::None && tables.fileSize != now.fileSize) e = FileError::SizeDiffers;
+    if (e != FileError::None) {
+        entry["error"] = FileErrorText(e);
+        return FileErrorText(e);
+    }
+    const TablesDifference difference = DifferingTables(now, tables);
+    entry["slots"] = difference.slotNumbers;
+    entry["formation"] = difference.formation;
+    const std::string said = DifferenceText(difference);
+    return said.empty() ? "the same tables" : said;
 }
 
 int Backups(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -878,32 +885,17 @@ int Backups(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
     // A save that is gone or damaged is when its copies are wanted most: they are listed all the
     // same, compared with nothing.
     const FileError saveError = ReadTables(run, save, now);
-    // The copies stand beside the file itself, through a link.
-    const std::filesystem::path location = FileLocation(save);
-    const std::string saveName = PathToUtf8(location.filename());
     Json backups = Json::array();
-    for (const std::filesystem::path& copy : BackupsOf(location)) {
-        const std::optional<BackupOrder> order = BackupOrderOfName(PathToUtf8(copy.filename()), saveName);
-        const std::string time = order ? StampTime(order->stamp) : "";
-        Json entry = {{"file", PathToUtf8(copy)}, {"time", time}};
-        SaveTables tables;
-        FileError e = ReadTables(run, copy, tables);
-        if (e == FileError::None && tables.fileSize != now.fileSize) e = FileError::SizeDiffers;
-        std::string said;
-        if (saveError != FileError::None) {
-            said = "not compared: the save cannot be read";
+    // The copies stand beside the file itself, through a link.
+    for (const BackupCopy& copy : BackupCopiesOf(FileLocation(save))) {
+        const std::string time = StampTime(copy.order.stamp);
+        Json entry = {{"file", PathToUtf8(copy.path)}, {"time", time}};
+        std::string said = "not compared: the save cannot be read";
+        if (saveError == FileError::None)
+            said = CompareCopy(run, now, copy.path, entry);
+        else
             entry["error"] = said;
-        } else if (e != FileError::None) {
-            entry["error"] = FileErrorText(e);
-            said = FileErrorText(e);
-        } else {
-            const TablesDifference difference = DifferenceOf(now, tables);
-            entry["slots"] = difference.slots;
-            entry["formation"] = difference.formation;
-            said = DifferenceText(difference.slots, difference.formation);
-            if (said.empty()) said = "the same tables";
-        }
-        if (!json) out << time << ' ' << PathToUtf8(copy) << ": " << said << '\n';
+        if (!json) out << time << ' ' << PathToUtf8(copy.path) << ": " << said << '\n';
         backups.push_back(std::move(entry));
     }
     if (json) out << OneLine(Json{{"backups", std::move(backups)}}) << '\n';
@@ -915,13 +907,13 @@ int Restore(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
     const std::filesystem::path save = PathFromUtf8(args[1]), backup = PathFromUtf8(args[2]);
     SaveTables copy;
     if (FileError e = ReadTables(run, backup, copy); e != FileError::None) return Failure(err, "restore", backup, e);
-    RestoredTables restored;
+    TablesDifference restored;
     run.sparedCopies.push_back(backup);
     if (FileError e = RestoreTables(run, save, copy, restored); e != FileError::None) {
         const std::string detail = e == FileError::SizeDiffers ? " and " + PathToUtf8(backup) : "";
         return Failure(err, "restore", save, e, detail);
     }
-    const std::string what = DifferenceText(restored.slotNumbers, restored.formation);
+    const std::string what = DifferenceText(restored);
     out << (what.empty() ? "nothing to restore: the tables are the same" : "restored " + what) << '\n';
     return 0;
 }

@@ -57,6 +57,13 @@ FormationTable DecodeFormation(const FormationBytes& raw) {
     return table;
 }
 
+FileError ReadFormationFrom(LockedFile& file, FormationTable& table) {
+    FormationBytes raw{};
+    if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
+    table = DecodeFormation(raw);
+    return FileError::None;
+}
+
 FileError ReadTablesFrom(LockedFile& file, SaveTables& tables) {
     SaveTables read;
     read.records.resize(SlotCount);
@@ -64,9 +71,7 @@ FileError ReadTablesFrom(LockedFile& file, SaveTables& tables) {
         if (FileError error = file.ReadExact(SlotOffset(slot), read.records[static_cast<std::size_t>(slot)].span());
             error != FileError::None)
             return error;
-    FormationBytes raw{};
-    if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
-    read.formation = DecodeFormation(raw);
+    if (FileError error = ReadFormationFrom(file, read.formation); error != FileError::None) return error;
     read.fileSize = file.Size();
     tables = std::move(read);
     return FileError::None;
@@ -152,19 +157,11 @@ FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, Formati
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
-    FormationBytes raw{};
-    if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
-    table = DecodeFormation(raw);
-    return FileError::None;
+    return ReadFormationFrom(file, table);
 }
 
 FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table) {
-    const std::filesystem::path save = FileLocation(path);
-    LockedFile file;
-    if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
-    const FormationBytes raw = EncodeFormation(table);
-    const SaveWrite write{FormationOffset, raw};
-    return UpdateSave(run, save, file, {&write, 1});
+    return WriteSlots(run, path, {}, &table);
 }
 
 FileError ReadTables(SaveRun& run, const std::filesystem::path& path, SaveTables& tables) {
@@ -174,8 +171,19 @@ FileError ReadTables(SaveRun& run, const std::filesystem::path& path, SaveTables
     return ReadTablesFrom(file, tables);
 }
 
+TablesDifference DifferingTables(const SaveTables& save, const SaveTables& copy) {
+    if (save.records.size() != SlotCount || copy.records.size() != SlotCount)
+        throw std::invalid_argument("not the tables of a save");
+    TablesDifference difference;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (save.records[static_cast<std::size_t>(slot)] != copy.records[static_cast<std::size_t>(slot)])
+            difference.slotNumbers.push_back(slot);
+    difference.formation = save.formation != copy.formation;
+    return difference;
+}
+
 FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const SaveTables& copy,
-                        RestoredTables& restored) {
+                        TablesDifference& restored) {
     if (copy.records.size() != SlotCount) throw std::invalid_argument("not the tables of a save");
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
@@ -184,22 +192,15 @@ FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const S
     SaveTables now;
     if (FileError error = ReadTablesFrom(file, now); error != FileError::None) return error;
 
-    RestoredTables result;
+    TablesDifference difference = DifferingTables(now, copy);
     std::vector<SaveWrite> writes;
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        const CharRecord& record = copy.records[static_cast<std::size_t>(slot)];
-        if (record == now.records[static_cast<std::size_t>(slot)]) continue;
-        result.slotNumbers.push_back(slot);
-        writes.push_back({SlotOffset(slot), record.span()});
-    }
+    for (int slot : difference.slotNumbers)
+        writes.push_back({SlotOffset(slot), copy.records[static_cast<std::size_t>(slot)].span()});
     const FormationBytes raw = EncodeFormation(copy.formation);
-    if (copy.formation != now.formation) {
-        result.formation = true;
-        writes.push_back({FormationOffset, raw});
-    }
+    if (difference.formation) writes.push_back({FormationOffset, raw});
     if (!writes.empty())
         if (FileError error = UpdateSave(run, save, file, writes); error != FileError::None) return error;
-    restored = std::move(result);
+    restored = std::move(difference);
     return FileError::None;
 }
 
@@ -208,19 +209,16 @@ FileError ReadOccupiedSlots(SaveRun& run, const std::filesystem::path& path, std
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
+    SaveTables tables;
+    if (FileError error = ReadTablesFrom(file, tables); error != FileError::None) return error;
     std::vector<SlotRecord> result;
-    SlotFingerprints prints{};
-    CharRecord record;
     for (int slot = 0; slot < SlotCount; ++slot) {
-        if (FileError error = file.ReadExact(SlotOffset(slot), record.span()); error != FileError::None) return error;
+        const CharRecord& record = tables.records[static_cast<std::size_t>(slot)];
         if (record.IsOccupied()) result.push_back({slot, record});
-        prints[static_cast<std::size_t>(slot)] = FingerprintOf(record);
+        if (fingerprints) (*fingerprints)[static_cast<std::size_t>(slot)] = FingerprintOf(record);
     }
-    FormationBytes raw{};
-    if (FileError error = file.ReadExact(FormationOffset, raw); error != FileError::None) return error;
     occupied = std::move(result);
-    formation = DecodeFormation(raw);
-    if (fingerprints) *fingerprints = prints;
+    formation = tables.formation;
     return FileError::None;
 }
 

@@ -74,19 +74,20 @@ struct SaveTables {
 };
 FileError ReadTables(SaveRun& run, const std::filesystem::path& path, SaveTables& tables);
 
-// What RestoreTables wrote.
-struct RestoredTables {
+// The slots and whether the formation in which two saves' tables differ.
+struct TablesDifference {
     std::vector<int> slotNumbers;  // ascending
     bool formation = false;
-    friend bool operator==(const RestoredTables&, const RestoredTables&) = default;
+    friend bool operator==(const TablesDifference&, const TablesDifference&) = default;
 };
+TablesDifference DifferingTables(const SaveTables& save, const SaveTables& copy);
 
 // Writes back the slots and the formation in which `copy` (the tables of a backup, from
 // ReadTables) differs from the save, in one update; every other byte stays as it is. A copy
 // read from a file of another size is refused (SizeDiffers) and nothing is written. Nothing
-// to write is no update.
+// to write is no update. `restored` receives what was written.
 FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const SaveTables& copy,
-                        RestoredTables& restored);
+                        TablesDifference& restored);
 
 FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, FormationTable& table);
 FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table);

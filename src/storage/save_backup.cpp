@@ -9,27 +9,23 @@
 #include "text/path_text.h"
 
 namespace kova {
-namespace {
 
-// The copies beside the save with their order, newest first.
-std::vector<std::pair<BackupOrder, std::filesystem::path>> CopiesOf(const std::filesystem::path& save) {
+std::vector<BackupCopy> BackupCopiesOf(const std::filesystem::path& save) {
     std::filesystem::path folder = save.parent_path();
     if (folder.empty()) folder = ".";
     const std::string saveName = PathToUtf8(save.filename());
-    std::vector<std::pair<BackupOrder, std::filesystem::path>> copies;
+    std::vector<BackupCopy> copies;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = PathToUtf8(it->path().filename());
         std::error_code kindError;
         if (std::optional<BackupOrder> order = BackupOrderOfName(name, saveName);
             order && it->is_regular_file(kindError))
-            copies.emplace_back(std::move(*order), it->path());
+            copies.push_back({std::move(*order), it->path()});
     }
-    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(copies.begin(), copies.end(), [](const BackupCopy& a, const BackupCopy& b) { return a.order > b.order; });
     return copies;
 }
-
-}  // namespace
 
 FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::string_view stamp, FaultPlan* faults,
                      std::filesystem::path& made) {
@@ -37,8 +33,8 @@ FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::s
     // never taken for an older one and pruned. The save is locked: no other run of the editor
     // names a copy of it meanwhile.
     long highest = 0;  // the unnumbered copy counts as 1
-    for (const auto& [order, path] : CopiesOf(save))
-        if (order.stamp == stamp) highest = std::max(highest, order.number);
+    for (const BackupCopy& copy : BackupCopiesOf(save))
+        if (copy.order.stamp == stamp) highest = std::max(highest, copy.order.number);
     const std::filesystem::path target = BackupPath(save, {std::string(stamp), highest + 1});
     auto copy = [&file](LockedFile& to) { return CopyTail(file, 0, to); };
     if (WriteWholeThenRename(TemporaryBackupPath(save), target, copy, faults) != FileError::None)
@@ -50,7 +46,7 @@ FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::s
 
 std::vector<std::filesystem::path> BackupsOf(const std::filesystem::path& save) {
     std::vector<std::filesystem::path> paths;
-    for (auto& copy : CopiesOf(save)) paths.push_back(std::move(copy.second));
+    for (BackupCopy& copy : BackupCopiesOf(save)) paths.push_back(std::move(copy.path));
     return paths;
 }
 

@@ -17,7 +17,12 @@ namespace kova {
 FileError MakeBackup(const std::filesystem::path& save, LockedFile& file, std::string_view stamp, FaultPlan* faults,
                      std::filesystem::path& made);
 
+struct BackupCopy {
+    BackupOrder order;  // from its name
+    std::filesystem::path path;
+};
 // The save's copies beside it, newest first.
+std::vector<BackupCopy> BackupCopiesOf(const std::filesystem::path& save);
 std::vector<std::filesystem::path> BackupsOf(const std::filesystem::path& save);
 
 // Removes all but the newest `keep` copies (at least one), `newest` counted first; a copy
