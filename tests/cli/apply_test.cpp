@@ -11,7 +11,6 @@
 #include "demo_data.h"
 #include "formats/char_rules.h"
 #include "formats/save_data_file.h"
-#include "storage/little_endian.h"
 #include "storage/save_backup.h"
 #include "storage/save_journal.h"
 #include "support/file_size_limit.h"
@@ -25,7 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+using test::Keys;
 using test::PatternRecord;
+using test::PutFormation;
 using test::PutRecord;
 using test::ReadAll;
 using test::RecordAt;
@@ -35,17 +36,6 @@ using test::WriteAll;
 using Result = test::CliResult;
 
 Result Cli(const std::vector<std::string>& args) { return test::RunCliCaught(args); }
-
-std::vector<std::string> Keys(const Json& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
-    return keys;
-}
-
-void PutFormation(std::vector<std::uint8_t>& file, const FormationTable& table) {
-    for (std::size_t i = 0; i < table.size(); ++i)
-        StoreLE32(file.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(table[i]));
-}
 
 class ApplyTest : public ::testing::Test {
 protected:

@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using test::ForeignLock;
+using test::Keys;
 using test::PatternBytes;
 using test::PatternRecord;
 using test::PutRecord;
@@ -150,12 +151,6 @@ const std::vector<std::string> kItemKeys = {
     "ItemEffect4",
     "ItemUseRate",
     "ItemNotForSale"};
-
-std::vector<std::string> Keys(const Json& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
-    return keys;
-}
 
 // A record whose fields hold values that are easy to tell apart; the rest stays varied.
 CharRecord ShowFixtureRecord() {

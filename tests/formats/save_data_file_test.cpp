@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ForeignLock;
 using test::PatternRecord;
+using test::PutFormation;
 using test::PutRecord;
 using test::ReadAll;
 using test::RecordAt;
@@ -55,7 +56,7 @@ struct Buffers {
     SlotFingerprints prints{};
     int beforeWriteCalls = 0;
     SaveTables tables = {{PatternRecord(103)}, {}, 5};
-    RestoredTables restored = {{99}, true};
+    TablesDifference restored = {{99}, true};
 
     friend bool operator==(const Buffers&, const Buffers&) = default;
 };
@@ -451,18 +452,6 @@ TEST_F(SaveDataFileTest, WritingTheFormationChangesOnlyIts44Bytes) {
 
 // ---- both tables ----
 
-std::vector<std::uint8_t> FormationOf(const FormationTable& table) {
-    std::vector<std::uint8_t> bytes(4 * FormationCount);
-    for (std::size_t i = 0; i < table.size(); ++i)
-        StoreLE32(bytes.data() + 4 * i, static_cast<std::uint32_t>(table[i]));
-    return bytes;
-}
-
-void PutFormation(std::vector<std::uint8_t>& file, const FormationTable& table) {
-    const std::vector<std::uint8_t> bytes = FormationOf(table);
-    std::copy(bytes.begin(), bytes.end(), file.begin() + FormationOffset);
-}
-
 TEST_F(SaveDataFileTest, ReadTablesYieldsEverySlotTheFormationAndTheFilesSize) {
     std::vector<std::uint8_t> bytes = SaveFixture({{0, "A"}, {255, "Z"}}, 10);
     PutRecord(bytes, 7, PatternRecord(7));
@@ -502,9 +491,9 @@ protected:
 
 TEST_F(RestoreTablesTest, WritesTheDifferingSlotsAndFormationOnlyAfterABackupOfTheSave) {
     const fs::path save = Save(now_);
-    RestoredTables restored;
+    TablesDifference restored;
     ASSERT_EQ(RestoreTables(run_, save, TablesOf(copy_), restored), FileError::None);
-    EXPECT_EQ(restored, (RestoredTables{{3, 255}, true}));
+    EXPECT_EQ(restored, (TablesDifference{{3, 255}, true}));
 
     std::vector<std::uint8_t> expected = now_;
     std::copy(copy_.begin() + static_cast<std::ptrdiff_t>(CharTableOffset),
@@ -518,12 +507,12 @@ TEST_F(RestoreTablesTest, WritesTheDifferingSlotsAndFormationOnlyAfterABackupOfT
 
 TEST_F(RestoreTablesTest, WritesNothingForTheSameTablesOrACopyOfAnotherSize) {
     const fs::path save = Save(now_);
-    RestoredTables restored = {{1}, true};
+    TablesDifference restored = {{1}, true};
     // The bytes outside the tables are not compared.
     std::vector<std::uint8_t> sameTables = now_;
     sameTables[10] ^= 0xFF;
     ASSERT_EQ(RestoreTables(run_, save, TablesOf(sameTables), restored), FileError::None);
-    EXPECT_EQ(restored, RestoredTables{});
+    EXPECT_EQ(restored, TablesDifference{});
 
     for (std::size_t size : {now_.size() - 1, now_.size() + 1}) {
         SCOPED_TRACE(size);
@@ -531,7 +520,7 @@ TEST_F(RestoreTablesTest, WritesNothingForTheSameTablesOrACopyOfAnotherSize) {
         other.resize(size);
         restored = {{1}, true};
         EXPECT_EQ(RestoreTables(run_, save, TablesOf(other), restored), FileError::SizeDiffers);
-        EXPECT_EQ(restored, (RestoredTables{{1}, true}));
+        EXPECT_EQ(restored, (TablesDifference{{1}, true}));
     }
     EXPECT_EQ(ReadAll(save), now_);
     EXPECT_TRUE(BackupsOf(save).empty());
@@ -542,8 +531,7 @@ TEST_F(RestoreTablesTest, WritesNothingForTheSameTablesOrACopyOfAnotherSize) {
 TEST_F(SaveDataFileTest, ReadOccupiedSlotsYieldsTheirRecordsTheFormationAndEveryFingerprint) {
     std::vector<std::uint8_t> bytes = SaveFixture({{0, "first"}, {7, "seven"}, {255, "last"}});
     const FormationTable formation = {0, 1, -1, 2, -1, 3, INT32_MIN, INT32_MAX, 255, -2, 0};
-    for (int i = 0; i < FormationCount; ++i)
-        StoreLE32(bytes.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(formation[i]));
+    PutFormation(bytes, formation);
     const fs::path path = Save(bytes);
 
     Buffers buffers;
@@ -567,10 +555,7 @@ TEST_F(SaveDataFileTest, WriteSlotsWritesEveryRecordAndTheFormationWhenGivenAndN
         ASSERT_EQ(WriteSlots(run_, path, records, withFormation ? &table : nullptr), FileError::None);
         std::vector<std::uint8_t> expected = original;
         for (const SlotRecord& r : records) PutRecord(expected, r.slot, r.record);
-        if (withFormation)
-            for (int i = 0; i < FormationCount; ++i)
-                StoreLE32(expected.data() + FormationOffset + 4 * i,
-                          static_cast<std::uint32_t>(table[static_cast<std::size_t>(i)]));
+        if (withFormation) PutFormation(expected, table);
         EXPECT_EQ(ReadAll(path), expected);
         EXPECT_FALSE(NeedsRecovery(path));
     }

@@ -15,7 +15,6 @@
 #include "formats/save_data_file.h"
 #include "harness.h"
 #include "pages_fixture.h"
-#include "storage/little_endian.h"
 #include "support/fixtures.h"
 #include "text/cp932.h"
 
@@ -35,8 +34,7 @@ const char* const kNotFromThisFile =
     "フォーメーションを開き直してください。";
 
 std::vector<std::uint8_t> WithFormation(std::vector<std::uint8_t> file, const FormationTable& table) {
-    for (std::size_t i = 0; i < table.size(); ++i)
-        StoreLE32(file.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(table[i]));
+    PutFormation(file, table);
     return file;
 }
 

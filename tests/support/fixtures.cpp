@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "storage/little_endian.h"
+
 namespace kova::test {
 
 std::vector<std::uint8_t> PatternBytes(std::size_t size, std::uint32_t seed) {
@@ -38,6 +40,11 @@ CharRecord RecordAt(const std::vector<std::uint8_t>& file, int slot) {
 void PutRecord(std::vector<std::uint8_t>& file, int slot, const CharRecord& record) {
     std::copy(record.bytes().begin(), record.bytes().end(),
               file.begin() + static_cast<std::ptrdiff_t>(SlotOffset(slot)));
+}
+
+void PutFormation(std::vector<std::uint8_t>& file, const FormationTable& table) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        StoreLE32(file.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(table[i]));
 }
 
 std::vector<std::uint8_t> SaveFixture(const std::vector<std::pair<int, std::string>>& occupied, std::size_t extra) {

@@ -23,6 +23,7 @@ std::vector<std::size_t> DifferingBytes(const CharRecord& a, const CharRecord& b
 
 CharRecord RecordAt(const std::vector<std::uint8_t>& file, int slot);
 void PutRecord(std::vector<std::uint8_t>& file, int slot, const CharRecord& record);
+void PutFormation(std::vector<std::uint8_t>& file, const FormationTable& table);
 
 // A save-data file of SaveDataMinSize + `extra` varied bytes: every slot holds its number
 // and a zero Status, except the listed slots, which get a nonzero Status and the name.
