@@ -47,7 +47,6 @@ int main(int argc, char** argv) {
     kova::AppState state;
     kova::qt::QtDesktop desktop;
     if (screenshot) desktop.SetUnattended(stderr);  // a message at the open must not wait for a click
-    desktop.SetApplicationTitle(title, {});
     kova::TForm1 mainWindow(state, desktop, parameters);
     desktop.FormCreated(mainWindow);
     mainWindow.OnClose.Set([](kova::ui::Form&) { QApplication::quit(); });

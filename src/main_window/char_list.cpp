@@ -5,7 +5,7 @@
 #include "main_window/char_pages.h"
 #include "main_window/dialog_links.h"
 #include "main_window/keep_list.h"
-#include "text/cp932.h"
+#include "main_window/list_search.h"
 #include "text/format_text.h"
 #include "text/number_text.h"
 
@@ -107,16 +107,6 @@ void CharList::LBCharListClick(ui::Control&) {
     int slot = SelectedSlot();
     if (slot >= 0) LoadSlot(slot);
     dialogs_.RefreshDumpDialog();
-}
-
-int CharList::NextMatch(const ui::ListBox& list, const std::string& text, bool fromNext) {
-    int start = list.itemIndex();
-    if (fromNext) ++start;  // Enter searches on from the next entry
-    if (start < 0) start = 0;
-    for (int i = start; i < list.Count(); ++i)
-        if (Cp932Find(list.Entry(i), text) != std::string::npos) return i;  // bytes, from a character start
-    // Nothing further down: back to the top, so that repeated searches cycle.
-    return start > 0 && list.Count() > 0 ? 0 : -1;
 }
 
 void CharList::MMFindChange(ui::Control* sender) {

@@ -57,11 +57,6 @@ public:
     // The name of the character in `slot` as the list was last read, CP932.
     std::optional<std::string> NameOfSlot(int slot) const;
 
-    // The entry a search of `list` for `text` selects, or -1 when the selection stays: the first
-    // match from the selected entry (the one after it with `fromNext`), else the first entry
-    // when the search did not start there.
-    static int NextMatch(const ui::ListBox& list, const std::string& text, bool fromNext);
-
 private:
     AppState& state_;
     ui::Desktop& desktop_;

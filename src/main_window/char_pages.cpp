@@ -112,7 +112,7 @@ const std::string& CharPages::ShownName() const { return Label28.caption(); }
 void CharPages::ListMates(const std::vector<SlotName>& occupied) {
     CBMate.BeginUpdate();
     CBMate.Clear();
-    CBMate.Add(Cp932("[配偶者なし]"));
+    CBMate.Add(Cp932(kNoMate));
     mateSlots_.clear();
     for (const SlotName& entry : occupied) {
         CBMate.Add(entry.name);
@@ -138,11 +138,10 @@ void CharPages::FillEquipLists() {
     for (ui::ComboBox* list : EquipLists()) {
         list->BeginUpdate();
         list->Clear();
-        list->Add(Cp932("装備しない"));
+        list->Add(Cp932(kNotEquipped));
     }
     for (int k = 1; k <= CharRecord::HeldCount; ++k) {
-        ItemRecord item = r.Held(k);
-        std::string name = item.IsEmpty() ? Cp932("[なし]") : item.ItemName();
+        const std::string name = ShownItemName(r.Held(k));
         for (ui::ComboBox* list : EquipLists()) list->Add(name);
     }
     for (ui::ComboBox* list : EquipLists()) list->EndUpdate();

@@ -30,6 +30,7 @@ public:
     TForm4& ProfileDialog();
     TForm5& FormationDialog();
     bool HasItemDialog() const { return itemDialog_ != nullptr; }
+    bool HasDumpDialog() const { return dumpDialog_ != nullptr; }
 
     // Shows the item dialog, or fills it again and brings it to the front.
     void ShowItemDialog();

@@ -6,6 +6,7 @@
 #include "main_window/derived_values.h"
 #include "main_window/dialog_links.h"
 #include "main_window/item_table_page.h"
+#include "main_window/page_words.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 
@@ -34,7 +35,7 @@ void HeldItems::FillHeldList() {
     LBHold.Clear();
     for (int k = 1; k <= CharRecord::HeldCount; ++k) {
         ItemRecord item = r.Held(k);
-        LBHold.Add(HeldLine(k, item.IsEmpty() ? Cp932("[なし]") : item.ItemName(), item.ItemNumber()));
+        LBHold.Add(HeldLine(k, ShownItemName(item), item.ItemNumber()));
     }
     LBHold.SetItemIndex(heldLine);
     LBHold.EndUpdate();
@@ -90,7 +91,7 @@ void HeldItems::MItemDelClick() {
     ItemRecord item = state_.CurrentChar.Held(k);
     item.SetItemNumber(-1);
     state_.CurrentChar.SetHeld(k, item);
-    const std::string none = Cp932("[なし]");
+    const std::string none = Cp932(kNothingHeld);
     ReplaceHeldEntries(k, HeldLine(k, none, -1), none);
     AfterHeldItemChange();
 }

@@ -2,8 +2,8 @@
 
 #include "dialogs/window_messages.h"
 #include "formats/item_table_file.h"
-#include "main_window/char_list.h"
 #include "main_window/dialog_links.h"
+#include "main_window/list_search.h"
 #include "storage/file_access.h"
 #include "text/cp932.h"
 
@@ -61,7 +61,7 @@ bool ItemTablePage::ReadTableItem(int number, ItemRecord& buffer) const {
 }
 
 void ItemTablePage::FindNextItem(bool fromEnter) {
-    int found = CharList::NextMatch(LBItemList, MMItemFind.text(), fromEnter);
+    int found = NextMatch(LBItemList, MMItemFind.text(), fromEnter);
     if (found < 0) return;
     LBItemList.SetItemIndex(found);
     dialogs_.RefreshItemDialog();

@@ -108,13 +108,12 @@ std::string ValueWords(const CharChange& change, const FieldValue& value, const 
     const CharField& field = *change.field;
     if (&field == &char_field::Held && change.itemRow >= 0) return FormatText("%d", {number});
     if (field.list == ValueList::OccupiedSlots) {
-        if (number == -1) return Cp932("[配偶者なし]");
+        if (number == -1) return Cp932(kNoMate);
         return nameOf(number).value_or(FormatText("%d", {number}));
     }
     if (field.list == ValueList::HeldItems) {
-        if (number < 0 || number >= CharRecord::HeldCount) return Cp932("装備しない");
-        ItemRecord item = record.Held(number + 1);
-        return item.IsEmpty() ? Cp932("[なし]") : item.ItemName();
+        if (number < 0 || number >= CharRecord::HeldCount) return Cp932(kNotEquipped);
+        return ShownItemName(record.Held(number + 1));
     }
     if (const NameTable* entries = FixedEntries(field.list)) {
         const std::int64_t entry = static_cast<std::int64_t>(number) + field.listOffset;
@@ -125,11 +124,6 @@ std::string ValueWords(const CharChange& change, const FieldValue& value, const 
 
 bool IsItemNumber(int itemRow) {
     return itemRow >= 0 && ItemFieldTable()[static_cast<std::size_t>(itemRow)].name == "ItemNumber";
-}
-
-std::string HeldName(const CharRecord& record, int index) {
-    ItemRecord item = record.Held(index + 1);
-    return item.IsEmpty() ? Cp932("[なし]") : item.ItemName();
 }
 
 }  // namespace
@@ -149,7 +143,8 @@ std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, 
     for (const CharChange& change : diff.changes) {
         if (change.field == &char_field::Held && isAnotherItem(change.index)) {
             if (!IsItemNumber(change.itemRow)) continue;
-            std::string was = HeldName(before, change.index), is = HeldName(after, change.index);
+            std::string was = ShownItemName(before.Held(change.index + 1)),
+                        is = ShownItemName(after.Held(change.index + 1));
             if (was == is) {
                 // Two items of one name: told apart by their numbers, as the held list shows them.
                 was += FormatText("(%d)", {std::get<std::int32_t>(change.a)});

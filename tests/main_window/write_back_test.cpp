@@ -54,6 +54,11 @@ protected:
         return file;
     }
     bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.SaveDataPath) == bytes; }
+    // Slot 6 as the file holds it from now on, changed behind the window.
+    void ChangeSlot6InFile(const std::function<void(CharRecord&)>& change) {
+        original = WithSlot6(change);
+        WriteAll(state.SaveDataPath, original);
+    }
     // Another program takes `path` as soon as the character list is rebuilt: between the
     // reload's scan and its load of the selected slot.
     void TakeOnNextListChange(const std::filesystem::path& path) {
@@ -106,12 +111,8 @@ TEST_F(WriteBackTest, WritesTheSlotAloneAndAsksByTheNameJustTyped) {
 // The question offers what the write will change, in the pages' words, old and new: each
 // changed field once (a like by the slot and name it is for), and nothing that stays.
 TEST_F(WriteBackTest, TheQuestionsDetailsNameEachChangeInThePagesWords) {
-    CharRecord inFile = FileRecord(state.SaveDataPath, 6);
-    inFile.SetLike(12, 40);
-    std::vector<std::uint8_t> file = original;
-    PutRecord(file, 6, inFile);
-    WriteAll(state.SaveDataPath, file);
-    original = file;
+    ChangeSlot6InFile([](CharRecord& r) { r.SetLike(12, 40); });
+    const CharRecord inFile = RecordAt(original, 6);
     Select(6);
     form().EDName->userFocus();
     form().EDName->userType(Cp932("ミナ"));
@@ -173,12 +174,7 @@ TEST(WriteBackDetailsTest, WordsEachKindOfChangeAsThePagesShowIt) {
 }
 
 TEST_F(WriteBackTest, ASteppedLikeValueReachesTheFile) {
-    CharRecord inFile = FileRecord(state.SaveDataPath, 6);
-    inFile.SetLike(12, 40);
-    std::vector<std::uint8_t> file = original;
-    PutRecord(file, 6, inFile);
-    WriteAll(state.SaveDataPath, file);
-    original = file;
+    ChangeSlot6InFile([](CharRecord& r) { r.SetLike(12, 40); });
     Select(6);
     ASSERT_EQ(form().LBLike->Count(), 1);
 

@@ -49,15 +49,11 @@ public:
         QApplication::setActiveWindow(view);
         list = Widget<QListWidget>(window, "LBCharList");
     }
+    // Hides what a test left shown; a dialog never made is not made for it.
     ~Seams() override {
-        for (ui::Form* dialog : OpenDialogs()) dialog->Hide();
-    }
-    std::vector<ui::Form*> OpenDialogs() {
-        std::vector<ui::Form*> open;
         DialogLinks& dialogs = window.dialogs();
-        for (ui::Form* dialog : std::initializer_list<ui::Form*>{&dialogs.ItemDialog(), &dialogs.DumpDialog()})
-            if (dialog->visible()) open.push_back(dialog);
-        return open;
+        if (dialogs.HasItemDialog() && dialogs.ItemDialog().visible()) dialogs.ItemDialog().Hide();
+        if (dialogs.HasDumpDialog() && dialogs.DumpDialog().visible()) dialogs.DumpDialog().Hide();
     }
 
     template <typename W>
