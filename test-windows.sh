@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, cross-builds KOVA for Windows with MinGW-w64 (everything but the Qt
-# editor: build/windows/src/cli/kova-cli.exe among it) and runs its test suites under Wine.
-# The parity test compares kova-cli.exe with the Linux kova-cli of build/dev when ./test.sh
-# has built it, and is skipped otherwise.
+# Installs what is missing, builds Qt for Windows once into a cache outside the clone (see
+# scripts/build-windows-qt.sh), cross-builds KOVA for Windows with MinGW-w64 (build/windows:
+# kova.exe, kova-cli.exe and the tests), runs its test suites under Wine and leaves the
+# package build/windows/kova-<version>-windows-x86_64.zip.
+# The parity tests compare with the Linux programs of build/dev when ./test.sh has built
+# them, and are skipped otherwise.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh --windows
-cmake --preset windows
+KOVA_WINDOWS_QT=$(./scripts/build-windows-qt.sh | tail -n 1)
+export KOVA_WINDOWS_QT
+cmake --preset windows -DKOVA_WINDOWS_QT="$KOVA_WINDOWS_QT"
 cmake --build --preset windows
+(cd build/windows && cpack -G ZIP >/dev/null) || { echo "test-windows.sh: the package was not made" >&2; exit 1; }
 ctest --preset windows

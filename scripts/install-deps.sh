@@ -4,9 +4,14 @@
 set -euo pipefail
 
 if [ "${1:-}" = "--windows" ]; then
-  # googletest: the sources the cross-build compiles; wine: the launcher of wine64.
+  # googletest: the sources the cross-build compiles; wine: the launcher of wine64;
+  # qt6-base-dev: the host tools (moc, uic, rcc) of the Qt built for Windows, whose source
+  # dpkg-dev unpacks; qt6-translations-l10n: Qt's Japanese texts for the package; the X
+  # session test of kova.exe: Xvfb, openbox, xdotool, xclip and the Japanese font.
   packages=(cmake ninja-build python3 nlohmann-json3-dev googletest
-            g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
+            g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+            qt6-base-dev dpkg-dev xz-utils qt6-translations-l10n zip unzip
+            xvfb xauth xdotool x11-utils xclip openbox fonts-ipafont-gothic fonts-wine)
 else
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libicu-dev libgtest-dev libgmock-dev
           nlohmann-json3-dev zlib1g-dev fonts-ipafont-gothic xvfb xauth libbenchmark-dev python3 strace

@@ -49,8 +49,10 @@ std::filesystem::path PathFromQString(const QString& text) {
 
 QFont JapaneseFont(const std::string& family, int pixelSize) {
     QFont font;
-    font.setFamilies({QString::fromStdString(family), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("IPAゴシック")});
+    // The family asked for by its Japanese and its English name; where Windows lacks it (a
+    // Windows without the Japanese supplemental fonts), another fixed-pitch Japanese font.
+    font.setFamilies({QString::fromStdString(family), QStringLiteral("MS Gothic"), QStringLiteral("BIZ UDGothic"),
+                      QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック")});
     font.setPixelSize(pixelSize);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);

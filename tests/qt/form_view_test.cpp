@@ -702,7 +702,7 @@ TEST_F(SmallForm, DroppedFilesReachOnDropFiles) {
     form.OnDropFiles.Set([&](ui::Form&, const std::vector<std::filesystem::path>& paths) { drops.push_back(paths); });
     std::unique_ptr<QMimeData> mime(
         FileUrls({QUrl::fromLocalFile(U("/tmp/save.lde")), QUrl(U("https://example.com/a.chr")),
-                  QUrl::fromLocalFile(U("/tmp/キャラ 1.chr"))}));
+                  QUrl::fromLocalFile(U("/tmp/セーブ/キャラ 1.chr"))}));
     QPoint at(200, 150);
     QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &enter);
@@ -710,7 +710,10 @@ TEST_F(SmallForm, DroppedFilesReachOnDropFiles) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &drop);
     ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0], (std::vector<std::filesystem::path>{"/tmp/save.lde", "/tmp/キャラ 1.chr"}));
+    // Japanese names whole, as the platform names them (UTF-16 on Windows).
+    EXPECT_EQ(drops[0], (std::vector<std::filesystem::path>{
+                            std::filesystem::path(u8"/tmp/save.lde").make_preferred(),
+                            std::filesystem::path(u8"/tmp/セーブ/キャラ 1.chr").make_preferred()}));
 
     // Nothing but a web address: no files to hand on.
     std::unique_ptr<QMimeData> web(FileUrls({QUrl(U("https://example.com/a.chr"))}));

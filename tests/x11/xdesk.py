@@ -46,9 +46,10 @@ REQUIRED_TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "dbus-daemon": "dbus-dae
 A11Y_BUS_SERVICE = "/usr/share/dbus-1/services/org.a11y.Bus.service"
 
 
-def missing_tools():
-    missing = [f"{tool} ({package})" for tool, package in REQUIRED_TOOLS.items() if not shutil.which(tool)]
-    if not os.path.exists(A11Y_BUS_SERVICE):
+def missing_tools(accessibility=True):
+    tools = {t: p for t, p in REQUIRED_TOOLS.items() if accessibility or t != "dbus-daemon"}
+    missing = [f"{tool} ({package})" for tool, package in tools.items() if not shutil.which(tool)]
+    if accessibility and not os.path.exists(A11Y_BUS_SERVICE):
         missing.append("the accessibility bus (at-spi2-core)")
     return missing
 
@@ -56,7 +57,9 @@ def missing_tools():
 class Desktop:
     WIDTH, HEIGHT = 1280, 1024
 
-    def __init__(self):
+    def __init__(self, accessibility=True):
+        """Without `accessibility`, no session bus: for a program nothing reads from outside."""
+        self.accessibility = accessibility
         self.processes = []  # (name, Popen, as_group)
         self.env = None
         self.runtime_dir = None
@@ -78,7 +81,7 @@ class Desktop:
         return process
 
     def _start(self):
-        missing = missing_tools()
+        missing = missing_tools(self.accessibility)
         if missing:
             raise Unavailable("missing: " + ", ".join(missing))
         self.runtime_dir = tempfile.mkdtemp(prefix="kova-x11-run-")
@@ -100,20 +103,23 @@ class Desktop:
         env.pop("XAUTHORITY", None)
         self.env = env
 
-        # The bus first, so that the window manager and the program see the same session.
-        bus = self._spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                          group=True, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        address = self._read_line(bus.stdout.fileno(), 10, bus, "dbus-daemon").strip()
-        if not address:
-            raise Unavailable("dbus-daemon gave no address")
-        env["DBUS_SESSION_BUS_ADDRESS"] = address
-
+        if self.accessibility:
+            self._start_bus(env)
         # A window manager activates windows and moves the keyboard focus as a desktop does.
         self._spawn("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             wait_for("the window manager", lambda: "window id" in self._xprop_root("_NET_SUPPORTING_WM_CHECK"), 15)
         except Timeout as error:
             raise Unavailable(str(error)) from None
+
+    def _start_bus(self, env):
+        # Before the window manager, so that it and the program see the same session.
+        bus = self._spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          group=True, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        address = self._read_line(bus.stdout.fileno(), 10, bus, "dbus-daemon").strip()
+        if not address:
+            raise Unavailable("dbus-daemon gave no address")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     @staticmethod
     def _read_line(fd, timeout, process, name):
@@ -192,6 +198,22 @@ class Desktop:
         # A character the keyboard map lacks is typed by remapping a spare key for it; the
         # program must see each new map before the key, or the character is lost.
         self.xdotool("type", "--delay", 30 if text.isascii() else 150, "--", text)
+
+    def active_window_id(self):
+        result = subprocess.run(["xdotool", "getactivewindow"], env=self.env, capture_output=True, text=True, timeout=20)
+        return result.stdout.strip() or None
+
+    def window_name(self, window):
+        return self.xdotool("getwindowname", window).strip()
+
+    def window_origin(self, window):
+        """The screen position of a window's top-left corner (its client area's)."""
+        # xwininfo's absolute position: xdotool adds a reparented window's offset in its frame twice.
+        result = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True, timeout=20)
+        if result.returncode != 0:
+            raise AssertionError(f"xwininfo -id {window} failed: {result.stderr.strip()}")
+        fields = dict(line.strip().split(":  ", 1) for line in result.stdout.splitlines() if "upper-left" in line)
+        return int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
 
     def active_window_name(self):
         try:

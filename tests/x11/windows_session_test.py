@@ -1,0 +1,566 @@
+#!/usr/bin/env python3
+"""The Windows editor as a player on Windows uses it: the package unpacked into a folder with a
+Japanese name, kova.exe started under Wine in a fresh prefix, in Xvfb with a window manager,
+driven by X input on a save that lies in another folder with a Japanese name. Nothing reads
+Qt's widgets from outside under Wine, so every step is checked by the bytes of the files the
+program writes; controls are reached at their places in the window's fixed layout.
+
+With --linux-kova the same steps run through the Linux editor as well, and both sessions must
+leave the same bytes after every step.
+
+usage: windows_session_test.py (--zip ZIP | --kova-exe EXE) --make-demo MAKE_DEMO --hold-open HOLD_OPEN_EXE
+                               [--wine-run SCRIPT] [--linux-kova KOVA] [--keep]
+Exit 0 passed, 1 failed, 77 skipped (no Wine, X server or window tools).
+"""
+
+import argparse
+import contextlib
+import fcntl
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+sys.dont_write_bytecode = True  # no caches beside the sources
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import save_bytes as sb  # noqa: E402
+import xdesk  # noqa: E402
+from xdesk import wait_for  # noqa: E402
+
+SKIP = 77
+WAIT = 15  # Wine and an ASan build on a busy machine
+
+# Places in the main window's client area, in its logical pixels (x, y, width, height).
+LBCharList = (8, 28, 153, 253)
+LBKeep = (8, 284, 153, 65)
+BBSave = (420, 40, 77, 29)
+BBFormation = (420, 104, 77, 29)
+BBQuit = (420, 136, 77, 29)
+SBSeal = (420, 300, 77, 29)
+TabNote = (168, 8, 245, 341)
+EDGold = (36, 112, 77, 20)   # on page 能力, from the page's corner
+# The profile dialog and the formation dialog.
+ProfileOK = (160, 160, 77, 25)
+FormationOK = (32, 204, 77, 25)
+SGForm = (9, 7, 267, 187)    # columns 100 and 165 wide, rows 16 high, 1-pixel lines
+
+# The character menu's entries, in order; keys reach the enabled ones only.
+CHAR_MENU = ["一時保持", "削除", "ｷｬﾗ交換", "ｷｬﾗ読み込み", "ｷｬﾗ書き出し", "名前順"]
+
+
+class Failed(AssertionError):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+def expect_equal(seen, expected, what):
+    if seen != expected:
+        raise Failed(f"{what}: expected {expected!r}, seen {seen!r}")
+
+
+def only_changes(before, after, allowed, what):
+    stray = [o for o in sb.changed_offsets(before, after) if o not in allowed]
+    expect(len(before) == len(after), f"{what}: the file's length changed from {len(before)} to {len(after)}")
+    expect(not stray, f"{what}: bytes changed outside the expected ones, first at offset {stray[:1]} ({len(stray)} in all)")
+
+
+def slot_range(slot, offsets):
+    base = sb.slot_offset(slot)
+    return {base + o for o in offsets}
+
+
+DERIVED = [sb.HEALTH_MAX, sb.MAGIC_MAX, sb.ATTACK, sb.DEFFENCE] + [sb.ability_offset(6, r) for r in range(1, 5)]
+
+
+class Program:
+    """One run of the editor in the X desktop: its windows found by title, its controls by place."""
+
+    def __init__(self, desk, argv, env, cwd, log, windows):
+        self.desk, self.windows = desk, windows
+        self.process = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                        stderr=subprocess.STDOUT)
+        self.main = self.window("^KOVA - ", timeout=60)
+        self.clipboard = None
+
+    def close(self):
+        if self.clipboard and self.clipboard.poll() is None:
+            self.clipboard.kill()
+            self.clipboard.wait()
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    # Windows and places.
+
+    def window(self, pattern, timeout=WAIT, besides=()):
+        """The id of the program's window now shown whose title matches, once it is active."""
+        def probe():
+            if self.process.poll() is not None:
+                raise Failed(f"the program ended (exit code {self.process.returncode}) while a window "
+                             f"{pattern!r} was awaited")
+            shown = [w for w in self.desk.shown_windows(pattern) if w not in besides]
+            return shown[-1] if shown and self.desk.active_window_id() in shown else None
+        return wait_for(f"a window {pattern!r} to be shown and active", probe, timeout)
+
+    def new_window(self, known, timeout=WAIT):
+        """The id of a window that comes up besides `known` (a file dialog, whose title is Wine's
+        or Qt's own), once it is active."""
+        def probe():
+            active = self.desk.active_window_id()
+            return active if active and active not in known else None
+        return wait_for("a new window to be shown and active", probe, timeout)
+
+    def gone(self, window, timeout=WAIT):
+        wait_for(f"the window {window} to close", lambda: window not in self.desk.shown_windows("") or None, timeout)
+
+    def origin(self, window):
+        return self.desk.window_origin(window)
+
+    def click(self, window, rect, button=1, dx=None, dy=None):
+        x, y = self.origin(window)
+        left, top, width, height = rect
+        self.desk.click(x + left + (width // 2 if dx is None else dx), y + top + (height // 2 if dy is None else dy),
+                        button)
+
+    def page_rect(self, rect):
+        """A control's place on a notebook page, as a place in the window."""
+        left, top = TabNote[0] + self.windows.page_left, TabNote[1] + self.windows.page_top
+        return (left + rect[0], top + rect[1], rect[2], rect[3])
+
+    def title(self):
+        return self.desk.window_name(self.main)
+
+    def paste(self, text):
+        """Puts `text` on the clipboard and pastes it into the focused field: xdotool's typing
+        of Japanese is garbled under Wine, Ctrl+V is not."""
+        if self.clipboard and self.clipboard.poll() is None:
+            self.clipboard.kill()
+            self.clipboard.wait()
+        self.clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], env=self.desk.env,
+                                          stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.clipboard.stdin.write(text.encode())
+        self.clipboard.stdin.close()
+        wait_for("the clipboard to hold the text",
+                 lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.desk.env,
+                                        capture_output=True, timeout=5).stdout.decode() == text or None, WAIT)
+        self.desk.key("ctrl+v")
+
+    def retype(self, window, rect, text):
+        self.click(window, rect)
+        self.desk.key("Home", "shift+End")
+        self.desk.type(text)
+
+    # Questions, menus, file dialogs.
+
+    def answer(self, pattern="^Information$", button="default"):
+        """Answers the message box now shown: its default button by Enter, or the other one."""
+        box = self.window(pattern)
+        if button == "default":
+            self.desk.key("Return")
+        else:
+            self.desk.key("Tab", "space")
+        self.gone(box)
+
+    def menu(self, states, entry):
+        """Right-clicks over the character list and chooses `entry` by the keys, knowing which
+        entries are enabled (the keys pass over the others)."""
+        self.click(self.main, LBCharList, button=3)
+        time.sleep(0.5)  # the menu pops up under the mouse
+        # The Windows style's keys stop on a disabled entry too; Fusion's pass over it.
+        reached = [e for e in CHAR_MENU if states.get(e, True) or not self.windows.menu_keys_skip_disabled]
+        self.desk.key(*["Down"] * (reached.index(entry) + 1), "Return")
+
+    def file_dialog(self, known, path):
+        dialog = self.new_window(known, 3 * WAIT)
+        time.sleep(0.5)  # the dialog lists the folder before it takes keys
+        self.desk.key("ctrl+a")
+        self.paste(path)
+        self.desk.key("Return")
+        self.gone(dialog, 2 * WAIT)
+
+    def wait_exit(self):
+        try:
+            return self.process.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failed("the program did not end") from None
+
+
+class Linux:
+    """The Linux editor, as ./run.sh starts it."""
+    name = "linux"
+    page_left, page_top = 2, 17  # Fusion's tab bar and frame, as measured
+    menu_keys_skip_disabled = True
+
+    def __init__(self, kova):
+        self.kova = os.path.abspath(kova)
+
+    def start(self, desk, save, cwd, log):
+        env = dict(desk.env, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8", LANGUAGE="C")
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        return Program(desk, [self.kova, save], env, cwd, log, self)
+
+    def path(self, path):
+        return path
+
+    @staticmethod
+    @contextlib.contextmanager
+    def hold(desk, path):
+        """Another program's hold on the file, as the Linux editor meets it: an exclusive lock."""
+        with open(path, "rb") as f:
+            fcntl.flock(f, fcntl.LOCK_EX)
+            yield
+
+
+class Wine:
+    """kova.exe under Wine, in a prefix of its own made for the session."""
+    name = "windows"
+    page_left, page_top = 2, 18  # the Windows style's tab bar and frame, as measured
+    menu_keys_skip_disabled = False
+
+    def __init__(self, exe, prefix, hold_open):
+        self.exe, self.prefix, self.hold_open = exe, prefix, hold_open
+
+    @contextlib.contextmanager
+    def hold(self, desk, path):
+        """The file held open without sharing by a Windows program, as the game holds its save."""
+        holder = subprocess.Popen(["wine", self.hold_open, self.path(path)], env=self.env(desk), stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            line = holder.stdout.readline().decode().strip()
+            expect_equal(line, "held", "what hold-open said")
+            yield
+        finally:
+            holder.stdin.close()
+            holder.wait(timeout=WAIT)
+
+    def env(self, desk):
+        return dict(desk.env, WINEPREFIX=self.prefix, WINEARCH="win64", WINEDEBUG="-all",
+                    WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+    def make_prefix(self, desk):
+        result = subprocess.run(["wineboot", "--init"], env=self.env(desk), capture_output=True, text=True, timeout=300)
+        subprocess.run(["wineserver", "--wait"], env=self.env(desk), timeout=120)
+        if result.returncode != 0:
+            raise xdesk.Unavailable(f"no Wine prefix could be made: {result.stderr.strip()[-500:]}")
+
+    def start(self, desk, save, cwd, log):
+        return Program(desk, ["wine", self.exe, self.path(save)], self.env(desk), cwd, log, self)
+
+    def path(self, path):
+        # Wine's drive Z: is the Unix root.
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+    def stop(self, desk):
+        subprocess.run(["wineserver", "-k"], env=self.env(desk), capture_output=True, timeout=60)
+
+
+PROFILE_DATE = 326
+
+
+def without_date(chr_bytes):
+    """A character file without its export's date and time, which differ from run to run."""
+    start = sb.RECORD + PROFILE_DATE
+    return chr_bytes[:start] + bytes(33) + chr_bytes[start + 33:]
+
+
+class Session:
+    """The steps, on fresh copies of the demo files; returns the files' bytes after each step."""
+
+    def __init__(self, platform, desk, folder, demo):
+        self.platform, self.desk = platform, desk
+        self.folder = folder
+        os.makedirs(folder)
+        for f in ("demo.lde", "demo.chr"):
+            shutil.copy(os.path.join(demo, f), folder)
+        self.save = os.path.join(folder, "demo.lde")
+        self.out = os.path.join(folder, "書き出し.chr")
+        self.log = open(os.path.join(folder, "kova.log"), "w")
+        self.snapshots = []
+        self.passed = self.failed = 0
+
+    def step(self, title, body):
+        started = time.monotonic()
+        try:
+            body()
+        except Exception as error:  # noqa: BLE001 - a failure ends the session, named by its step
+            self.failed += 1
+            detail = str(error) if isinstance(error, AssertionError) else f"{type(error).__name__}: {error}"
+            print(f"FAIL  [{self.platform.name}] {title}: {detail}", flush=True)
+            return False
+        self.passed += 1
+        self.snapshots.append((title, sb.read(self.save), without_date(sb.read(self.out)) if os.path.exists(self.out) else b""))
+        print(f"ok    [{self.platform.name}] {title} ({time.monotonic() - started:.1f} s)", flush=True)
+        return True
+
+    def written(self, action):
+        before = os.stat(self.save).st_mtime_ns
+        action()
+        wait_for("the save to be written", lambda: os.stat(self.save).st_mtime_ns != before or None, WAIT)
+        return sb.read(self.save)
+
+    def run(self):
+        original = sb.read(self.save)
+        occupied = sb.occupied(original)
+        edited, imported_into, exchanged = occupied[1], occupied[3], occupied[5]
+        names = {s: sb.name(sb.record(original, s)) for s in occupied}
+        k = None
+        state = {}
+
+        def start():
+            nonlocal k
+            k = self.platform.start(self.desk, self.save, self.folder, self.log)
+            wait_for("the caption to name the save",
+                     lambda: k.title() == "KOVA - " + self.platform.path(self.save) or None, WAIT)
+            expect(sb.read(self.save) == original, "the save changed at the start")
+
+        def select(index):
+            # The first entry by the mouse, the others by the keys: each selection loads.
+            k.click(k.main, LBCharList, dy=8)
+            if index:
+                time.sleep(0.3)
+                k.desk.key(*["Down"] * index)
+
+        def pick():
+            select(1)
+            k.desk.key("ctrl+shift+Tab", "ctrl+shift+Tab")  # 持ち物 → 家系 → 能力
+            time.sleep(0.5)
+            expect(sb.read(self.save) == original, "the save changed by a selection")
+
+        def change_gold(value):
+            k.retype(k.main, k.page_rect(EDGold), str(value))
+            k.desk.key("Tab")
+
+        def write_back(gold, before):
+            change_gold(gold)
+            after = self.written(lambda: (k.click(k.main, BBSave), k.answer()))
+            rec = sb.record(after, edited)
+            expect_equal(sb.word(rec, sb.GOLD), gold, f"お金 of slot {edited} in the file")
+            expect_equal(sb.name(rec), names[edited], "the name in the file")
+            only_changes(before, after, slot_range(edited, sb.words_at([sb.GOLD] + DERIVED)), "the write-back")
+            return after
+
+        def first_write():
+            after = write_back(5000, original)
+            backups = [f for f in os.listdir(self.folder) if f.startswith("demo.lde.") and f.endswith(".bak")]
+            expect_equal(len(backups), 1, f"the backups beside the save ({backups})")
+            expect(sb.read(os.path.join(self.folder, backups[0])) == original, "the backup is not the save as it was")
+            state["save"] = after
+
+        def second_write():
+            state["save"] = write_back(777, state["save"])
+
+        def held_open():
+            before = state["save"]
+            with self.platform.hold(self.desk, self.save):
+                change_gold(888)
+                k.click(k.main, BBSave)
+                k.answer()  # the question; the write then finds the file held
+                k.answer()  # "ファイルが他のプログラムで使用中です。"
+                time.sleep(0.5)
+                expect(sb.read(self.save) == before, "the save changed while another program held it")
+            state["save"] = write_back(888, before)
+
+        def export():
+            k.menu({"削除": False, "ｷｬﾗ交換": False, "ｷｬﾗ読み込み": False}, "ｷｬﾗ書き出し")
+            profile = k.window("^Profile$")
+            self.desk.type("tester")
+            k.click(profile, ProfileOK)
+            k.file_dialog({k.main, profile}, self.platform.path(self.out))
+            k.answer()
+            data = sb.read(self.out)
+            expect_equal(len(data), sb.CHAR_FILE, "the character file's size")
+            expect(data[:sb.RECORD] == sb.record(state["save"], edited), "the file's record is not the slot's")
+            expect_equal(sb.profile_text(data, sb.PROFILE_AUTHOR), "tester", "the profile's author")
+            expect_equal(sb.profile_text(data, sb.PROFILE_NAME), names[edited], "the profile's name")
+            expect(sb.read(self.save) == state["save"], "the export changed the save")
+
+        def import_():
+            k.click(k.main, SBSeal)
+            k.answer(button="other")  # the seal's question has Cancel as its default
+            select(occupied.index(imported_into))
+            time.sleep(0.5)
+            k.menu({"削除": False, "ｷｬﾗ交換": False}, "ｷｬﾗ読み込み")
+            k.file_dialog({k.main}, self.platform.path(self.out))
+            profile = k.window("^Profile$")
+            k.click(profile, ProfileOK)
+            k.answer()
+            after = self.written(lambda: (k.click(k.main, BBSave), k.answer()))
+            chr_record = sb.read(self.out)[:sb.RECORD]
+            rec = sb.record(after, imported_into)
+            expect(rec[4:] == chr_record[4:], f"slot {imported_into} does not hold the imported record")
+            expect_equal(sb.word(rec, 0), imported_into, "the imported record's slot number")
+            only_changes(state["save"], after, slot_range(imported_into, range(sb.RECORD)), "the import's write-back")
+            state["save"] = after
+
+        def exchange():
+            before = state["save"]
+            k.menu({"削除": False, "ｷｬﾗ交換": False}, "一時保持")  # keeps the character imported into
+            time.sleep(0.3)
+            select(occupied.index(exchanged))
+            time.sleep(0.3)
+            k.click(k.main, LBKeep, dy=8)
+            time.sleep(0.3)
+            after = self.written(lambda: (k.menu({"削除": False}, "ｷｬﾗ交換"), k.answer()))
+            a, b = sb.record(before, exchanged), sb.record(before, imported_into)
+            na, nb = sb.record(after, exchanged), sb.record(after, imported_into)
+            expect(na[4:] == b[4:] and nb[4:] == a[4:], "the two records did not change places")
+            expect(na[:4] == a[:4] and nb[:4] == b[:4], "a slot number moved with its record")
+            only_changes(before, after, slot_range(exchanged, range(sb.RECORD)) | slot_range(imported_into, range(sb.RECORD)),
+                         "the exchange")
+            state["save"] = after
+
+        def formation():
+            before = state["save"]
+            k.click(k.main, BBFormation)
+            form = k.window("^Formation$")
+            row = 2
+            k.click(form, (SGForm[0] + 101, SGForm[1] + 17 * row, 165, 16))
+            self.desk.key("ctrl+a")
+            self.desk.type("42")
+            self.desk.key("Return")
+
+            def ok():
+                mtime = os.stat(self.save).st_mtime_ns
+                k.click(form, FormationOK)
+                # Written at once, or after a question where the build asks one first.
+                asked = wait_for("the formation's write or its question",
+                                 lambda: ("asked" if self.desk.shown_windows("^Information$") else None)
+                                 or (os.stat(self.save).st_mtime_ns != mtime and "written"), WAIT)
+                if asked == "asked":
+                    k.answer()
+            after = self.written(ok)
+            k.gone(form)
+            expected = sb.formation(before)
+            expected[row] = 42
+            expect_equal(sb.formation(after), expected, "the formation table")
+            only_changes(before, after, set(range(sb.FORMATION, sb.FORMATION + 44)), "the formation's write")
+            state["save"] = after
+
+        def quit_():
+            k.click(k.main, BBQuit)
+            k.answer()
+            expect_equal(k.wait_exit(), 0, "the exit code")
+            expect(sb.read(self.save) == state["save"], "the save changed at the end")
+
+        steps = [
+            ("the save named on the command line opens: the caption names it", start),
+            (f"a click and the keys pick slot {edited}; page 能力 by Ctrl+Shift+Tab", pick),
+            ("お金 5000 and ｷｬﾗ書戻 after the question write the slot; the backup holds the save as it was", first_write),
+            ("after that question closed, お金 777 and a second write-back", second_write),
+            ("a save another program holds open is refused with the message; let go, it is written", held_open),
+            ("ｷｬﾗ書き出し: the profile dialog, the save dialog and the message write the character file", export),
+            (f"the seal opened, ｷｬﾗ読み込み into slot {imported_into} and ｷｬﾗ書戻 write the file's record there", import_),
+            (f"一時保持 and ｷｬﾗ交換 swap slots {exchanged} and {imported_into} in the file", exchange),
+            ("ﾌｫｰﾒｰｼｮﾝ: a typed value and OK write the formation table", formation),
+            ("終了 and OK end the program with exit code 0", quit_),
+        ]
+        try:
+            for title, body in steps:
+                if not self.step(title, body):
+                    break
+        finally:
+            if k:
+                k.close()
+            self.log.close()
+        if self.failed:
+            with open(os.path.join(self.folder, "kova.log"), errors="replace") as log:
+                tail = log.read()[-2000:].strip()
+            if tail:
+                print("      the program's output:\n" + "\n".join("      | " + l for l in tail.splitlines()), flush=True)
+
+
+def make_demo(command, wine_run, folder):
+    if command.endswith(".exe"):
+        # The Windows maker, in the build's prefix: a path it is given is a Windows path.
+        subprocess.run([wine_run, command, "Z:" + folder.replace("/", "\\")], check=True, stdout=subprocess.DEVNULL)
+    else:
+        subprocess.run([command, folder], check=True, stdout=subprocess.DEVNULL)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    source = parser.add_mutually_exclusive_group(required=True)
+    source.add_argument("--zip", help="the package, unpacked by the test")
+    source.add_argument("--kova-exe", help="a kova.exe in its folder, as the build leaves it")
+    parser.add_argument("--make-demo", required=True, help="make-demo or make-demo.exe")
+    parser.add_argument("--wine-run", default=os.path.join(HERE, "..", "..", "scripts", "wine-run"))
+    parser.add_argument("--hold-open", required=True, help="a Windows program that holds a file open without sharing")
+    parser.add_argument("--linux-kova", help="the Linux editor, for the same steps")
+    parser.add_argument("--keep", action="store_true", help="keep the work folder (files and logs)")
+    args = parser.parse_args()
+
+    missing = xdesk.missing_tools(accessibility=False)
+    missing += [f"{t} ({p})" for t, p in (("wine", "wine"), ("wineboot", "wine"), ("xclip", "xclip")) if not shutil.which(t)]
+    if missing:
+        print(f"SKIP: the Windows session test needs {', '.join(missing)}")
+        return SKIP
+    if args.zip and not os.path.isfile(args.zip):
+        print(f"FAIL: no package {args.zip} (./test-windows.sh makes it before the tests)")
+        return 1
+
+    work = tempfile.mkdtemp(prefix="kova-windows-session-")
+    started = time.monotonic()
+    passed = failed = 0
+    try:
+        demo = os.path.join(work, "demo")
+        make_demo(args.make_demo, args.wine_run, demo)
+        if args.zip:
+            unpacked = os.path.join(work, "ツール")
+            with zipfile.ZipFile(args.zip) as package:
+                package.extractall(unpacked)
+            folders = os.listdir(unpacked)
+            expect_equal(len(folders), 1, "the package's top folders")
+            exe = os.path.join(unpacked, folders[0], "kova.exe")
+            expect(os.path.isfile(exe), f"the package has no {folders[0]}/kova.exe")
+        else:
+            exe = os.path.abspath(args.kova_exe)
+        with xdesk.Desktop(accessibility=False) as desk:
+            wine = Wine(exe, os.path.join(work, "prefix"), os.path.abspath(args.hold_open))
+            wine.make_prefix(desk)
+            linux = args.linux_kova and os.access(args.linux_kova, os.X_OK)
+            platforms = [wine] + ([Linux(args.linux_kova)] if linux else [])
+            sessions = []
+            for platform in platforms:
+                session = Session(platform, desk, os.path.join(work, platform.name, "セーブ データ"), demo)
+                session.run()
+                passed, failed = passed + session.passed, failed + session.failed
+                sessions.append(session)
+            wine.stop(desk)
+            if len(sessions) == 2 and not failed:
+                windows, linux = sessions
+                for (title, save_w, chr_w), (_, save_l, chr_l) in zip(windows.snapshots, linux.snapshots):
+                    same = save_w == save_l and chr_w == chr_l
+                    passed, failed = passed + same, failed + (not same)
+                    print(f"{'ok   ' if same else 'FAIL '} [both] the same bytes on Windows and Linux after: {title}",
+                          flush=True)
+            elif not linux:
+                print(f"      (no Linux editor {args.linux_kova or ''}: the same steps on Linux are not compared)")
+    except xdesk.Unavailable as why:
+        print(f"SKIP: no X session with Wine could be had here ({why})")
+        shutil.rmtree(work, ignore_errors=True)
+        return SKIP
+    except Failed as error:
+        print(f"FAIL: {error}")
+        failed += 1
+    print(f"windows session: {passed} passed, {failed} failed ({time.monotonic() - started:.0f} s)")
+    if args.keep or failed:
+        print(f"work folder (files, program logs): {work}")
+    if not args.keep and not failed:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
