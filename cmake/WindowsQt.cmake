@@ -8,6 +8,16 @@ if(NOT EXISTS "${KOVA_WINDOWS_QT}/.kova-complete")
                       "scripts/build-windows-qt.sh and pass its folder as -DKOVA_WINDOWS_QT=DIR "
                       "(./test-windows.sh does both)")
 endif()
+# Another Qt than the one configured before: its packages are looked for anew.
+if(NOT "${KOVA_WINDOWS_QT}" STREQUAL "${KOVA_WINDOWS_QT_CONFIGURED}")
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(variable IN LISTS cached)
+    if(variable MATCHES "^Qt6.*_DIR$")
+      unset(${variable} CACHE)
+    endif()
+  endforeach()
+  set(KOVA_WINDOWS_QT_CONFIGURED "${KOVA_WINDOWS_QT}" CACHE INTERNAL "")
+endif()
 # Qt's packages under the cross root; its host tools (moc, uic, rcc) are the machine's own Qt.
 list(APPEND CMAKE_FIND_ROOT_PATH ${KOVA_WINDOWS_QT})
 set(QT_HOST_PATH /usr CACHE PATH "The Qt whose tools the cross-build runs")

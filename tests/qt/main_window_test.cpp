@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QListWidget>
@@ -98,7 +99,7 @@ protected:
 
 TEST_F(MainWindowView, FrameShowsTheFullPathAndCannotBeResized) {
     EXPECT_EQ(view->windowTitle(), U("KOVA - ") + qt::PathToQString(std::filesystem::absolute(savePath)));
-    EXPECT_TRUE(view->windowTitle().endsWith(U("/demo.lde")));
+    EXPECT_TRUE(view->windowTitle().endsWith(QDir::toNativeSeparators(U("/demo.lde"))));  // Explorer's form on Windows
     EXPECT_EQ(view->size(), QSize(504, 357));
     EXPECT_EQ(view->minimumSize(), QSize(504, 357));
     EXPECT_EQ(view->maximumSize(), QSize(504, 357));

@@ -5,8 +5,8 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <string>

@@ -83,8 +83,8 @@ DERIVED = [sb.HEALTH_MAX, sb.MAGIC_MAX, sb.ATTACK, sb.DEFFENCE] + [sb.ability_of
 class Program:
     """One run of the editor in the X desktop: its windows found by title, its controls by place."""
 
-    def __init__(self, desk, argv, env, cwd, log, windows):
-        self.desk, self.windows = desk, windows
+    def __init__(self, desk, argv, env, cwd, log, platform):
+        self.desk, self.platform = desk, platform
         self.process = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=log,
                                         stderr=subprocess.STDOUT)
         self.main = self.window("^KOVA - ", timeout=60)
@@ -104,13 +104,13 @@ class Program:
 
     # Windows and places.
 
-    def window(self, pattern, timeout=WAIT, besides=()):
+    def window(self, pattern, timeout=WAIT):
         """The id of the program's window now shown whose title matches, once it is active."""
         def probe():
             if self.process.poll() is not None:
                 raise Failed(f"the program ended (exit code {self.process.returncode}) while a window "
                              f"{pattern!r} was awaited")
-            shown = [w for w in self.desk.shown_windows(pattern) if w not in besides]
+            shown = self.desk.shown_windows(pattern)
             return shown[-1] if shown and self.desk.active_window_id() in shown else None
         return wait_for(f"a window {pattern!r} to be shown and active", probe, timeout)
 
@@ -136,7 +136,7 @@ class Program:
 
     def page_rect(self, rect):
         """A control's place on a notebook page, as a place in the window."""
-        left, top = TabNote[0] + self.windows.page_left, TabNote[1] + self.windows.page_top
+        left, top = TabNote[0] + self.platform.page_left, TabNote[1] + self.platform.page_top
         return (left + rect[0], top + rect[1], rect[2], rect[3])
 
     def title(self):
@@ -179,7 +179,7 @@ class Program:
         self.click(self.main, LBCharList, button=3)
         time.sleep(0.5)  # the menu pops up under the mouse
         # The Windows style's keys stop on a disabled entry too; Fusion's pass over it.
-        reached = [e for e in CHAR_MENU if states.get(e, True) or not self.windows.menu_keys_skip_disabled]
+        reached = [e for e in CHAR_MENU if states.get(e, True) or not self.platform.menu_keys_skip_disabled]
         self.desk.key(*["Down"] * (reached.index(entry) + 1), "Return")
 
     def file_dialog(self, known, path):
