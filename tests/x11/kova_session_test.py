@@ -42,6 +42,7 @@ sys.path.insert(0, HERE)
 import xdesk  # noqa: E402
 from xdesk import wait_for  # noqa: E402
 import save_bytes as sb  # noqa: E402
+from checks import derived_words, expect, expect_equal, only_changes, slot_range  # noqa: E402
 
 DISCARD = "データが変更されています。破棄しますか？"
 
@@ -117,35 +118,8 @@ class Step:
         raise StepFailed() from error
 
 
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def expect_equal(seen, expected, what):
-    if seen != expected:
-        raise AssertionError(f"{what}: expected {expected!r}, seen {seen!r}")
-
-
 def demo_entries(save):
     return [sb.list_entry(s, sb.record(save, s)) for s in sb.occupied(save)]
-
-
-def only_changes(before, after, allowed, what):
-    """No byte of `after` differs from `before` outside the offsets `allowed`."""
-    stray = [o for o in sb.changed_offsets(before, after) if o not in allowed]
-    expect(len(before) == len(after), f"{what}: the file's length changed from {len(before)} to {len(after)}")
-    expect(not stray, f"{what}: bytes changed outside the expected ones, first at offset {stray[:1]} "
-                      f"({len(stray)} in all)")
-
-
-def derived_words():
-    return [sb.HEALTH_MAX, sb.MAGIC_MAX, sb.ATTACK, sb.DEFFENCE] + [sb.ability_offset(6, r) for r in range(1, 5)]
-
-
-def slot_range(slot, offsets):
-    base = sb.slot_offset(slot)
-    return {base + o for o in offsets}
 
 
 # The scenes. Each is one run of the program; a failed step ends its scene.

@@ -6,6 +6,7 @@ import re
 import subprocess
 
 import a11y
+import checks
 from xdesk import wait_for
 
 # Seconds for a state the program should reach at once: room for an ASan build on a machine
@@ -33,13 +34,7 @@ class Kova:
         self.mapped(re.escape(self.main.name), 30)
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        checks.stop(self.process)
 
     # Reading.
 

@@ -28,6 +28,7 @@ sys.dont_write_bytecode = True  # no caches beside the sources
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import save_bytes as sb  # noqa: E402
+from checks import derived_words, expect, expect_equal, only_changes, slot_range, stop  # noqa: E402
 import xdesk  # noqa: E402
 from xdesk import wait_for  # noqa: E402
 
@@ -56,28 +57,7 @@ class Failed(AssertionError):
     pass
 
 
-def expect(condition, message):
-    if not condition:
-        raise Failed(message)
-
-
-def expect_equal(seen, expected, what):
-    if seen != expected:
-        raise Failed(f"{what}: expected {expected!r}, seen {seen!r}")
-
-
-def only_changes(before, after, allowed, what):
-    stray = [o for o in sb.changed_offsets(before, after) if o not in allowed]
-    expect(len(before) == len(after), f"{what}: the file's length changed from {len(before)} to {len(after)}")
-    expect(not stray, f"{what}: bytes changed outside the expected ones, first at offset {stray[:1]} ({len(stray)} in all)")
-
-
-def slot_range(slot, offsets):
-    base = sb.slot_offset(slot)
-    return {base + o for o in offsets}
-
-
-DERIVED = [sb.HEALTH_MAX, sb.MAGIC_MAX, sb.ATTACK, sb.DEFFENCE] + [sb.ability_offset(6, r) for r in range(1, 5)]
+DERIVED = derived_words()
 
 
 class Program:
@@ -94,13 +74,7 @@ class Program:
         if self.clipboard and self.clipboard.poll() is None:
             self.clipboard.kill()
             self.clipboard.wait()
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process)
 
     # Windows and places.
 
@@ -551,7 +525,7 @@ def main():
         print(f"SKIP: no X session with Wine could be had here ({why})")
         shutil.rmtree(work, ignore_errors=True)
         return SKIP
-    except Failed as error:
+    except AssertionError as error:
         print(f"FAIL: {error}")
         failed += 1
     print(f"windows session: {passed} passed, {failed} failed ({time.monotonic() - started:.0f} s)")
