@@ -214,7 +214,17 @@ void FormView::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths.push_back(PathFromQString(url.toLocalFile()));
     event->acceptProposedAction();
-    form_.userDropFiles(paths);
+    // Handled once the drop has returned, as a posted message is: the file manager that dragged
+    // the files waits for the drop to end (Explorer's window hangs meanwhile), and an import
+    // asks questions in dialogs of its own. The window comes to the front, where those are.
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            activateWindow();
+            raise();
+            form_.userDropFiles(paths);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace kova::qt

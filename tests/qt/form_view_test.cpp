@@ -709,6 +709,9 @@ TEST_F(SmallForm, DroppedFilesReachOnDropFiles) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(drops.empty()) << "handled inside the drop, while the file manager waits for its end";
+    QCoreApplication::sendPostedEvents();
     ASSERT_EQ(drops.size(), 1u);
     // Japanese names whole, as the platform names them (UTF-16 on Windows).
     EXPECT_EQ(drops[0], (std::vector<std::filesystem::path>{
@@ -719,6 +722,7 @@ TEST_F(SmallForm, DroppedFilesReachOnDropFiles) {
     std::unique_ptr<QMimeData> web(FileUrls({QUrl(U("https://example.com/a.chr"))}));
     QDropEvent webDrop(QPointF(at), Qt::CopyAction, web.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &webDrop);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(drops.size(), 1u);
 }
 
@@ -747,6 +751,7 @@ TEST_F(SmallForm, FormThatTakesNoDropsRefusesTheDrag) {
     EXPECT_FALSE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &drop);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(drops, 0);
 }
 

@@ -206,7 +206,8 @@ TEST_F(MainWindowView, DroppingAFileOfUnknownKindSaysItCannotBeRead) {
     QApplication::sendEvent(view, &enter);
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(250, 150), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    test::ShownMessage shown = test::AnswerMessageBox(QMessageBox::Ok, [&] { QApplication::sendEvent(view, &drop); });
+    QApplication::sendEvent(view, &drop);  // the message comes once the drop has returned
+    test::ShownMessage shown = test::AnswerMessageBox(QMessageBox::Ok, [] { QCoreApplication::sendPostedEvents(); });
     ASSERT_TRUE(shown.shown);
     EXPECT_EQ(shown.text, U("このファイルは読めません"));
     EXPECT_EQ(shown.title, U("Information"));

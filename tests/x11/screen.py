@@ -51,3 +51,19 @@ def grab(display_name, x, y, width, height):
         return rows
     finally:
         xlib.XCloseDisplay(display)
+
+
+def save_png(display_name, path, width, height):
+    """The whole screen as a PNG (32-bit BGRX pixels, as Xvfb's 24-bit depth keeps them), for
+    looking at what a failed step left on the screen."""
+    import struct
+    import zlib
+    pixels = grab(display_name, 0, 0, width, height)
+    rows = b"".join(b"\0" + bytes(pixels[r * width * 4 + i * 4 + c] for i in range(width) for c in (2, 1, 0))
+                    for r in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))

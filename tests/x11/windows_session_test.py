@@ -33,6 +33,7 @@ import xdesk  # noqa: E402
 from xdesk import wait_for  # noqa: E402
 
 SKIP = 77
+SYSTEM_PYTHON = "/usr/bin/python3"  # the one with GTK's bindings, for the drag source
 WAIT = 15  # Wine and an ASan build on a busy machine
 
 # Places in the main window's client area, in its logical pixels (x, y, width, height).
@@ -164,6 +165,27 @@ class Program:
         self.desk.key("Return")
         self.gone(dialog, 2 * WAIT)
 
+    def drop(self, *paths):
+        """Drags files from a file manager's window onto the main window's notebook and lets go."""
+        source = subprocess.Popen([SYSTEM_PYTHON, os.path.join(HERE, "drag_source.py"), *paths], env=self.desk.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            expect_equal(source.stdout.readline().strip(), "ready", "the drag source")
+            window = wait_for("the drag source's window", lambda: (self.desk.shown_windows("^drag source$") or [None])[0])
+            sx, sy = self.origin(window)
+            tx, ty = self.origin(self.main)
+            tx, ty = tx + TabNote[0] + TabNote[2] // 2, ty + TabNote[1] + TabNote[3] // 2
+            self.desk.xdotool("mousemove", sx + 40, sy + 20, "mousedown", 1)
+            for step in range(1, 11):  # a drag is seen only when the mouse moves while the button is down
+                self.desk.move(sx + 40 + (tx - sx - 40) * step // 10, sy + 20 + (ty - sy - 20) * step // 10)
+                time.sleep(0.05)
+            time.sleep(0.3)
+            self.desk.xdotool("mouseup", 1)
+            time.sleep(0.5)
+        finally:
+            source.stdin.close()
+            stop(source)
+
     def wait_exit(self):
         try:
             return self.process.wait(timeout=WAIT)
@@ -272,6 +294,13 @@ class Session:
             self.failed += 1
             detail = str(error) if isinstance(error, AssertionError) else f"{type(error).__name__}: {error}"
             print(f"FAIL  [{self.platform.name}] {title}: {detail}", flush=True)
+            try:
+                import screen
+                shot = os.path.join(self.folder, "failed.png")
+                screen.save_png(self.desk.env["DISPLAY"], shot, self.desk.WIDTH, self.desk.HEIGHT)
+                print(f"      the screen then: {shot}", flush=True)
+            except Exception:  # noqa: BLE001 - a picture is a help, not a check
+                pass
             return False
         self.passed += 1
         self.snapshots.append((title, sb.read(self.save), without_date(sb.read(self.out)) if os.path.exists(self.out) else b""))
@@ -287,7 +316,7 @@ class Session:
     def run(self):
         original = sb.read(self.save)
         occupied = sb.occupied(original)
-        edited, imported_into, exchanged = occupied[1], occupied[3], occupied[5]
+        edited, imported_into, exchanged, dropped_into = occupied[1], occupied[3], occupied[5], occupied[8]
         names = {s: sb.name(sb.record(original, s)) for s in occupied}
         k = None
         state = {}
@@ -422,6 +451,29 @@ class Session:
             only_changes(before, after, set(range(sb.FORMATION, sb.FORMATION + 44)), "the formation's write")
             state["save"] = after
 
+        def drop_character():
+            before = state["save"]
+            select(occupied.index(dropped_into))
+            time.sleep(0.5)
+            k.drop(self.out)
+            profile = k.window("^Profile$")
+            k.click(profile, ProfileOK)
+            k.answer()
+            after = self.written(lambda: (k.click(k.main, BBSave), k.answer()))
+            rec = sb.record(after, dropped_into)
+            expect(rec[4:] == sb.read(self.out)[4:sb.RECORD], f"slot {dropped_into} does not hold the dropped record")
+            expect_equal(sb.word(rec, 0), dropped_into, "the dropped record's slot number")
+            only_changes(before, after, slot_range(dropped_into, range(sb.RECORD)), "the dropped file's write-back")
+            state["save"] = after
+
+        def drop_save():
+            other = os.path.join(self.folder, "もう一つ.lde")
+            shutil.copy(self.save, other)
+            k.drop(other)
+            wait_for("the caption to name the dropped save",
+                     lambda: k.title() == "KOVA - " + self.platform.path(other) or None, WAIT)
+            expect(sb.read(other) == state["save"] and sb.read(self.save) == state["save"], "a drop changed a save")
+
         def quit_():
             k.click(k.main, BBQuit)
             k.answer()
@@ -438,6 +490,9 @@ class Session:
             (f"the seal opened, ｷｬﾗ読み込み into slot {imported_into} and ｷｬﾗ書戻 write the file's record there", import_),
             (f"一時保持 and ｷｬﾗ交換 swap slots {exchanged} and {imported_into} in the file", exchange),
             ("ﾌｫｰﾒｰｼｮﾝ: a typed value and OK write the formation table", formation),
+            (f"the character file dragged from a file manager onto the window imports into slot {dropped_into}; "
+             "ｷｬﾗ書戻 writes it", drop_character),
+            ("a save dragged onto the window opens: the caption names it", drop_save),
             ("終了 and OK end the program with exit code 0", quit_),
         ]
         try:
@@ -477,6 +532,10 @@ def main():
 
     missing = xdesk.missing_tools(accessibility=False)
     missing += [f"{t} ({p})" for t, p in (("wine", "wine"), ("wineboot", "wine"), ("xclip", "xclip")) if not shutil.which(t)]
+    gtk = subprocess.run([SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk"],
+                         capture_output=True) if os.access(SYSTEM_PYTHON, os.X_OK) else None
+    if not gtk or gtk.returncode != 0:
+        missing.append("GTK's Python bindings for the drag source (python3-gi, gir1.2-gtk-3.0)")
     if missing:
         print(f"SKIP: the Windows session test needs {', '.join(missing)}")
         return SKIP
