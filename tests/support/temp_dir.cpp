@@ -176,13 +176,19 @@ int RunInChild(const TempDir& dir, const ChildTask& task, const std::function<vo
         started = CreateProcessW(
             program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
     }
+    const DWORD startError = started ? 0 : GetLastError();
     CloseHandle(nul);
-    if (!started) return -1;
+    if (!started) {
+        ADD_FAILURE() << "the child could not be started (Windows error " << startError << ")";
+        return -1;
+    }
     DWORD code = 0;
     const bool ended =
         WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(child.hProcess, &code);
+    const DWORD waitError = ended ? 0 : GetLastError();
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
+    if (!ended) ADD_FAILURE() << "the child's end could not be learnt (Windows error " << waitError << ")";
     return ended ? static_cast<int>(code) : -1;
 }
 
