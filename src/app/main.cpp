@@ -1,6 +1,7 @@
 // kova [save.lde]: the editor. kova --screenshot FILE [--page N] [save.lde] draws the main
 // window (with notebook page N in front) offscreen into a PNG and exits.
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::string title = std::string("KOVA ") + kova::KovaVersion;
     app.setApplicationName(QString::fromStdString(title));
+    // The installed desktop entry and icon, by the name they are installed under: the desktop
+    // shows that icon on the running window and groups the window under the entry.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kova::KovaApplicationId));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kova::KovaApplicationId)));
     app.setFont(kova::qt::JapaneseFont("ＭＳ ゴシック", 12));
     const kova::qt::QtTranslations translations;  // キャンセル, ファイルを開く … on a Japanese desktop
 

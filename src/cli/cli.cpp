@@ -1,5 +1,8 @@
 #include "cli/cli.h"
 
+#include "cli/cli_help.h"
+#include "kova_version.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -27,43 +30,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kUsage =
-    "usage: kova-cli list SAVE\n"
-    "       kova-cli show SAVE SLOT\n"
-    "       kova-cli show SAVE --all\n"
-    "       kova-cli swap SAVE SLOT_A SLOT_B\n"
-    "       kova-cli formation SAVE [V0 ... V10]\n"
-    "       kova-cli set SAVE SLOT [--recompute] FIELD=VALUE ...\n"
-    "       kova-cli apply SAVE PATCH.json [--recompute]\n"
-    "       kova-cli items EXE [--offset T] [--unsealed]\n"
-    "       kova-cli effects EXE [--offset T] [--unsealed]\n"
-    "       kova-cli item EXE N [--offset T]\n"
-    "       kova-cli scan EXE [--offset T]\n"
-    "       kova-cli export SAVE SLOT OUT.chr [--author A] [--comment C] [--no-dope]\n"
-    "       kova-cli import SAVE SLOT IN.chr\n"
-    "       kova-cli profile IN.chr\n"
-    "       kova-cli diff SAVE_A SAVE_B [--slot N] [--json]\n"
-    "       kova-cli backups SAVE [--json]\n"
-    "       kova-cli restore SAVE BACKUP\n"
-    "The writing commands (swap, formation with values, set, import, restore, apply) first copy the\n"
-    "save to SAVE.YYYYMMDD-HHMMSS.bak beside it (the newest ten are kept); --no-backup leaves that\n"
-    "out.\n"
-    "SLOT is 0 to 255. Formation values are whole numbers: decimal within 32 bits or $ and up to\n"
-    "eight hexadecimal digits (12, -3, $1F, $FFFFFFFF).\n"
-    "set: FIELD is a name that show prints, with [i] for an element of a list (Fame[3],\n"
-    "Ability[column][row], from 0); numbers are decimal or $ and up to eight hexadecimal\n"
-    "digits, texts UTF-8. --recompute recomputes the derived values as the editor does.\n"
-    "EXE is the game's lde.exe; T the item table's offset as the editor's field takes it\n"
-    "(default $105648). Without --unsealed the listing reads 272 records, with it 301.\n"
-    "diff: the fields of each slot that differ, named as set takes them, the other bytes of a\n"
-    "slot that differ, and the formation values (left out with --slot); exit 0 when the tables\n"
-    "are the same, 1 when they differ, 2 on trouble. backups: the copies beside the save, newest\n"
-    "first, with the slots and the formation in which each differs from it. restore: writes back\n"
-    "the slots and the formation in which BACKUP differs; every other byte of SAVE stays.\n"
-    "show --all: {\"slots\": {\"SLOT\": what show SAVE SLOT prints, ...}, \"formation\": [11 values]}.\n"
-    "apply: writes any part of that form (occupied slots only) in one update, with one copy of\n"
-    "the save first like the other writing commands; nothing at all on any wrong key or value.\n";
-
 struct UsageError {
     std::string message;
 };
@@ -73,9 +39,17 @@ struct CallError {
     std::string message;
 };
 
-int Usage(std::ostream& err, const std::string& message) {
+// The wrong call in one line, then the usage of its command (of every command when it names none).
+int Usage(std::ostream& err, const std::string& message, const std::vector<std::string>& args) {
     if (!message.empty()) err << "kova-cli: " << message << "\n";
-    err << kUsage;
+    const CliCommand* command = args.empty() ? nullptr : FindCliCommand(args[0]);
+    if (!command) {
+        PrintCliSynopses(err);
+        return 2;
+    }
+    for (std::size_t i = 0; i < command->synopses.size(); ++i)
+        err << (i ? "       kova-cli " : "usage: kova-cli ") << command->synopses[i] << "\n";
+    err << "kova-cli help " << command->name << ": its options and an example\n";
     return 2;
 }
 
@@ -928,7 +902,26 @@ bool IsWritingCommand(const std::vector<std::string>& args) {
 
 int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     try {
-        if (args.empty()) return Usage(err, "");
+        if (args.empty()) return Usage(err, "", args);
+        if (args[0] == "--help" || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
+            PrintCliHelp(out);
+            return 0;
+        }
+        if (args[0] == "--version" && args.size() == 1) {
+            out << "kova-cli " << KovaVersion << "\n";
+            return 0;
+        }
+        if (args[0] == "help") {
+            const CliCommand* command = args.size() == 2 ? FindCliCommand(args[1]) : nullptr;
+            if (!command)
+                throw UsageError{args.size() == 2 ? "no command '" + args[1] + "'" : "help takes one command"};
+            PrintCliCommandHelp(out, *command);
+            return 0;
+        }
+        if (const CliCommand* command = FindCliCommand(args[0]); command && args.size() >= 2 && args[1] == "--help") {
+            PrintCliCommandHelp(out, *command);
+            return 0;
+        }
         SaveRun run;
         run.onJournal = [&err](const JournalNotice& notice) {
             err << "kova-cli: " << JournalNoticeText(notice) << "\n";
@@ -995,13 +988,9 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
             expect(3);
             return Restore(run, args, out, err);
         }
-        if (command == "--help" || command == "-h" || command == "help") {
-            out << kUsage;
-            return 0;
-        }
         throw UsageError{"unknown command '" + command + "'"};
     } catch (const UsageError& e) {
-        return Usage(err, e.message);
+        return Usage(err, e.message, args);
     } catch (const CallError& e) {
         err << "kova-cli: " << e.message << "\n";
         return 2;

@@ -1,9 +1,13 @@
 #include "cli/cli.h"
+#include "cli/cli_help.h"
+#include "kova_version.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -562,11 +566,60 @@ TEST_F(CliTest, WrongCallsPrintTheUsageAndExitWith2) {
     EXPECT_EQ(ReadAll(save), bytes);
 }
 
-TEST_F(CliTest, HelpPrintsTheUsageToStandardOutput) {
-    Result r = Cli({"--help"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("usage: kova-cli"), std::string::npos);
-    EXPECT_EQ(r.err, "");
+TEST_F(CliTest, HelpNamesEveryCommandItsOptionsAndAnExample) {
+    for (const char* call : {"--help", "-h", "help"}) {
+        SCOPED_TRACE(call);
+        Result r = Cli({call});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.err, "");
+        for (const CliCommand& command : CliCommands()) {
+            for (std::string_view synopsis : command.synopses)
+                EXPECT_NE(r.out.find("kova-cli " + std::string(synopsis) + "\n"), std::string::npos) << synopsis;
+            for (const CliOption& option : command.options)
+                EXPECT_NE(r.out.find(std::string(option.name)), std::string::npos) << command.name;
+            EXPECT_NE(r.out.find("e.g. " + std::string(command.example) + "\n"), std::string::npos) << command.name;
+        }
+    }
+}
+
+TEST_F(CliTest, HelpOfACommandIsThatCommandsAloneBothWays) {
+    for (const CliCommand& command : CliCommands()) {
+        const std::string name(command.name);
+        SCOPED_TRACE(name);
+        Result asked = Cli({"help", name});
+        Result flag = Cli({name, "--help"});
+        EXPECT_EQ(asked.code, 0);
+        EXPECT_EQ(flag.code, 0);
+        EXPECT_EQ(asked.out, flag.out);
+        EXPECT_EQ(asked.err + flag.err, "");
+        EXPECT_NE(asked.out.find("e.g. " + std::string(command.example)), std::string::npos);
+        for (const CliCommand& other : CliCommands())
+            if (other.name != command.name)
+                EXPECT_EQ(asked.out.find("kova-cli " + std::string(other.synopses[0]) + "\n"), std::string::npos)
+                    << other.name;
+    }
+}
+
+TEST_F(CliTest, VersionAndWrongCallsForHelp) {
+    Result version = Cli({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, std::string("kova-cli ") + KovaVersion + "\n");
+    ExpectUsageErrors({{"help", "nosuch"}, {"help", "list", "show"}, {"--version", "x"}, {"nosuch", "--help"}});
+    EXPECT_EQ(Cli({"help", "nosuch"}).err.substr(0, 30), "kova-cli: no command 'nosuch'\n");
+}
+
+// A wrong call is told in its one line, then the usage of that command, not of every command.
+TEST_F(CliTest, AWrongCallShowsItsLineAndItsCommandsUsage) {
+    Result r = Cli({"diff", "a.lde"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "kova-cli: diff takes two save-data files\n"
+                     "usage: kova-cli diff SAVE_A SAVE_B [--slot N] [--json]\n"
+                     "kova-cli help diff: its options and an example\n");
+    Result unknown = Cli({"lsit", "a.lde"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err.substr(0, 33), "kova-cli: unknown command 'lsit'\n");
+    for (const CliCommand& command : CliCommands())
+        EXPECT_NE(unknown.err.find("kova-cli " + std::string(command.synopses[0]) + "\n"), std::string::npos);
 }
 
 // ---- set ----
@@ -1282,6 +1335,50 @@ TEST(CliOutput, OutputThatCannotBeWrittenIsAFailureWithALine) {
     std::ostream out(&failing);
     std::ostringstream err;
     EXPECT_EQ(RunCli({"swap", save.string(), "3", "3"}, out, err), 0) << err.str();
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+// The README lists every form of every command, as kova-cli's help gives it, and no other.
+TEST(CliReadme, ListsEveryCommandAsTheHelpGivesIt) {
+    std::ifstream readme(KOVA_README);
+    ASSERT_TRUE(readme) << KOVA_README;
+    const std::string prefix = "build/release/src/cli/kova-cli ";
+    std::set<std::string> listed;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        std::string call = line.substr(prefix.size());
+        call = call.substr(0, call.find("  #"));
+        while (!call.empty() && call.back() == ' ') call.pop_back();
+        listed.insert(call);
+    }
+    std::set<std::string> expected{"--help", "help COMMAND"};
+    for (const CliCommand& command : CliCommands())
+        for (std::string_view synopsis : command.synopses) expected.insert(std::string(synopsis));
+    EXPECT_EQ(listed, expected);
+}
+
+TEST(CliManPage, HoldsEveryFormOptionAndExampleAsRoff) {
+    std::ostringstream page;
+    PrintCliManPage(page, KovaVersion);
+    const std::string text = page.str();
+    EXPECT_EQ(text.rfind(".TH KOVA-CLI 1 ", 0), 0u);
+    auto roff = [](std::string_view s) {
+        std::string escaped;
+        for (char c : s) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        return escaped;
+    };
+    for (const CliCommand& command : CliCommands()) {
+        for (std::string_view synopsis : command.synopses) EXPECT_NE(text.find(roff(synopsis)), std::string::npos);
+        for (const CliOption& option : command.options) EXPECT_NE(text.find(roff(option.name)), std::string::npos);
+        EXPECT_NE(text.find(roff(command.example)), std::string::npos) << command.name;
+    }
+    for (const char* line : {"\n.SH NAME\n", "\n.SH SYNOPSIS\n", "\n.SH DESCRIPTION\n", "\n.SH EXIT STATUS\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 }  // namespace

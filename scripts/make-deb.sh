@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the release preset and makes the Debian package of it with cpack:
+# build/release/kova_<version>_amd64.deb (install: sudo apt install ./build/release/kova_*.deb).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release
+(cd build/release && cpack -G DEB >/dev/null)
+ls build/release/kova_*_amd64.deb
