@@ -41,8 +41,11 @@ constexpr std::array kDiff{CliOption{"--slot N", "compare slot N alone, without 
 constexpr std::array kJson{CliOption{"--json", "print the list as one JSON document"}};
 
 constexpr std::array kCommands{
-    CliCommand{"list", kListSynopses, "one line per occupied slot: \"007 アリス\"",
-               "Lists the occupied slots of the save by number, with each character's name.", {},
+    CliCommand{"list",
+               kListSynopses,
+               "one line per occupied slot: \"007 アリス\"",
+               "Lists the occupied slots of the save by number, with each character's name.",
+               {},
                "kova-cli list demo.lde"},
     CliCommand{"show", kShowSynopses, "every known field of a slot as JSON",
                "Prints the fields of the slot as one JSON object, named as set takes them. With --all, every "
@@ -75,8 +78,8 @@ constexpr std::array kCommands{
                "Prints every field of record N of the item table as one JSON object.", kOffset,
                "kova-cli item lde.exe 12"},
     CliCommand{"scan", kScanSynopses, "the next table start after T: \"$11A000\"",
-               "Finds the next start of an item table in EXE after the offset T, as the editor's 次検索 does.",
-               kOffset, "kova-cli scan lde.exe --offset '$105648'"},
+               "Finds the next start of an item table in EXE after the offset T, as the editor's 次検索 does.", kOffset,
+               "kova-cli scan lde.exe --offset '$105648'"},
     CliCommand{"export", kExportSynopses, "a slot into a character file",
                "Writes the slot's record and a profile (the name, author, comment, date and flag) into "
                "OUT.chr, which it creates or replaces.",
@@ -84,8 +87,12 @@ constexpr std::array kCommands{
     CliCommand{"import", kImportSynopses, "a character file into a slot",
                "Writes the record of IN.chr into the slot, with the slot's number.", kNoBackup,
                "kova-cli import demo.lde 7 mina.chr"},
-    CliCommand{"profile", kProfileSynopses, "a character file's profile as JSON",
-               "Prints the profile block of IN.chr as one JSON object.", {}, "kova-cli profile mina.chr"},
+    CliCommand{"profile",
+               kProfileSynopses,
+               "a character file's profile as JSON",
+               "Prints the profile block of IN.chr as one JSON object.",
+               {},
+               "kova-cli profile mina.chr"},
     CliCommand{"diff", kDiffSynopses, "what two saves' tables differ in",
                "One line per field element that differs, named as set takes it, with both values; the count "
                "of a slot's other differing bytes; one line per formation value. Exit 0 when the tables are "
@@ -232,7 +239,8 @@ void PrintCliBashCompletion(std::ostream& out) {
         << "        return\n"
         << "    fi\n"
         << "    case ${COMP_WORDS[1]} in\n"
-        << "        help) [ \"$COMP_CWORD\" -eq 2 ] && COMPREPLY=($(compgen -W \"$commands\" -- \"$cur\")); return ;;\n";
+        << "        help) [ \"$COMP_CWORD\" -eq 2 ] && COMPREPLY=($(compgen -W \"$commands\" -- \"$cur\")); return "
+           ";;\n";
     for (const CliCommand& command : kCommands) {
         out << "        " << command.name << ") options=\"--help";
         for (const CliOption& option : command.options) out << ' ' << option.name.substr(0, option.name.find(' '));
