@@ -76,6 +76,29 @@ function(kova_windows_qt_program target)
     VERBATIM)
 endfunction()
 
+# kova_windows_icon(TARGET): the program's icon, drawn from packaging/kova.svg, and its version,
+# as a Windows resource (Qt gives every window of the program the icon IDI_ICON1).
+function(kova_windows_icon target)
+  find_program(KOVA_RSVG_CONVERT rsvg-convert REQUIRED)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/icon)
+  set(pictures)
+  foreach(size 16 24 32 48 64 256)
+    add_custom_command(OUTPUT ${dir}/${size}.png
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+                       COMMAND ${KOVA_RSVG_CONVERT} -w ${size} -h ${size} ${PROJECT_SOURCE_DIR}/packaging/kova.svg -o ${dir}/${size}.png
+                       DEPENDS ${PROJECT_SOURCE_DIR}/packaging/kova.svg VERBATIM)
+    list(APPEND pictures ${dir}/${size}.png)
+  endforeach()
+  set(KOVA_ICO ${dir}/kova.ico)
+  add_custom_command(OUTPUT ${KOVA_ICO}
+                     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/make_ico.py ${KOVA_ICO} ${pictures}
+                     DEPENDS ${pictures} ${PROJECT_SOURCE_DIR}/packaging/make_ico.py VERBATIM)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/kova.rc.in ${CMAKE_CURRENT_BINARY_DIR}/kova.rc @ONLY)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/kova.rc PROPERTIES OBJECT_DEPENDS ${KOVA_ICO})
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/kova.rc)
+endfunction()
+
 # The package: one folder kova-<version>-windows-x86_64 with both programs, what they run on,
 # the README and the licences, zipped by cpack (./test-windows.sh).
 function(kova_windows_package)

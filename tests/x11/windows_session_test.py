@@ -198,6 +198,7 @@ class Linux:
     name = "linux"
     page_left, page_top = 2, 17  # Fusion's tab bar and frame, as measured
     menu_keys_skip_disabled = True
+    program_icon = False
 
     def __init__(self, kova):
         self.kova = os.path.abspath(kova)
@@ -224,6 +225,7 @@ class Wine:
     name = "windows"
     page_left, page_top = 2, 18  # the Windows style's tab bar and frame, as measured
     menu_keys_skip_disabled = False
+    program_icon = True
 
     def __init__(self, exe, prefix, hold_open):
         self.exe, self.prefix, self.hold_open = exe, prefix, hold_open
@@ -327,6 +329,10 @@ class Session:
             wait_for("the caption to name the save",
                      lambda: k.title() == "KOVA - " + self.platform.path(self.save) or None, WAIT)
             expect(sb.read(self.save) == original, "the save changed at the start")
+            if self.platform.program_icon:  # kova.exe's own; the Linux build takes it from the installed theme
+                icon = subprocess.run(["xprop", "-id", str(k.main), "_NET_WM_ICON"], env=self.desk.env,
+                                      capture_output=True, text=True, timeout=20).stdout
+                expect("Icon (32 x 32)" in icon, "the window shows no 32-pixel icon of the program's")
 
         def select(index):
             # The first entry by the mouse, the others by the keys: each selection loads.
@@ -481,7 +487,7 @@ class Session:
             expect(sb.read(self.save) == state["save"], "the save changed at the end")
 
         steps = [
-            ("the save named on the command line opens: the caption names it", start),
+            ("the save named on the command line opens: the caption names it, the window has the icon", start),
             (f"a click and the keys pick slot {edited}; page 能力 by Ctrl+Shift+Tab", pick),
             ("お金 5000 and ｷｬﾗ書戻 after the question write the slot; the backup holds the save as it was", first_write),
             ("after that question closed, お金 777 and a second write-back", second_write),
