@@ -1,5 +1,7 @@
 #include "text/number_text.h"
 
+#include <utility>
+
 namespace kova {
 namespace {
 
@@ -12,6 +14,37 @@ int HexDigit(char c) {
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The characters of a CP932 text as the rule reads them: what a Japanese input method gives
+// for a number (０-９, Ａ-Ｆ, ａ-ｆ, ＋, －, ＄) stands for its ASCII form; every other
+// double-byte character is none of the rule's and ends the number.
+class NumberChars {
+public:
+    explicit NumberChars(std::string_view text) : text_(text) {}
+
+    bool AtEnd() const { return at_ >= text_.size(); }
+    char Peek() const { return AtEnd() ? '\0' : Read().first; }
+    void Next() { at_ += Read().second; }
+
+private:
+    std::pair<char, std::size_t> Read() const {
+        const auto lead = static_cast<unsigned char>(text_[at_]);
+        if (!IsCp932LeadByte(lead) || at_ + 1 >= text_.size()) return {text_[at_], 1};
+        const auto trail = static_cast<unsigned char>(text_[at_ + 1]);
+        if (lead == 0x82 && trail >= 0x4F && trail <= 0x58) return {static_cast<char>('0' + (trail - 0x4F)), 2};
+        if (lead == 0x82 && trail >= 0x60 && trail <= 0x65) return {static_cast<char>('A' + (trail - 0x60)), 2};
+        if (lead == 0x82 && trail >= 0x81 && trail <= 0x86) return {static_cast<char>('a' + (trail - 0x81)), 2};
+        if (lead == 0x81 && trail == 0x7B) return {'+', 2};
+        if (lead == 0x81 && trail == 0x7C) return {'-', 2};
+        if (lead == 0x81 && trail == 0x90) return {'$', 2};
+        return {'\x01', 2};  // another double-byte character
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
 struct Scan {
     std::uint32_t magnitude = 0;  // 32-bit pattern of the digits read
     bool negative = false;
@@ -22,41 +55,41 @@ struct Scan {
 
 Scan ScanNumber(std::string_view text) {
     Scan scan;
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i < text.size() && text[i] == '$') {
-        ++i;
+    NumberChars c(text);
+    while (!c.AtEnd() && c.Peek() == ' ') c.Next();
+    if (!c.AtEnd() && c.Peek() == '$') {
+        c.Next();
         int count = 0;
-        while (i < text.size() && HexDigit(text[i]) >= 0) {
+        while (!c.AtEnd() && HexDigit(c.Peek()) >= 0) {
             if (count == 8) {
                 scan.overflow = true;
                 break;
             }
-            scan.magnitude = scan.magnitude * 16u + static_cast<std::uint32_t>(HexDigit(text[i]));
+            scan.magnitude = scan.magnitude * 16u + static_cast<std::uint32_t>(HexDigit(c.Peek()));
             scan.digits = true;
             ++count;
-            ++i;
+            c.Next();
         }
-        scan.complete = i == text.size();
+        scan.complete = c.AtEnd();
         return scan;
     }
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        scan.negative = text[i] == '-';
-        ++i;
+    if (!c.AtEnd() && (c.Peek() == '-' || c.Peek() == '+')) {
+        scan.negative = c.Peek() == '-';
+        c.Next();
     }
     std::uint64_t value = 0;
-    while (i < text.size() && IsDecimalDigit(text[i])) {
+    while (!c.AtEnd() && IsDecimalDigit(c.Peek())) {
         if (value > 214748364) {
             scan.overflow = true;
             break;
         }
-        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        value = value * 10 + static_cast<std::uint64_t>(c.Peek() - '0');
         scan.digits = true;
-        ++i;
+        c.Next();
     }
     if (value > (scan.negative ? 2147483648ull : 2147483647ull)) scan.overflow = true;
     scan.magnitude = static_cast<std::uint32_t>(value);
-    scan.complete = i == text.size();
+    scan.complete = c.AtEnd();
     return scan;
 }
 

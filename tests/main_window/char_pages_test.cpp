@@ -447,6 +447,23 @@ TEST_F(CharPagesTest, AGridCellLeftChangedIsStoredAndRecomputed) {
     EXPECT_TRUE(state.Modified);
 }
 
+// What a Japanese input method gives for a number counts as the number: a plain field, the
+// status in hexadecimal, a mirrored field (read strictly) and a grid cell.
+TEST_F(CharPagesTest, FullWidthNumbersFromAnInputMethodAreTheirNumbers) {
+    StartWithRecord(PlainRecord(6, "x"));
+    TypeAndLeave(*form().EDGold, Cp932("５０００"));
+    EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 5000);
+    TypeAndLeave(*form().EDStat, Cp932("＄１Ｆ"));
+    EXPECT_EQ(char_field::Status.Number(state.CurrentChar), 31);
+    EXPECT_EQ(form().EDStat->text(), "$1F");
+    TypeAndLeave(*form().EDEvilAtk, Cp932("－３"));
+    EXPECT_THAT(Asked(), IsEmpty()) << "a full-width number is no bad number";
+    EXPECT_EQ(char_field::EvilAtk.Number(state.CurrentChar), -3);
+    EXPECT_EQ(form().EDGoodAtk->text(), "103");
+    EditCellAndLeave(1, 1, Cp932("２０"));
+    EXPECT_EQ(state.CurrentChar.Ability(1, 1), 20);
+}
+
 // Leaving one of an alignment pair sets the other to 100 minus it, and both are stored.
 struct MirrorCase {
     const char* name;

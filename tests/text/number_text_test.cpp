@@ -1,5 +1,7 @@
 #include "text/number_text.h"
 
+#include "text/cp932.h"
+
 #include <gtest/gtest.h>
 
 namespace kova {
@@ -46,6 +48,51 @@ INSTANTIATE_TEST_SUITE_P(
         // accumulation stops once the value exceeds 214748364 before the next digit
         NumberCase{"2147483650", 214748365, std::nullopt}, NumberCase{"9999999999", 999999999, std::nullopt},
         NumberCase{"-9999999999", 999999999, std::nullopt}, NumberCase{"0000000000012", 12, 12}));
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+// What a Japanese input method gives: the full-width forms count as the ASCII ones, in CP932;
+// any other double-byte character (a full-width space or x, kana, the long-vowel mark) ends
+// the number as any bad character does.
+TEST(NumberTextFullWidth, TheInputMethodsFormsAreTheirAsciiForms) {
+    struct Case {
+        const char* utf8;
+        std::int32_t lenient;
+        std::optional<std::int32_t> strict;
+    };
+    const Case cases[] = {
+        {"５０００", 5000, 5000},
+        {"－３", -3, -3},
+        {"＋４２", 42, 42},
+        {"＄１Ｆ", 31, 31},
+        {"＄１ｆ", 31, 31},
+        {"＄ＦＦＦＦＦＦＦＦ", -1, -1},
+        {"  －７", -7, -7},
+        {"1２3", 123, 123},
+        {"２１４７４８３６４７", INT32_MAX, INT32_MAX},
+        {"１２ｘ", 12, std::nullopt},
+        {"－１２ｘ", 12, std::nullopt},
+        {"　５", 0, std::nullopt},
+        {"５千", 5, std::nullopt},
+        {"ア5", 0, std::nullopt},
+        {"ー５", 0, std::nullopt},
+        {"－＄１", 0, std::nullopt},
+        {"＄－１", 0, std::nullopt},
+        {"＄１Ｇ", 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Cp932(c.utf8);
+        EXPECT_EQ(TextToInt(text), c.lenient) << c.utf8;
+        EXPECT_EQ(StrictTextToInt(text), c.strict) << c.utf8;
+    }
+    // A lead byte at the very end is no character of the rule.
+    EXPECT_EQ(TextToInt("5\x82"), 5);
+    EXPECT_EQ(StrictTextToInt("5\x82"), std::nullopt);
+}
 
 }  // namespace
 }  // namespace kova
