@@ -8,6 +8,7 @@
 #include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "qt/qt_text.h"
 
@@ -79,12 +80,25 @@ void CheckBoxBinding::SyncKind() {
 namespace {
 
 // The two arrows in a frame that can hold the focus; a focused spin button shows a focus
-// rectangle, and the window's keys step it (the arrows reach the model as keys).
+// rectangle, and the window's keys step it (the arrows reach the model as keys), and so does
+// the wheel, but only while it has the focus.
 class SpinWidget : public QWidget {
 public:
-    using QWidget::QWidget;
+    SpinWidget(QWidget* parent, ui::SpinButton& spin) : QWidget(parent), spin_(spin) {}
 
 protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const int steps = event->angleDelta().y();
+        if (!hasFocus() || steps == 0) {
+            event->ignore();
+            return;
+        }
+        if (steps > 0)
+            spin_.userUp();
+        else
+            spin_.userDown();
+        event->accept();
+    }
     void paintEvent(QPaintEvent*) override {
         if (!hasFocus()) return;
         QStylePainter painter(this);
@@ -100,12 +114,15 @@ protected:
         QWidget::focusOutEvent(event);
         update();
     }
+
+private:
+    ui::SpinButton& spin_;
 };
 
 }  // namespace
 
 SpinButtonBinding::SpinButtonBinding(FormView& v, ui::SpinButton& c, QWidget* parent) : ControlBinding(v, c) {
-    auto* box = new SpinWidget(parent);
+    auto* box = new SpinWidget(parent, c);
     box->setFocusPolicy(Qt::TabFocus);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(1, 1, 1, 1);  // room for the focus rectangle

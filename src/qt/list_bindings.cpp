@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <functional>
 #include <type_traits>
@@ -140,8 +141,28 @@ void ListBoxBinding::SyncKind() {
     if (list_.topIndex() != shownTop_) list_.SetTopIndex(shownTop_);
 }
 
+namespace {
+
+// A drop-down list changes by the wheel only while it has the focus: a wheel turned over the
+// page while the player reads it must not change a character's sex or weapon.
+class ComboBoxWidget : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
+
+}  // namespace
+
 ComboBoxBinding::ComboBoxBinding(FormView& v, ui::ComboBox& c, QWidget* parent) : ControlBinding(v, c), combo_(c) {
-    auto* widget = new QComboBox(parent);
+    auto* widget = new ComboBoxWidget(parent);
+    widget->setFocusPolicy(Qt::StrongFocus);  // not Qt's WheelFocus: the wheel gives it no focus
     widget->setEditable(false);
     Attach(widget, parent);
     QObject::connect(widget, &QComboBox::activated, widget, [this](int index) {

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <functional>
 #include <string>
@@ -525,6 +526,44 @@ TEST_F(SmallForm, SpinButtonArrowsRaiseUpAndDown) {
     QTest::mouseClick(down, Qt::LeftButton);
     QTest::mouseClick(down, Qt::LeftButton);
     EXPECT_EQ(log, (std::vector<std::string>{"up", "down", "down"}));
+}
+
+// A wheel turned over a drop-down list or a spin button changes it only while it has the focus.
+TEST_F(SmallForm, TheWheelChangesADropDownOrASpinButtonOnlyWithTheFocus) {
+    for (const char* sex : {"男", "女"}) combo.Add(Cp932(sex));
+    combo.SetItemIndex(0);
+    int changes = 0;
+    combo.OnChange.Set([&](ui::Control&) { ++changes; });
+    std::vector<std::string> steps;
+    spin.OnUpClick.Set([&](ui::Control&) { steps.push_back("up"); });
+    spin.OnDownClick.Set([&](ui::Control&) { steps.push_back("down"); });
+    auto* comboWidget = Widget<QComboBox>(combo);
+    QWidget* spinWidget = view->WidgetOf(spin);
+    auto wheel = [](QWidget* target, int delta) {
+        const QPointF at = QPointF(target->rect().center());
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    QTest::mouseClick(Widget<QLineEdit>(edit), Qt::LeftButton);  // the focus elsewhere
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    wheel(comboWidget, -120);
+    wheel(spinWidget, 120);
+    EXPECT_EQ(combo.itemIndex(), 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_FALSE(comboWidget->hasFocus()) << "the wheel gave the drop-down the focus";
+
+    comboWidget->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(comboWidget->hasFocus());
+    wheel(comboWidget, -120);
+    EXPECT_EQ(combo.itemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    spinWidget->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(spinWidget->hasFocus());
+    wheel(spinWidget, 120);
+    wheel(spinWidget, -120);
+    EXPECT_EQ(steps, (std::vector<std::string>{"up", "down"}));
 }
 
 TEST_F(SmallForm, TypingInAGridCellReachesOnSetEditText) {
