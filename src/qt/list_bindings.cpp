@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <functional>
@@ -15,6 +16,11 @@
 namespace kova::qt {
 
 namespace {
+
+// The room the item view keeps on either side of an entry's text.
+int EntryMargin(QWidget* widget) {
+    return 2 * (widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
+}
 
 // Keeps the entries of a list or drop-down list in step, decoding only what changed.
 template <typename Widget>
@@ -34,11 +40,14 @@ void SyncEntries(Widget* widget, std::vector<std::string>& shown, const ui::Entr
             continue;
         QString text = FromCp932(entry);
         if constexpr (std::is_same_v<Widget, QListWidget>) {
+            // The entry's own width, so that a long one widens the scroll range.
+            const QSize size(widget->fontMetrics().horizontalAdvance(text) + EntryMargin(widget), itemHeight);
             if (i < widget->count()) {
                 widget->item(i)->setText(text);
+                widget->item(i)->setSizeHint(size);
             } else {
                 auto* item = new QListWidgetItem(text);
-                item->setSizeHint(QSize(0, itemHeight));
+                item->setSizeHint(size);
                 widget->addItem(item);
             }
         } else {
@@ -95,10 +104,12 @@ private:
 
 ListBoxBinding::ListBoxBinding(FormView& v, ui::ListBox& c, QWidget* parent) : ControlBinding(v, c), list_(c) {
     auto* widget = new ModelListWidget(parent, [this] { Sync(); });
-    widget->setUniformItemSizes(true);
     widget->setSelectionMode(QAbstractItemView::SingleSelection);
-    widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    widget->setTextElideMode(Qt::ElideNone);  // long entries are cut at the edge, as the lists always were
+    // An entry wider than the box (名前順 pads the name to 47 bytes before the like value and the
+    // slot) is scrolled to, not cut: the entries' own widths, not the first one's, set the range.
+    widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    widget->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    widget->setTextElideMode(Qt::ElideNone);
     Attach(widget, parent);
     QObject::connect(widget, &QListWidget::currentRowChanged, widget, [this, widget](int row) {
         if (syncing() || widget->focusing() || row < 0) return;

@@ -528,6 +528,20 @@ TEST_F(SmallForm, SpinButtonArrowsRaiseUpAndDown) {
     EXPECT_EQ(log, (std::vector<std::string>{"up", "down", "down"}));
 }
 
+// A list whose entries are wider than its box scrolls sideways to them; one whose entries fit
+// shows no scroll bar.
+TEST_F(SmallForm, AnEntryWiderThanTheListGetsAHorizontalScrollBar) {
+    auto* widget = Widget<QListWidget>(list);
+    list.Add(Cp932("短い"));
+    QTest::qWait(50);  // the view lays its entries out after a moment
+    EXPECT_FALSE(widget->horizontalScrollBar()->isVisible());
+    list.Add(Cp932("ソフィア                                          012 003"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget->horizontalScrollBar()->isVisible(); }, 2000));
+    widget->horizontalScrollBar()->setValue(widget->horizontalScrollBar()->maximum());
+    const QRect last = widget->visualItemRect(widget->item(1));
+    EXPECT_LE(last.right(), widget->viewport()->width()) << "the end of the long entry can be brought into view";
+}
+
 // A wheel turned over a drop-down list or a spin button changes it only while it has the focus.
 TEST_F(SmallForm, TheWheelChangesADropDownOrASpinButtonOnlyWithTheFocus) {
     for (const char* sex : {"男", "女"}) combo.Add(Cp932(sex));
