@@ -31,6 +31,8 @@ TForm2::TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
                              ui::GridOption::HorzLine, ui::GridOption::RangeSelect, ui::GridOption::ThumbTracking})
         SGItem->SetOption(o, true);
     SGItem->SetEditable(true);
+    // The name is typed up to what its field holds, not cut at Apply.
+    SGItem->CellMaxLength = [](int col, int row) { return col == kValueColumn ? ItemFieldMaxBytes(row) : 0; };
     SGItem->SetSelection(kValueColumn, 0);
     SGItem->SetTopRow(0);
     AddDialogButtons(*this, 32, 268);

@@ -64,6 +64,10 @@ std::string ItemFieldText(const ItemRecord& item, int row) {
     return std::to_string(item.Word(field.word));
 }
 
+std::size_t ItemFieldMaxBytes(int row) {
+    return FieldAt(row).kind == ItemFieldKind::Text ? ItemRecord::NameSize - 1 : 0;
+}
+
 void ItemFieldFromText(ItemRecord& item, int row, std::string_view text) {
     const ItemField& field = FieldAt(row);
     switch (field.kind) {

@@ -29,6 +29,9 @@ std::string ItemFieldLabel(int row);  // CP932
 
 // Integer and coded fields: plain decimal. The name: its bytes up to the first zero.
 std::string ItemFieldText(const ItemRecord& item, int row);
+// The most bytes a typed text of row's field may have: the name's field less its zero; 0 for
+// the numbers.
+std::size_t ItemFieldMaxBytes(int row);
 
 // Integer: the text-to-integer rule over the whole text. Name: the text and a zero byte,
 // at most 23 bytes of text. Coded: the code in the first three characters ("040 指輪" is

@@ -18,8 +18,8 @@ namespace kova::qt {
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
-    editor->setValidator(new Cp932Validator(0, editor));
     int col = index.column() + grid_.fixedCols, row = index.row() + grid_.fixedRows;
+    editor->setValidator(new Cp932Validator(grid_.CellMaxLength ? grid_.CellMaxLength(col, row) : 0, editor));
     QObject::connect(editor, &QLineEdit::textEdited, editor, [this, col, row](const QString& text) {
         if (std::optional<std::string> bytes = ToCp932(text)) grid_.userEditCell(col, row, *bytes);
     });

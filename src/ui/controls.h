@@ -250,6 +250,9 @@ public:
     Event<Control&> OnTopLeftChanged;
     // Asked by the view for every cell it paints.
     std::function<CellDecoration(int col, int row)> DecorateCell;
+    // The most bytes the user may type into a cell (0: as many as CP932 holds), asked when
+    // the cell's editor opens; typing stops there, as an edit field's maxLength does.
+    std::function<std::size_t(int col, int row)> CellMaxLength;
 
 private:
     std::size_t Index(int col, int row) const;

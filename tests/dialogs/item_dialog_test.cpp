@@ -229,6 +229,24 @@ TEST_P(ChoiceListPlaceTest, OpensUnderTheCellOrEightPixelsAboveTheBottom) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChoiceListPlaceTest, ::testing::ValuesIn(kPlaceCases), CaseName());
 
+// The name's cell takes as many bytes as the record's name field holds before its zero; the
+// labels and the numbers have no limit of theirs.
+TEST_F(ItemDialogTest, TheNamesCellTakesWhatItsFieldHolds) {
+    Unseal();
+    OpenHeld(3);
+    ASSERT_TRUE(grid().CellMaxLength);
+    EXPECT_EQ(grid().CellMaxLength(1, kNameRow), ItemRecord::NameSize - 1);
+    EXPECT_EQ(grid().CellMaxLength(1, kWeightRow), 0u);
+    EXPECT_EQ(grid().CellMaxLength(0, kNameRow), 0u);
+    // Typed to the limit, Apply stores the name whole.
+    const std::string name = Cp932("ロングソード＋１２３４") + "x";  // 23 bytes
+    ASSERT_EQ(name.size(), 23u);
+    grid().userSelectCell(1, kNameRow);
+    grid().userEditCell(1, kNameRow, name);
+    dialog().BBApplyClick();
+    EXPECT_EQ(state.CurrentChar.Held(3).ItemName(), name);
+}
+
 TEST_F(ItemDialogTest, RowsWithoutAListOpenNone) {
     OpenHeld(2);
     for (int row : {0, kNameRow, kWeightRow, kAttackRow, 26, 31, 32}) {

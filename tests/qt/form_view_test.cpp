@@ -605,6 +605,30 @@ TEST_F(SmallForm, TypingInAGridCellReachesOnSetEditText) {
     EXPECT_EQ(static_cast<QLineEdit*>(editor)->text(), U("375")) << "the editor refuses what the cell cannot hold";
 }
 
+// A cell with a byte limit takes typing up to it, a double-byte character counting two, and
+// stops there as an edit field does; the cell beside it has none.
+TEST_F(SmallForm, TypingInACellStopsAtItsByteLimit) {
+    grid.CellMaxLength = [](int col, int row) { return col == 1 && row == 1 ? std::size_t{5} : std::size_t{0}; };
+    auto* table = Widget<QTableView>(grid);
+    auto typeInto = [&](int col, int row, const QString& text) -> QWidget* {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(row - 1, col - 1)).center());
+        QWidget* editor = QApplication::focusWidget();
+        if (!qobject_cast<QLineEdit*>(editor)) return nullptr;
+        TypeText(editor, text);
+        return editor;
+    };
+    QWidget* editor = typeInto(1, 1, U("アイウ"));
+    ASSERT_NE(editor, nullptr) << "the cell editor is open";
+    EXPECT_EQ(grid.Cell(1, 1), Cp932("アイ")) << "the third character would need bytes 5 and 6";
+    TypeText(editor, U("x"));
+    EXPECT_EQ(grid.Cell(1, 1), Cp932("アイx"));
+    TypeText(editor, U("y"));
+    EXPECT_EQ(grid.Cell(1, 1), Cp932("アイx"));
+    typeInto(2, 1, U("abcdefghij"));
+    EXPECT_EQ(grid.Cell(2, 1), "abcdefghij");
+}
+
 TEST_F(SmallForm, ReadOnlyGridOpensNoEditor) {
     grid.SetEditable(false);
     int edits = 0;
