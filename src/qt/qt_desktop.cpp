@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 #include "qt/qt_text.h"
 #include "ui/form.h"
@@ -158,7 +159,26 @@ ui::ModalResult QtDesktop::RunModal(ui::Form& form) {
 
 void QtDesktop::FormCreated(ui::Form& form) {
     if (views_.count(&form)) return;
-    views_[&form] = std::make_unique<FormView>(form);
+    auto view = std::make_unique<FormView>(form);
+    if (!owner_) {
+        owner_ = &form;
+    } else if (FormView* ownerView = ViewOf(*owner_)) {
+        // An owned window, as a Windows program's dialogs are: the desktop keeps it above the
+        // main window, and a click on the main window does not bury it.
+        view->winId();
+        ownerView->winId();
+        view->windowHandle()->setTransientParent(ownerView->windowHandle());
+    }
+    views_[&form] = std::move(view);
+}
+
+void QtDesktop::FormDestroyed(ui::Form& form) {
+    if (owner_ == &form) {
+        owner_ = nullptr;
+        for (auto& [other, view] : views_)
+            if (other != &form && view->windowHandle()) view->windowHandle()->setTransientParent(nullptr);
+    }
+    views_.erase(&form);
 }
 
 FormView* QtDesktop::ViewOf(const ui::Form& form) const {

@@ -30,7 +30,7 @@ public:
     ui::MenuItem* RunPopupMenu(ui::PopupMenu& menu, ui::Control& over, ui::Point at) override;
     ui::ModalResult RunModal(ui::Form& form) override;
     void FormCreated(ui::Form& form) override;
-    void FormDestroyed(ui::Form& form) override { views_.erase(&form); }
+    void FormDestroyed(ui::Form& form) override;
     void SetCursor(ui::Cursor cursor) override;
     void ProcessMessages() override;
     void SetApplicationTitle(const std::string& text, const std::filesystem::path& path) override;
@@ -46,6 +46,8 @@ private:
     bool RunFileDialog(ui::FileDialog& dialog, bool save);
 
     std::map<const ui::Form*, std::unique_ptr<FormView>> views_;
+    // The first form made, the main window: every later one is its owned window.
+    const ui::Form* owner_ = nullptr;
     bool hourglass_ = false;
     std::FILE* unattendedLog_ = nullptr;
 };

@@ -10,10 +10,13 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 #include "demo_data.h"
 #include "dialogs/dump_dialog.h"
+#include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
+#include "dialogs/profile_dialog.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
@@ -49,6 +52,22 @@ protected:
     qt::QtDesktop desktop;
     TForm1 window{state, desktop, {files.save}};
 };
+
+// The dialogs are the main window's owned windows: the desktop keeps them above it.
+TEST_F(DialogsView, EveryDialogIsOwnedByTheMainWindow) {
+    QWindow* main = desktop.ViewOf(window)->windowHandle();
+    ASSERT_NE(main, nullptr);
+    for (ui::Form* dialog :
+         std::initializer_list<ui::Form*>{&window.dialogs().ItemDialog(), &window.dialogs().DumpDialog(),
+                                          &window.dialogs().ProfileDialog(), &window.dialogs().FormationDialog()}) {
+        SCOPED_TRACE(dialog->name());
+        qt::FormView* view = desktop.ViewOf(*dialog);
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->windowHandle(), nullptr);
+        EXPECT_EQ(view->windowHandle()->transientParent(), main);
+    }
+    EXPECT_EQ(main->transientParent(), nullptr);
+}
 
 TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
     Unseal();
