@@ -30,6 +30,7 @@ TForm4::TForm4(AppState& state, ui::Desktop& desktop) : ui::Form("TForm4", deskt
     BBOk = &Add<ui::Button>("BBOk", nullptr, ui::Rect{160, 160, 77, 25});
     BBOk->SetCaption("OK");
     BBOk->modalResult = ui::ModalResult::OK;
+    BBOk->isDefault = true;  // Enter in a field, as in a Windows dialog
     BBCancel = &Add<ui::Button>("BBCancel", nullptr, ui::Rect{244, 160, 77, 25});
     BBCancel->SetCaption(Cp932("ｷｬﾝｾﾙ"));
     BBCancel->modalResult = ui::ModalResult::Cancel;

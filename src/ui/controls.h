@@ -40,6 +40,7 @@ public:
     Event<Control&> OnClick;
     ModalResult modalResult = ModalResult::None;  // ends a modal form when pressed
     bool cancel = false;                          // Escape presses it
+    bool isDefault = false;  // Enter presses it, from any control but another button or a memo that takes Enter
 };
 
 // A flat button that takes no focus; in a group it can stay down.

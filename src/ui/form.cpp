@@ -106,9 +106,18 @@ bool Form::userDialogKey(Control* target, int key, ShiftState shift) {
             return true;
         }
         case key::Return:
-            if (!target || target->kind() != ControlKind::Button) return false;
-            static_cast<Button*>(target)->userClick();
-            return true;
+            if (target && target->kind() == ControlKind::Button) {
+                static_cast<Button*>(target)->userClick();
+                return true;
+            }
+            if (target && target->kind() == ControlKind::Memo && static_cast<Memo*>(target)->wantReturns) return false;
+            for (const auto& c : controls_)
+                if (c->kind() == ControlKind::Button && static_cast<Button&>(*c).isDefault && c->Showing() &&
+                    c->enabled()) {
+                    static_cast<Button&>(*c).userClick();
+                    return true;
+                }
+            return false;
         case key::Escape:
             for (const auto& c : controls_)
                 if (c->kind() == ControlKind::Button && static_cast<Button&>(*c).cancel && c->Showing()) {

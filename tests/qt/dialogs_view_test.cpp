@@ -20,6 +20,7 @@
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
+#include "qt_test_support.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
@@ -67,6 +68,38 @@ TEST_F(DialogsView, EveryDialogIsOwnedByTheMainWindow) {
         EXPECT_EQ(view->windowHandle()->transientParent(), main);
     }
     EXPECT_EQ(main->transientParent(), nullptr);
+}
+
+// Enter in the profile dialog's author field presses OK, as in a Windows dialog; in the
+// comment it is a line break.
+TEST_F(DialogsView, EnterInTheProfilesFieldsPressesOKButInTheCommentBreaksTheLine) {
+    TForm4& profile = window.dialogs().ProfileDialog();
+    for (const char* field : {"MMComment", "EDAuthor"}) {
+        SCOPED_TRACE(field);
+        ui::ModalResult result = ui::ModalResult::None;
+        bool stayed = false;
+        const bool shown = test::WhileShown(
+            [&] { result = profile.ShowModal(); },
+            [&]() -> QWidget* {
+                QWidget* widget = Widget<QWidget>(profile, field);
+                return widget && widget->isVisible() ? widget : nullptr;
+            },
+            [&](QWidget& widget) {
+                widget.setFocus(Qt::MouseFocusReason);
+                QTest::keyClick(&widget, Qt::Key_Return);
+                stayed = profile.modalResult() == ui::ModalResult::None;  // Qt hides the view once the loop ends
+                if (stayed) QTest::keyClick(&widget, Qt::Key_Escape);
+            });
+        ASSERT_TRUE(shown);
+        if (std::string(field) == "EDAuthor") {
+            EXPECT_FALSE(stayed);
+            EXPECT_EQ(result, ui::ModalResult::OK);
+        } else {
+            EXPECT_TRUE(stayed) << "Enter in the comment closed the dialog";
+            EXPECT_EQ(profile.MMComment->text(), "\r\n");
+            EXPECT_EQ(result, ui::ModalResult::Cancel);
+        }
+    }
 }
 
 TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {

@@ -387,6 +387,30 @@ TEST_F(DialogKeyTest, EnterPressesAFocusedButtonEscapeTheCancelButtonArrowsStepA
     EXPECT_FALSE(form.userDialogKey(&first, key::Escape, {})) << "no cancel button showing";
 }
 
+// A default button takes Enter from the fields, as in a Windows dialog; a memo that takes
+// Enter for its line breaks and another focused button keep it; a disabled or hidden default
+// is not pressed.
+TEST_F(DialogKeyTest, EnterInAFieldPressesTheDefaultButton) {
+    ok.isDefault = true;
+    first.userFocus();
+    EXPECT_TRUE(form.userDialogKey(&first, key::Return, {}));
+    EXPECT_EQ(form.activeControl(), &ok) << "pressed as by the mouse";
+    memo.wantReturns = true;
+    memo.userFocus();
+    EXPECT_FALSE(form.userDialogKey(&memo, key::Return, {})) << "the memo's line break";
+    memo.wantReturns = false;
+    EXPECT_TRUE(form.userDialogKey(&memo, key::Return, {}));
+    cancel.userFocus();
+    EXPECT_TRUE(form.userDialogKey(&cancel, key::Return, {}));
+    EXPECT_THAT(log, ElementsAre("ok.click", "ok.click", "cancel.click"));
+    ok.SetEnabled(false);
+    EXPECT_FALSE(form.userDialogKey(&first, key::Return, {}));
+    ok.SetEnabled(true);
+    ok.SetVisible(false);
+    EXPECT_FALSE(form.userDialogKey(&first, key::Return, {}));
+    EXPECT_EQ(log.size(), 3u);
+}
+
 TEST(NotebookTest, ChangingThePageRaisesTheChangeOnceAndIgnoresBadIndexes) {
     ScriptedDesktop desktop;
     Form form{"F", desktop};
