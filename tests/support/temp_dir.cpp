@@ -173,8 +173,17 @@ int RunInChild(const TempDir& dir, const ChildTask& task, const std::function<vo
         const ScopedVariable folderVariable(kFolderVariable, dir.path().native());
         // A shard of a sharded run would leave the child's one test to another shard.
         const ScopedVariable shards(L"GTEST_TOTAL_SHARDS", std::nullopt), shard(L"GTEST_SHARD_INDEX", std::nullopt);
-        started = CreateProcessW(
-            program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+        // Wine's CreateProcess now and then fails with ERROR_INTERNAL_ERROR while the machine is
+        // loaded (another prefix booting beside it); what the child does is under test, not that.
+        for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+            if (attempt > 0) {
+                if (GetLastError() != ERROR_INTERNAL_ERROR) break;
+                Sleep(250);
+            }
+            std::wstring line = command;  // CreateProcessW may write into it
+            started = CreateProcessW(
+                program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+        }
     }
     const DWORD startError = started ? 0 : GetLastError();
     CloseHandle(nul);
