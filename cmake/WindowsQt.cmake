@@ -21,29 +21,26 @@ endif()
 # Qt's packages under the cross root; its host tools (moc, uic, rcc) are the machine's own Qt.
 list(APPEND CMAKE_FIND_ROOT_PATH ${KOVA_WINDOWS_QT})
 set(QT_HOST_PATH /usr CACHE PATH "The Qt whose tools the cross-build runs")
-set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/cmake CACHE PATH "")
-if(NOT CMAKE_LIBRARY_ARCHITECTURE)
-  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "" FORCE)
-endif()
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "The host Qt's CMake packages")
 
-# The MinGW runtime the Qt DLLs were linked against, found where the compiler keeps it.
-set(kova_mingw_runtime)
+# What a Qt program runs on, beside it: the MinGW runtime the Qt DLLs were linked against (where
+# the compiler keeps it), the Qt DLLs, the platform and style plugins, Qt's Japanese texts.
+set(kova_qt_runtime)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE found
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
-    find_file(found_${dll} ${dll} PATHS /usr/${mingw_triple}/lib /usr/x86_64-w64-mingw32/lib
-              NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
-    set(found ${found_${dll}})
-  endif()
-  if(NOT EXISTS "${found}")
     message(FATAL_ERROR "The MinGW runtime DLL ${dll} was not found")
   endif()
-  list(APPEND kova_mingw_runtime ${found})
+  list(APPEND kova_qt_runtime ${found})
 endforeach()
-
+list(APPEND kova_qt_runtime ${KOVA_WINDOWS_QT}/bin/Qt6Core.dll ${KOVA_WINDOWS_QT}/bin/Qt6Gui.dll
+            ${KOVA_WINDOWS_QT}/bin/Qt6Widgets.dll)
+set(kova_qt_platform ${KOVA_WINDOWS_QT}/plugins/platforms/qwindows.dll)
+set(kova_qt_style ${KOVA_WINDOWS_QT}/plugins/styles/qwindowsvistastyle.dll)
 set(KOVA_QT_TRANSLATIONS /usr/share/qt6/translations CACHE PATH "Qt's translations (Debian package qt6-translations-l10n)")
-if(NOT EXISTS ${KOVA_QT_TRANSLATIONS}/qtbase_ja.qm)
+set(kova_qt_japanese ${KOVA_QT_TRANSLATIONS}/qtbase_ja.qm)
+if(NOT EXISTS ${kova_qt_japanese})
   message(FATAL_ERROR "qtbase_ja.qm not found in ${KOVA_QT_TRANSLATIONS} (Debian package qt6-translations-l10n)")
 endif()
 
@@ -59,9 +56,8 @@ file(WRITE ${KOVA_QT_CONF} "[Paths]\nPrefix = .\nPlugins = .\nTranslations = tra
 function(kova_windows_qt_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "TEST" "" "")
   set_target_properties(${target} PROPERTIES KOVA_QT_PROGRAM ON)
-  set(dlls ${kova_mingw_runtime} ${KOVA_WINDOWS_QT}/bin/Qt6Core.dll ${KOVA_WINDOWS_QT}/bin/Qt6Gui.dll
-           ${KOVA_WINDOWS_QT}/bin/Qt6Widgets.dll)
-  set(platforms ${KOVA_WINDOWS_QT}/plugins/platforms/qwindows.dll)
+  set(dlls ${kova_qt_runtime})
+  set(platforms ${kova_qt_platform})
   if(arg_TEST)
     list(APPEND dlls ${KOVA_WINDOWS_QT}/bin/Qt6Test.dll)
     list(APPEND platforms ${KOVA_WINDOWS_QT}/plugins/platforms/qoffscreen.dll)
@@ -71,25 +67,18 @@ function(kova_windows_qt_program target)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/platforms ${dir}/styles ${dir}/translations
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dlls} ${KOVA_QT_CONF} ${dir}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${platforms} ${dir}/platforms
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KOVA_WINDOWS_QT}/plugins/styles/qwindowsvistastyle.dll ${dir}/styles
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KOVA_QT_TRANSLATIONS}/qtbase_ja.qm ${dir}/translations
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${kova_qt_style} ${dir}/styles
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${kova_qt_japanese} ${dir}/translations
     VERBATIM)
 endfunction()
 
 # kova_windows_icon(TARGET): the program's icon, drawn from packaging/kova.svg, and its version,
 # as a Windows resource (Qt gives every window of the program the icon IDI_ICON1).
+include(${CMAKE_CURRENT_LIST_DIR}/KovaIcon.cmake)
 function(kova_windows_icon target)
-  find_program(KOVA_RSVG_CONVERT rsvg-convert REQUIRED)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/icon)
-  set(pictures)
-  foreach(size 16 24 32 48 64 256)
-    add_custom_command(OUTPUT ${dir}/${size}.png
-                       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-                       COMMAND ${KOVA_RSVG_CONVERT} -w ${size} -h ${size} ${PROJECT_SOURCE_DIR}/packaging/kova.svg -o ${dir}/${size}.png
-                       DEPENDS ${PROJECT_SOURCE_DIR}/packaging/kova.svg VERBATIM)
-    list(APPEND pictures ${dir}/${size}.png)
-  endforeach()
+  kova_icon_pictures(pictures ${dir}/@SIZE@.png 16 24 32 48 64 256)
   set(KOVA_ICO ${dir}/kova.ico)
   add_custom_command(OUTPUT ${KOVA_ICO}
                      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/make_ico.py ${KOVA_ICO} ${pictures}
@@ -102,12 +91,10 @@ endfunction()
 # The package: one folder kova-<version>-windows-x86_64 with both programs, what they run on,
 # the README and the licences, zipped by cpack (./test-windows.sh).
 function(kova_windows_package)
-  install(FILES ${kova_mingw_runtime} ${KOVA_WINDOWS_QT}/bin/Qt6Core.dll ${KOVA_WINDOWS_QT}/bin/Qt6Gui.dll
-                ${KOVA_WINDOWS_QT}/bin/Qt6Widgets.dll ${KOVA_QT_CONF}
-          DESTINATION .)
-  install(FILES ${KOVA_WINDOWS_QT}/plugins/platforms/qwindows.dll DESTINATION platforms)
-  install(FILES ${KOVA_WINDOWS_QT}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
-  install(FILES ${KOVA_QT_TRANSLATIONS}/qtbase_ja.qm DESTINATION translations)
+  install(FILES ${kova_qt_runtime} ${KOVA_QT_CONF} DESTINATION .)
+  install(FILES ${kova_qt_platform} DESTINATION platforms)
+  install(FILES ${kova_qt_style} DESTINATION styles)
+  install(FILES ${kova_qt_japanese} DESTINATION translations)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
   install(DIRECTORY ${KOVA_WINDOWS_QT}/share/licenses/qt6-base/ DESTINATION licenses/qt6-base)
   # The MinGW runtime's terms: GCC's (libstdc++, libgcc, with the runtime library exception)

@@ -42,14 +42,7 @@ struct CallError {
 // The wrong call in one line, then the usage of its command (of every command when it names none).
 int Usage(std::ostream& err, const std::string& message, const std::vector<std::string>& args) {
     if (!message.empty()) err << "kova-cli: " << message << "\n";
-    const CliCommand* command = args.empty() ? nullptr : FindCliCommand(args[0]);
-    if (!command) {
-        PrintCliSynopses(err);
-        return 2;
-    }
-    for (std::size_t i = 0; i < command->synopses.size(); ++i)
-        err << (i ? "       kova-cli " : "usage: kova-cli ") << command->synopses[i] << "\n";
-    err << "kova-cli help " << command->name << ": its options and an example\n";
+    PrintCliUsage(err, args.empty() ? nullptr : FindCliCommand(args[0]));
     return 2;
 }
 

@@ -174,16 +174,17 @@ const CliCommand* FindCliCommand(std::string_view name) {
     return nullptr;
 }
 
-std::string_view CliCommonText() { return kCommon; }
-
-void PrintCliSynopses(std::ostream& out) {
+void PrintCliUsage(std::ostream& out, const CliCommand* command) {
     bool first = true;
-    for (const CliCommand& command : kCommands)
-        for (std::string_view synopsis : command.synopses) {
+    for (const CliCommand& shown : command ? std::span<const CliCommand>(command, 1) : CliCommands())
+        for (std::string_view synopsis : shown.synopses) {
             out << (first ? "usage: kova-cli " : "       kova-cli ") << synopsis << "\n";
             first = false;
         }
-    out << "kova-cli --help: every command with its options and an example; kova-cli help COMMAND: one.\n";
+    if (command)
+        out << "kova-cli help " << command->name << ": its options and an example\n";
+    else
+        out << "kova-cli --help: every command with its options and an example; kova-cli help COMMAND: one.\n";
 }
 
 void PrintCliHelp(std::ostream& out) {

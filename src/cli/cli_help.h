@@ -26,11 +26,9 @@ struct CliCommand {
 std::span<const CliCommand> CliCommands();
 const CliCommand* FindCliCommand(std::string_view name);
 
-// What every writing command shares, the numbers' form, the exit codes.
-std::string_view CliCommonText();
-
-// "usage: kova-cli ..." with every synopsis, one a line.
-void PrintCliSynopses(std::ostream& out);
+// "usage: kova-cli ..." with the synopses of `command` (of every command without one), one a
+// line, and where to read more: what a wrong call prints after its own line.
+void PrintCliUsage(std::ostream& out, const CliCommand* command);
 // kova-cli --help: the synopses, then every command with its options and example.
 void PrintCliHelp(std::ostream& out);
 // kova-cli help COMMAND.

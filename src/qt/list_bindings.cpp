@@ -17,17 +17,16 @@ namespace kova::qt {
 
 namespace {
 
-// The room the item view keeps on either side of an entry's text.
-int EntryMargin(QWidget* widget) {
-    return 2 * (widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
-}
-
 // Keeps the entries of a list or drop-down list in step, decoding only what changed.
 template <typename Widget>
 void SyncEntries(Widget* widget, std::vector<std::string>& shown, const ui::EntryList& list, int itemHeight) {
     const std::vector<std::string>& entries = list.Entries();
     if (shown == entries) return;
     const int count = static_cast<int>(entries.size());
+    // A list entry is as wide as its text, so that a long one widens the scroll range; the view
+    // keeps the focus frame's room on either side.
+    const QFontMetrics metrics = widget->fontMetrics();
+    const int margin = 2 * (widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
     while (widget->count() > count) {
         if constexpr (std::is_same_v<Widget, QListWidget>)
             delete widget->takeItem(widget->count() - 1);
@@ -40,8 +39,7 @@ void SyncEntries(Widget* widget, std::vector<std::string>& shown, const ui::Entr
             continue;
         QString text = FromCp932(entry);
         if constexpr (std::is_same_v<Widget, QListWidget>) {
-            // The entry's own width, so that a long one widens the scroll range.
-            const QSize size(widget->fontMetrics().horizontalAdvance(text) + EntryMargin(widget), itemHeight);
+            const QSize size(metrics.horizontalAdvance(text) + margin, itemHeight);
             if (i < widget->count()) {
                 widget->item(i)->setText(text);
                 widget->item(i)->setSizeHint(size);

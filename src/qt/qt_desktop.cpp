@@ -174,6 +174,7 @@ void QtDesktop::FormCreated(ui::Form& form) {
 
 void QtDesktop::FormDestroyed(ui::Form& form) {
     if (owner_ == &form) {
+        // Windows destroys owned windows with their owner: the views still alive let go first.
         owner_ = nullptr;
         for (auto& [other, view] : views_)
             if (other != &form && view->windowHandle()) view->windowHandle()->setTransientParent(nullptr);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "text/cp932.h"
+
 namespace kova {
 namespace {
 
@@ -13,8 +15,6 @@ int HexDigit(char c) {
 }
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // The characters of a CP932 text as the rule reads them: what a Japanese input method gives
 // for a number (０-９, Ａ-Ｆ, ａ-ｆ, ＋, －, ＄) stands for its ASCII form; every other
@@ -29,8 +29,8 @@ public:
 
 private:
     std::pair<char, std::size_t> Read() const {
+        if (Cp932CharLength(text_, at_) == 1) return {text_[at_], 1};
         const auto lead = static_cast<unsigned char>(text_[at_]);
-        if (!IsCp932LeadByte(lead) || at_ + 1 >= text_.size()) return {text_[at_], 1};
         const auto trail = static_cast<unsigned char>(text_[at_ + 1]);
         if (lead == 0x82 && trail >= 0x4F && trail <= 0x58) return {static_cast<char>('0' + (trail - 0x4F)), 2};
         if (lead == 0x82 && trail >= 0x60 && trail <= 0x65) return {static_cast<char>('A' + (trail - 0x60)), 2};

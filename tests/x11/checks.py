@@ -1,9 +1,11 @@
 """What the X session tests hold a step to: conditions with a message, and the bytes a write
 may change in a save."""
 
+import os
 import subprocess
 
 import save_bytes as sb
+from xdesk import wait_for
 
 
 def expect(condition, message):
@@ -43,3 +45,12 @@ def stop(process):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+
+
+def written(path, action, timeout=10.0):
+    """Runs `action` and returns the file's bytes once the program has written it (the time
+    of its last change moves, also when the bytes stay the same)."""
+    before = os.stat(path).st_mtime_ns
+    action()
+    wait_for(f"a write into {os.path.basename(path)}", lambda: os.stat(path).st_mtime_ns != before or None, timeout)
+    return sb.read(path)

@@ -42,7 +42,7 @@ sys.path.insert(0, HERE)
 import xdesk  # noqa: E402
 from xdesk import wait_for  # noqa: E402
 import save_bytes as sb  # noqa: E402
-from checks import derived_words, expect, expect_equal, only_changes, slot_range  # noqa: E402
+from checks import derived_words, expect, expect_equal, only_changes, slot_range, written  # noqa: E402
 
 DISCARD = "データが変更されています。破棄しますか？"
 
@@ -179,15 +179,6 @@ def scene_open(sc):
         k.answer(k.message("終了しますか？"), "OK")
         expect_equal(k.wait_exit(), 0, "the exit code")
         expect(sb.read(sc.save) == save, "the save changed")
-
-
-def written(path, action):
-    """Runs `action` and returns the file's bytes once the program has written it (the time
-    of its last change moves, also when the bytes stay the same)."""
-    before = os.stat(path).st_mtime_ns
-    action()
-    wait_for(f"a write into {os.path.basename(path)}", lambda: os.stat(path).st_mtime_ns != before or None)
-    return sb.read(path)
 
 
 def write_back(sc, k, name):

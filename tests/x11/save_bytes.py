@@ -113,6 +113,8 @@ def profile_text(chr_bytes, offset):
 
 PROFILE_AUTHOR = 37
 PROFILE_NAME = 4
+PROFILE_DATE = 326
+PROFILE_TEXT = 33  # a short text field of the profile: its length byte and up to 32 bytes
 
 
 def profile_word(chr_bytes, offset):

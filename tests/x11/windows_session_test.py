@@ -28,7 +28,7 @@ sys.dont_write_bytecode = True  # no caches beside the sources
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import save_bytes as sb  # noqa: E402
-from checks import derived_words, expect, expect_equal, only_changes, slot_range, stop  # noqa: E402
+from checks import derived_words, expect, expect_equal, only_changes, slot_range, stop, written  # noqa: E402
 import xdesk  # noqa: E402
 from xdesk import wait_for  # noqa: E402
 
@@ -72,9 +72,8 @@ class Program:
         self.clipboard = None
 
     def close(self):
-        if self.clipboard and self.clipboard.poll() is None:
-            self.clipboard.kill()
-            self.clipboard.wait()
+        if self.clipboard:
+            stop(self.clipboard)
         stop(self.process)
 
     # Windows and places.
@@ -120,9 +119,8 @@ class Program:
     def paste(self, text):
         """Puts `text` on the clipboard and pastes it into the focused field: xdotool's typing
         of Japanese is garbled under Wine, Ctrl+V is not."""
-        if self.clipboard and self.clipboard.poll() is None:
-            self.clipboard.kill()
-            self.clipboard.wait()
+        if self.clipboard:
+            stop(self.clipboard)
         self.clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], env=self.desk.env,
                                           stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.clipboard.stdin.write(text.encode())
@@ -264,13 +262,10 @@ class Wine:
         subprocess.run(["wineserver", "-k"], env=self.env(desk), capture_output=True, timeout=60)
 
 
-PROFILE_DATE = 326
-
-
 def without_date(chr_bytes):
     """A character file without its export's date and time, which differ from run to run."""
-    start = sb.RECORD + PROFILE_DATE
-    return chr_bytes[:start] + bytes(33) + chr_bytes[start + 33:]
+    start = sb.RECORD + sb.PROFILE_DATE
+    return chr_bytes[:start] + bytes(sb.PROFILE_TEXT) + chr_bytes[start + sb.PROFILE_TEXT:]
 
 
 class Session:
@@ -310,10 +305,7 @@ class Session:
         return True
 
     def written(self, action):
-        before = os.stat(self.save).st_mtime_ns
-        action()
-        wait_for("the save to be written", lambda: os.stat(self.save).st_mtime_ns != before or None, WAIT)
-        return sb.read(self.save)
+        return written(self.save, action, WAIT)
 
     def run(self):
         original = sb.read(self.save)
