@@ -1,6 +1,7 @@
 #include "dialogs/item_dialog.h"
 
 #include "dialogs/dialog_buttons.h"
+#include "dialogs/window_messages.h"
 #include "formats/item_field_table.h"
 #include "text/cp932.h"
 
@@ -85,12 +86,14 @@ void TForm2::FormShow() {
         int number = main_.SelectedTableItem();
         if (number == -1 || !main_.ReadTableItem(number, state_.CurrentItem)) return;
         SGItem->SetEditable(false);  // the catalogue is only looked at, whatever the seal
+        heldSource_.reset();
         FillItemGrid();
         return;
     }
     int line = main_.SelectedHeldLine();
     if (line >= 0) {
         state_.CurrentItem = state_.CurrentChar.Held(line + 1);
+        heldSource_ = HeldSource{line, state_.CurrentSlot, state_.CurrentCharFile, state_.CurrentItem};
         SGItem->SetEditable(true);
         FillItemGrid();
     }
@@ -106,22 +109,49 @@ void TForm2::FillItemGrid() {
     SGItem->EndUpdate();
 }
 
+void TForm2::RefillFromCurrentItem() {
+    FillItemGrid();
+    if (!heldSource_) return;
+    HeldSource& source = *heldSource_;
+    if (state_.CurrentSlot == source.slot && state_.CurrentCharFile == source.file &&
+        state_.CurrentChar.Held(source.line + 1) == state_.CurrentItem)
+        source.shown = state_.CurrentItem;
+    else
+        heldSource_.reset();
+}
+
 void TForm2::GatherItemGrid() {
     for (int r = 0; r < ItemFieldCount; ++r) ItemFieldFromText(state_.CurrentItem, r, SGItem->Cell(kValueColumn, r));
 }
 
-void TForm2::ApplyItem() {
-    if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) return;
+bool TForm2::StillShowsTheHeldItem() const {
+    const HeldSource& source = *heldSource_;
+    return main_.SelectedHeldLine() == source.line && state_.CurrentSlot == source.slot &&
+           state_.CurrentCharFile == source.file && state_.CurrentChar.Held(source.line + 1) == source.shown;
+}
+
+bool TForm2::ApplyItem() {
+    if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) return true;
     int line = main_.SelectedHeldLine();
-    if (line < 0) return;
+    if (line < 0) return true;
+    // Another character, or a paste, delete or import since the fill: the grid is stale.
+    if (heldSource_ && !StillShowsTheHeldItem()) {
+        ui::Inform(desktop(),
+                   Cp932("アイテムを表示した後にキャラ、持ち物の選択かデータが変わったため、書き込みませんでした。\r\n"
+                         "詳細表示を開き直してください。"),
+                   kInformation);
+        return false;
+    }
     const int slot = main_.SelectedSlot();
     // A value typed into a page field and not yet left goes in first: the refill would drop it.
     if (slot >= 0) main_.GatherPages();
     GatherItemGrid();
     state_.CurrentChar.SetHeld(line + 1, state_.CurrentItem);
+    if (heldSource_) heldSource_->shown = state_.CurrentChar.Held(line + 1);
     main_.RecomputeDerived();
     main_.FillPages(slot);
     state_.Modified = true;
+    return true;
 }
 
 void TForm2::SGItemSelectCell(int col, int row, bool& canSelect) {
@@ -164,8 +194,7 @@ void TForm2::BBApplyClick() {
 
 void TForm2::BBOkClick() {
     CloseChoiceLists(false);
-    ApplyItem();
-    Hide();
+    if (ApplyItem()) Hide();
 }
 
 void TForm2::BBCancelClick() {

@@ -3,6 +3,9 @@
 // of the character (editable unless sealed), and applies the grid into that held item.
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 #include "dialogs/app_state.h"
 #include "dialogs/main_window_link.h"
 #include "ui/form.h"
@@ -23,8 +26,12 @@ public:
     void BBCancelClick();
 
     void FillItemGrid();
+    // The grid refilled from CurrentItem after another window changed it (the dump): it then
+    // stands for the held item only when that is what CurrentItem holds.
+    void RefillFromCurrentItem();
     void GatherItemGrid();
-    void ApplyItem();
+    // False, after telling why, when what the grid was filled from is no longer there.
+    bool ApplyItem();
     // Hides the open choice list; with `take` (never while sealed) its selected entry goes
     // into the value cell of the row it was opened for.
     void CloseChoiceLists(bool take);
@@ -41,8 +48,19 @@ public:
     ui::ListBox* LBEffectPop;
 
 private:
+    // What a held item's grid was filled from: its Apply writes only into that place while it
+    // still holds these bytes. A catalogue item goes into whichever held line is selected.
+    struct HeldSource {
+        int line = -1;
+        int slot = -1;
+        std::filesystem::path file;
+        ItemRecord shown;
+    };
+    bool StillShowsTheHeldItem() const;
+
     AppState& state_;
     MainWindowLink& main_;
+    std::optional<HeldSource> heldSource_;
 };
 
 }  // namespace kova

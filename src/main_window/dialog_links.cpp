@@ -48,7 +48,7 @@ void DialogLinks::RefreshItemDialog() {
 }
 
 void DialogLinks::RefreshItemGrid() {
-    if (itemDialog_ && itemDialog_->visible()) itemDialog_->FillItemGrid();
+    if (itemDialog_ && itemDialog_->visible()) itemDialog_->RefillFromCurrentItem();
 }
 
 void DialogLinks::RefreshDumpDialog() {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "dialogs/dump_dialog.h"
 #include "dialogs/item_dialog.h"
+#include "formats/character_file.h"
 #include "formats/item_field_table.h"
 
 namespace kova::test {
@@ -538,6 +540,110 @@ TEST_F(ItemDialogTest, CancelLeavesEverythingAndTheNextShowRefills) {
     EXPECT_TRUE(dialog().visible());
     EXPECT_EQ(Column(1), TextsOf(original.Held(3)));
 }
+
+// ---- Apply never writes a held item's grid over what has changed since ----
+
+enum class Meanwhile { AnotherCharacter, SameCharacterAgain, Paste, Delete, Import, DumpReadBack };
+
+struct StaleCase {
+    const char* name;
+    Meanwhile meanwhile;
+    bool ok;  // OK instead of Apply
+    bool refused;
+};
+
+const StaleCase kStaleCases[] = {
+    {"AnotherCharacterChosen", Meanwhile::AnotherCharacter, false, true},
+    {"AnotherCharacterChosenWithOk", Meanwhile::AnotherCharacter, true, true},
+    {"APasteOverTheLine", Meanwhile::Paste, false, true},
+    {"ADeleteOfTheLine", Meanwhile::Delete, true, true},
+    {"AnImportOverTheCharacter", Meanwhile::Import, false, true},
+    // The same record read again, or a dump read-back the grid was refilled from, is what the
+    // grid stands for.
+    {"TheSameCharacterReadAgain", Meanwhile::SameCharacterAgain, false, false},
+    {"ADumpReadBackRefillsTheGrid", Meanwhile::DumpReadBack, false, false},
+};
+
+class ItemStaleTest : public ItemDialogTest, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(ItemStaleTest, ApplyWritesOnlyIntoTheHeldItemTheGridWasFilledFrom) {
+    const StaleCase& c = GetParam();
+    Unseal();
+    if (c.meanwhile == Meanwhile::Paste) {
+        ShowPage(kBelongingsPage);
+        SelectHeld(1);
+        desktop.ChooseMenuItem("MItemCopy");
+        form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+    }
+    OpenHeld(3);
+    grid().userEditCell(1, kWeightRow, "77");
+    switch (c.meanwhile) {
+        case Meanwhile::AnotherCharacter: Select(3); break;
+        case Meanwhile::SameCharacterAgain:
+            Select(3);
+            Select(0);
+            break;
+        case Meanwhile::Paste:
+            desktop.ChooseMenuItem("MItemPaste");
+            form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+            break;
+        case Meanwhile::Delete:
+            desktop.ChooseMenuItem("MItemDel");
+            form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+            break;
+        case Meanwhile::Import: {
+            CharRecord other = original;
+            other.SetHeld(3, HeldItem(9));
+            ProfileBlock profile;
+            ASSERT_EQ(WriteCharacterFile(dir.path() / "in.chr", other, profile), FileError::None);
+            desktop.RunModalWith([](ui::Form& profileDialog) {
+                static_cast<ui::Button*>(profileDialog.Find("BBOk"))->userClick();
+                return ui::ModalResult::None;
+            });
+            desktop.AnswerMessage(ui::MessageButton::OK);
+            form().userDropFiles({dir.path() / "in.chr"});
+            ASSERT_EQ(state.CurrentChar.Held(3), HeldItem(9));
+            break;
+        }
+        case Meanwhile::DumpReadBack:
+            form().BBDump->userClick();
+            form().dialogs().DumpDialog().SGDump->userEditCell(1, 1, "C8");  // the item's first byte
+            form().dialogs().DumpDialog().BBApply->userClick();
+            ASSERT_EQ(state.CurrentChar.Held(3).bytes()[0], 0xC8);
+            grid().userEditCell(1, kWeightRow, "77");  // the refill showed the dump's bytes
+            break;
+    }
+    (void)Asked();
+    const CharRecord before = state.CurrentChar;
+    const bool modifiedBefore = state.Modified;
+    if (c.refused) desktop.AnswerMessage(ui::MessageButton::OK);
+
+    (c.ok ? dialog().BBOk : dialog().BBApply)->userClick();
+
+    std::vector<ui::Question> asked = Asked();
+    if (c.refused) {
+        ASSERT_THAT(asked, SizeIs(1));
+        EXPECT_TRUE(IsInformation(asked[0], "アイテムを表示した後にキャラ、持ち物の選択かデータが変わったため、"
+                                            "書き込みませんでした。\r\n詳細表示を開き直してください。"));
+        EXPECT_EQ(state.CurrentChar, before);
+        EXPECT_EQ(state.Modified, modifiedBefore);
+        EXPECT_TRUE(dialog().visible()) << "OK stays open on a refusal";
+    } else {
+        EXPECT_THAT(asked, IsEmpty());
+        EXPECT_EQ(state.CurrentChar.Held(3).Word(10), 77);
+        ItemRecord expected = before.Held(3);
+        expected.SetWord(10, 77);
+        EXPECT_TRUE(SameBytes(state.CurrentChar.Held(3).bytes(), expected.bytes())) << "nothing else of the item";
+        EXPECT_TRUE(state.Modified);
+        // A second Apply stands on what the first wrote.
+        grid().userEditCell(1, kWeightRow, "78");
+        dialog().BBApply->userClick();
+        EXPECT_THAT(Asked(), IsEmpty());
+        EXPECT_EQ(state.CurrentChar.Held(3).Word(10), 78);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ItemStaleTest, ::testing::ValuesIn(kStaleCases), CaseName());
 
 // ---- how the main window opens and refreshes it ----
 
