@@ -34,6 +34,8 @@ public:
     // Where children of this control go (the pages of a notebook).
     virtual QWidget* ContainerFor(const ui::Control&) const { return nullptr; }
     virtual QWidget* MouseArea() const { return widget_; }
+    // The widget that holds the control's keyboard focus.
+    virtual QWidget* FocusArea() const { return widget_; }
     // Takes the widget made for the control and starts listening to the control.
     void Attach(QWidget* widget, QWidget* parent);
     void Sync();

@@ -191,7 +191,8 @@ void FormView::SyncForm() {
         }
     }
     if (ui::Control* active = form_.activeControl()) {
-        QWidget* w = WidgetOf(*active);
+        auto binding = bindings_.find(active);
+        QWidget* w = binding == bindings_.end() ? nullptr : binding->second->FocusArea();
         if (w && !w->hasFocus() && !w->isAncestorOf(focusWidget())) {
             Guard guard(syncingFocus_);
             w->setFocus(Qt::OtherFocusReason);

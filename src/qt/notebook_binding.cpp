@@ -38,6 +38,8 @@ QWidget* NotebookBinding::ContainerFor(const ui::Control& page) const {
     return nullptr;
 }
 
+QWidget* NotebookBinding::FocusArea() const { return static_cast<QTabWidget*>(widget_)->tabBar(); }
+
 void NotebookBinding::SyncKind() {
     auto* tabs = static_cast<QTabWidget*>(widget_);
     for (int i = 0; i < notebook_.PageCount() && i < tabs->count(); ++i)

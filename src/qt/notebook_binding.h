@@ -11,6 +11,8 @@ class NotebookBinding : public ControlBinding {
 public:
     NotebookBinding(FormView& v, ui::TabNotebook& c, QWidget* parent);
     QWidget* ContainerFor(const ui::Control& page) const override;
+    // The tab bar: the pages' controls lie inside the notebook's widget, not inside the bar.
+    QWidget* FocusArea() const override;
     void SyncKind() override;
 
 private:

@@ -155,6 +155,31 @@ TEST_F(MainWindowView, CtrlTabInTheListTurnsThePage) {
     }
 }
 
+// Tab goes from the keep list to the tab bar and into the page in front; Shift+Tab from there
+// goes back to the tab bar and on to the keep list, on every page.
+TEST_F(MainWindowView, ShiftTabLeavesEachPageByTheTabBar) {
+    ASSERT_NE(tabs, nullptr);
+    QWidget* keep = view->findChild<QWidget*>("LBKeep");
+    for (int page = 0; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+        ASSERT_EQ(tabs->currentIndex(), page);
+        window.LBKeep->userFocus();
+        ASSERT_EQ(QApplication::focusWidget(), keep);
+        QTest::keyClick(keep, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), tabs->tabBar());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* first = QApplication::focusWidget();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(tabs->widget(page)->isAncestorOf(first)) << first->objectName().toStdString();
+        QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), tabs->tabBar());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), keep);
+        EXPECT_EQ(tabs->currentIndex(), page) << "no page turned";
+    }
+}
+
 TEST_F(MainWindowView, ClickOnARowLoadsThatSlot) {
     ASSERT_EQ(state.CurrentChar.SlotNo(), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(7));
