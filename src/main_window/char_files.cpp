@@ -63,6 +63,7 @@ void CharFiles::MLoadClick(bool askForFile) {
     pages_.FillPages(slot);
     ui::Inform(desktop_, Cp932("キャラクタデータを読み込みました"), kInformation);
     state_.Modified = true;
+    state_.ImportedSinceRead = true;
 }
 
 }  // namespace kova

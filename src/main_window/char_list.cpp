@@ -31,6 +31,7 @@ void CharList::LoadSlot(int slot) {
     if (ReadSlot(state_.Saves, state_.SaveDataPath, slot, state_.CurrentChar) != FileError::None) return;
     state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
     state_.CurrentCharFile = state_.SaveDataPath;
+    state_.ImportedSinceRead = false;
     pages_.FillPages(slot);
     state_.Modified = false;  // the fill's change events set it
     state_.CurrentSlot = slot;

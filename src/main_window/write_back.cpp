@@ -45,6 +45,7 @@ void WriteBack::BBSaveClick(ui::Control&) {
     }
     // What is on disk now is ours, also should the reload below fail.
     state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
+    state_.ImportedSinceRead = false;
     charList_.LoadCharList();
     state_.Modified = false;
 }
@@ -57,7 +58,9 @@ std::string WriteBack::DetailsOfWrite(int slot) {
     pages_.GatherPages();
     const CharRecord written = state_.CurrentChar;
     state_.CurrentChar = edited;
-    return WriteBackDetails(onDisk, written, [this](int other) { return charList_.NameOfSlot(other); });
+    return WriteBackDetails(
+        onDisk, written, [this](int other) { return charList_.NameOfSlot(other); },
+        state_.ImportedSinceRead ? DetailsForm::Summary : DetailsForm::EveryField);
 }
 
 bool WriteBack::ConfirmWrite(const std::string& name, const std::string& details) {

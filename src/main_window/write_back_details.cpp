@@ -53,6 +53,7 @@ constexpr FieldWords kFieldWords[] = {
     {"Health", "体力"},
     {"Magic", "魔力"},
     {"HealthMax", "体力 最大"},
+    {"Ability", "能力"},
     {"MagicMax", "魔力 最大"},
     {"Attack", "攻"},
     {"Deffence", "防"},
@@ -71,6 +72,28 @@ std::string WordsOf(const CharField& field) {
     for (const FieldWords& entry : kFieldWords)
         if (entry.field == field.name) return Cp932(entry.words);
     return std::string(field.name);
+}
+
+// Line breaks and other control bytes as escapes, so that a text stays on its line and shows
+// what it holds. A double-byte character's second byte is never one of them.
+std::string Escaped(const std::string& text) {
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Cp932CharLength(text, at);
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (length == 1 && (byte < 0x20 || byte == 0x7F)) {
+            switch (byte) {
+                case '\r': shown += "\\r"; break;
+                case '\n': shown += "\\n"; break;
+                case '\t': shown += "\\t"; break;
+                default: shown += FormatText("\\x%0.2x", {static_cast<std::int32_t>(byte)});
+            }
+        } else {
+            shown.append(text, at, length);
+        }
+        at += length;
+    }
+    return shown;
 }
 
 std::string SlotWords(int slot, const SlotNameOf& nameOf) {
@@ -103,7 +126,7 @@ std::string Subject(const CharChange& change, const SlotNameOf& nameOf) {
 // A value as its page shows it: a list's entry, a slot's name, a number, a text.
 std::string ValueWords(const CharChange& change, const FieldValue& value, const CharRecord& record,
                        const SlotNameOf& nameOf) {
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* text = std::get_if<std::string>(&value)) return Escaped(*text);
     const std::int32_t number = std::get<std::int32_t>(value);
     const CharField& field = *change.field;
     if (&field == &char_field::Held && change.itemRow >= 0) return FormatText("%d", {number});
@@ -128,8 +151,18 @@ bool IsItemNumber(int itemRow) {
 
 }  // namespace
 
-std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, const SlotNameOf& nameOf) {
-    const CharDiff diff = DiffChars(before, after);
+std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, const SlotNameOf& nameOf,
+                             DetailsForm form) {
+    // Held places empty on both sides are compared as equal; their differing bytes are counted.
+    CharRecord compared = after;
+    int emptyPlaceBytes = 0;
+    for (int k = 1; k <= CharRecord::HeldCount; ++k) {
+        const ItemRecord was = before.Held(k), is = after.Held(k);
+        if (!was.IsEmpty() || !is.IsEmpty()) continue;
+        for (std::size_t at = 0; at < ItemRecord::Size; ++at) emptyPlaceBytes += was.bytes()[at] != is.bytes()[at];
+        compared.SetHeld(k, was);
+    }
+    const CharDiff diff = DiffChars(before, compared);
     const std::string arrow = Cp932(" → ");
     // A held place whose item number changed holds another item: one line with both names.
     std::vector<int> anotherItem;
@@ -138,9 +171,14 @@ std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, 
     auto isAnotherItem = [&](int index) {
         return std::find(anotherItem.begin(), anotherItem.end(), index) != anotherItem.end();
     };
+    // The changes of one field, or of one held place, lie next to each other in record order.
+    auto sameGroup = [](const CharChange& a, const CharChange& b) {
+        return a.field == b.field && (a.field != &char_field::Held || a.index == b.index);
+    };
 
     std::vector<std::string> lines;
-    for (const CharChange& change : diff.changes) {
+    for (auto it = diff.changes.begin(); it != diff.changes.end(); ++it) {
+        const CharChange& change = *it;
         if (change.field == &char_field::Held && isAnotherItem(change.index)) {
             if (!IsItemNumber(change.itemRow)) continue;
             std::string was = ShownItemName(before.Held(change.index + 1)),
@@ -154,10 +192,25 @@ std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, 
                 WordsOf(char_field::Held) + " " + FormatText("%d", {change.index + 1}) + ": " + was + arrow + is);
             continue;
         }
+        if (form == DetailsForm::Summary) {
+            auto end =
+                std::find_if_not(it, diff.changes.end(), [&](const CharChange& c) { return sameGroup(change, c); });
+            const auto count = static_cast<int>(end - it);
+            if (count > 1) {
+                std::string subject = WordsOf(*change.field);
+                if (change.field == &char_field::Held)
+                    subject +=
+                        " " + FormatText("%d", {change.index + 1}) + " " + ShownItemName(after.Held(change.index + 1));
+                lines.push_back(subject + ": " + FormatText("%d", {count}) + Cp932(" 項目"));
+                it = end - 1;
+                continue;
+            }
+        }
         lines.push_back(Subject(change, nameOf) + ": " + ValueWords(change, change.a, before, nameOf) + arrow +
                         ValueWords(change, change.b, after, nameOf));
     }
-    if (diff.otherBytes > 0) lines.push_back(Cp932("その他 ") + FormatText("%d", {diff.otherBytes}) + Cp932(" バイト"));
+    if (const int other = diff.otherBytes + emptyPlaceBytes; other > 0)
+        lines.push_back(Cp932("その他 ") + FormatText("%d", {other}) + Cp932(" バイト"));
     std::string details;
     for (const std::string& line : lines) details += (details.empty() ? "" : "\r\n") + line;
     return details;

@@ -15,7 +15,16 @@ namespace kova {
 // The name of the character in a slot, CP932, when the list has one.
 using SlotNameOf = std::function<std::optional<std::string>(int slot)>;
 
-// CP932 lines joined by CR LF; empty when the records are the same.
-std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, const SlotNameOf& nameOf);
+enum class DetailsForm {
+    EveryField,
+    // For a whole character put in (an import): a field or held place with several changes
+    // takes one line that counts them.
+    Summary,
+};
+
+// CP932 lines joined by CR LF; empty when the records are the same. A held place empty before
+// and after is no item the player changed: its bytes count among "その他" only.
+std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, const SlotNameOf& nameOf,
+                             DetailsForm form = DetailsForm::EveryField);
 
 }  // namespace kova

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/character_file.h"
 #include "formats/save_data_file.h"
 #include "main_window/write_back_details.h"
 #include "pages_fixture.h"
@@ -171,6 +172,112 @@ TEST(WriteBackDetailsTest, WordsEachKindOfChangeAsThePagesShowIt) {
                              "持ち物 2: ロングソード(7) → ロングソード(8)\r\n持ち物 3: [なし] → ロングソード\r\n装備 "
                              "武: 装備しない → ロングソード\r\nその他 1 バイト"));
     EXPECT_EQ(WriteBackDetails(before, before, [](int) { return std::nullopt; }), "");
+}
+
+std::optional<std::string> NoNames(int) { return std::nullopt; }
+
+// A held place that holds nothing before and after is not the player's change: its bytes are
+// counted with the rest no field shows. A place that is emptied or filled is still named.
+TEST(WriteBackDetailsTest, HeldPlacesEmptyOnBothSidesCountAsOtherBytes) {
+    CharRecord before;
+    ItemRecord empty;
+    empty.SetItemNumber(-1);
+    empty.SetItemName("ABCD");
+    for (int k = 1; k <= CharRecord::HeldCount; ++k) before.SetHeld(k, empty);
+    ItemRecord sword;
+    sword.SetItemNumber(7);
+    sword.SetItemName(Cp932("ロングソード"));
+    before.SetHeld(4, sword);
+
+    CharRecord after = before;
+    ItemRecord otherEmpty = empty;
+    otherEmpty.SetItemName("ABCE");  // one byte
+    otherEmpty.SetWord(10, 3);       // and the weight's low byte
+    after.SetHeld(2, otherEmpty);
+    after.SetHeld(9, otherEmpty);
+    ItemRecord emptied = sword;
+    emptied.SetItemNumber(-1);
+    after.SetHeld(4, emptied);
+
+    EXPECT_EQ(WriteBackDetails(before, after, NoNames), Cp932("持ち物 4: ロングソード → [なし]\r\nその他 4 バイト"));
+    EXPECT_EQ(WriteBackDetails(before, after, NoNames, DetailsForm::Summary),
+              Cp932("持ち物 4: ロングソード → [なし]\r\nその他 4 バイト"));
+    CharRecord onlyEmpty = before;
+    onlyEmpty.SetHeld(2, otherEmpty);
+    EXPECT_EQ(WriteBackDetails(before, onlyEmpty, NoNames), Cp932("その他 2 バイト"));
+}
+
+// A text's line breaks and control bytes are shown as escapes; double-byte characters whose
+// second byte is a backslash ("ソ") or any other byte stay as they are.
+TEST(WriteBackDetailsTest, ControlBytesInATextAreShownEscaped) {
+    CharRecord before;
+    before.SetName(Cp932("ソフィア"));
+    CharRecord after = before;
+    after.SetName(Cp932("ソ") + "\r\n" + "\t" + std::string(1, '\x1B') + std::string(1, '\x7F') + Cp932("表"));
+    EXPECT_EQ(WriteBackDetails(before, after, NoNames),
+              Cp932("名前: ソフィア → ソ") + "\\r\\n\\t\\x1B\\x7F" + Cp932("表"));
+}
+
+// After an import, a field or held item with several changes is one line that counts them;
+// a field with one change, and another item in a place, read as always.
+TEST(WriteBackDetailsTest, TheSummaryCountsTheChangesOfEachFieldAndHeldPlace) {
+    CharRecord before;
+    before.SetName(Cp932("サン"));
+    ItemRecord sword;
+    sword.SetItemNumber(7);
+    sword.SetItemName(Cp932("ロングソード"));
+    before.SetHeld(1, sword);
+    before.SetHeld(2, sword);
+    char_field::Gold.SetNumber(before, 10);
+    CharRecord after = before;
+    after.SetName(Cp932("ヨシノ"));
+    char_field::Gold.SetNumber(after, 9999);
+    for (int slot : {3, 12, 40}) after.SetLike(slot, 50);
+    char_field::Ability.SetNumber(after, 20, 0);
+    char_field::Ability.SetNumber(after, 21, 1);
+    ItemRecord sharper = sword;
+    sharper.SetWord(22, 10);
+    sharper.SetWord(10, 4);
+    after.SetHeld(1, sharper);
+    ItemRecord dagger = sword;
+    dagger.SetItemNumber(0);
+    dagger.SetItemName(Cp932("ダガー"));
+    after.SetHeld(2, dagger);
+
+    EXPECT_EQ(WriteBackDetails(before, after, NoNames, DetailsForm::Summary),
+              Cp932("名前: サン → ヨシノ\r\nお金: 10 → 9999\r\n能力: 2 項目\r\n持ち物 1 ロングソード: 2 項目\r\n"
+                    "持ち物 2: ロングソード → ダガー\r\n好感度: 3 項目"));
+    const std::string everyField = WriteBackDetails(before, after, NoNames);
+    EXPECT_NE(everyField.find(Cp932("好感度 003: 0 → 50")), std::string::npos) << everyField;
+}
+
+TEST_F(WriteBackTest, AfterAnImportTheQuestionSummarisesAndAfterItsWriteListsEachFieldAgain) {
+    CharRecord fileCharacter = PlainRecord(40, Cp932("ヨシノ"));
+    for (int slot : {0, 12, 40}) fileCharacter.SetLike(slot, 70);
+    const std::filesystem::path in = dir / "in.chr";
+    ASSERT_EQ(WriteCharacterFile(in, fileCharacter, ProfileBlock{}), FileError::None);
+    form().SBSeal->SetDown(true);
+    desktop.RunModalWith([](ui::Form& profile) {
+        static_cast<ui::Button*>(profile.Find("BBOk"))->userClick();
+        return ui::ModalResult::None;
+    });
+    desktop.AnswerMessage(MessageButton::OK);
+    form().userDropFiles({in});
+    ASSERT_EQ(state.CurrentChar.Name(), Cp932("ヨシノ"));
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(3));
+    EXPECT_TRUE(IsWriteQuestion(asked[2], "ヨシノ"));
+    EXPECT_NE(asked[2].message.details.find(Cp932("好感度: 3 項目")), std::string::npos) << asked[2].message.details;
+    EXPECT_EQ(asked[2].message.details.find(Cp932("好感度 012")), std::string::npos);
+
+    TypeAndLeave(*form().EDGold, "1");
+    desktop.AnswerMessage(MessageButton::Cancel);
+    form().BBSave->userClick();
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_EQ(asked[0].message.details, Cp932("お金: 100 → 1"));
 }
 
 TEST_F(WriteBackTest, ASteppedLikeValueReachesTheFile) {
