@@ -47,6 +47,7 @@ void TForm5::FormShow() {
     // A file that cannot be read, or is too short for the table, fills nothing.
     if (ReadFormation(state_.Saves, state_.SaveDataPath, table) != FileError::None) return;
     filledFrom_ = state_.SaveDataPath;
+    asRead_ = table;
     SGForm->BeginUpdate();
     for (int i = 0; i < FormationCount; ++i) {
         SGForm->SetCell(0, i, LBFormCaption->Entry(i));
@@ -67,34 +68,38 @@ bool TForm5::BBApplyClick() {
     }
     FormationTable table{};
     for (int i = 0; i < FormationCount; ++i) table[static_cast<std::size_t>(i)] = TextToInt(SGForm->Cell(1, i));
-    if (!ConfirmWrite(table)) return false;
-    if (FileError error = WriteFormation(state_.Saves, state_.SaveDataPath, table); error != FileError::None) {
+    FormationTable onDisk{};
+    FileError error = WriteFormation(state_.Saves, state_.SaveDataPath, table, &asRead_, &onDisk);
+    if (error == FileError::ChangedOnDisk) {
+        if (!ConfirmOverwrite(onDisk)) return false;
+        error = WriteFormation(state_.Saves, state_.SaveDataPath, table, &onDisk);
+    }
+    if (error != FileError::None) {
         ReportNotWritten(desktop(), error);
         return false;
     }
+    asRead_ = table;
     return true;
 }
 
-bool TForm5::ConfirmWrite(const FormationTable& table) {
-    FormationTable inFile{};
-    // A table that cannot be read cannot be written either: the write says why.
-    if (ReadFormation(state_.Saves, state_.SaveDataPath, inFile) != FileError::None) return true;
-    // The same 44 bytes again change nothing worth a question.
-    if (DiffFormation(inFile, table).empty()) return true;
-    return ui::AskOkCancel(desktop(), Cp932("フォーメーションを書き込んでよろしいですか？"), kInformation,
-                           ui::MessageButton::OK, ui::MessageIcon::Information, ChangeDetails(inFile, table));
+bool TForm5::ConfirmOverwrite(const FormationTable& onDisk) const {
+    return ui::AskOkCancel(
+        desktop(),
+        Cp932("フォーメーションは読み込んだ後に他のプログラムによって書き換えられています。\r\n"
+              "書き換えられた値をこの画面の値で上書きしますか？"),
+        kInformation, ui::MessageButton::Cancel, ui::MessageIcon::Warning, ChangeDetails(asRead_, onDisk));
 }
 
-// "前列 左: 3 → 4", one line per value that changes; a label that two rows carry gets its row.
-std::string TForm5::ChangeDetails(const FormationTable& inFile, const FormationTable& table) const {
+// A label that two rows carry gets its row.
+std::string TForm5::ChangeDetails(const FormationTable& from, const FormationTable& to) const {
     const std::vector<std::string> labels = LBFormCaption->Entries();
     std::string details;
-    for (int row : DiffFormation(inFile, table)) {
+    for (int row : DiffFormation(from, to)) {
         const std::string& label = labels[static_cast<std::size_t>(row)];
         std::string line = label;
         if (std::count(labels.begin(), labels.end(), label) > 1) line += FormatText(" (%d)", {row});
-        line += ": " + FormatText("%d", {inFile[static_cast<std::size_t>(row)]}) + Cp932(" → ") +
-                FormatText("%d", {table[static_cast<std::size_t>(row)]});
+        line += ": " + FormatText("%d", {from[static_cast<std::size_t>(row)]}) + Cp932(" → ") +
+                FormatText("%d", {to[static_cast<std::size_t>(row)]});
         details += (details.empty() ? "" : "\r\n") + line;
     }
     return details;

@@ -28,6 +28,7 @@ void ReportNotWritten(ui::Desktop& desktop, FileError error) {
             reason = "ファイルの横に壊れたジャーナル(.kova-journal)があります。確かめてから削除してください。";
             break;
         case FileError::NotRestored: reason = "中断された書き込みをジャーナルから元に戻せませんでした。"; break;
+        case FileError::ChangedOnDisk: reason = "ファイルがたった今、他のプログラムによって書き換えられました。"; break;
         default: reason = "書き込みに失敗しました。"; break;
     }
     ui::Inform(desktop, Cp932("データを書き込めませんでした。\r\n" + reason), kInformation);

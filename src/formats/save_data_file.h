@@ -90,7 +90,10 @@ FileError RestoreTables(SaveRun& run, const std::filesystem::path& path, const S
                         TablesDifference& restored);
 
 FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, FormationTable& table);
-FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table);
+// With `expected`, a table on disk that differs from it stops the write (ChangedOnDisk) and is
+// handed back in `onDisk`.
+FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table,
+                         const FormationTable* expected = nullptr, FormationTable* onDisk = nullptr);
 
 struct SlotRecord {
     int slot;

@@ -428,6 +428,28 @@ TEST_F(SaveDataFileTest, FormationIsElevenLittleEndianWordsBehindTheCharacterTab
     EXPECT_EQ(table, (FormationTable{0, 1, -1, 2, -1, 3, INT32_MIN, INT32_MAX, 255, -2, 0}));
 }
 
+// The table expected on disk guards the write under the same lock: another table stops it,
+// writes nothing and is handed back; the expected one lets it through.
+TEST_F(SaveDataFileTest, AFormationWriteAgainstAnExpectedTableStopsWhenTheFileHoldsAnother) {
+    std::vector<std::uint8_t> original = SaveFixture({});
+    const FormationTable inFile = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    for (int i = 0; i < FormationCount; ++i)
+        StoreLE32(original.data() + FormationOffset + 4 * i, static_cast<std::uint32_t>(inFile[i]));
+    const fs::path path = Save(original);
+    const FormationTable stale = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const FormationTable table = {5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5};
+
+    FormationTable onDisk = stale;
+    EXPECT_EQ(WriteFormation(run_, path, table, &stale, &onDisk), FileError::ChangedOnDisk);
+    EXPECT_EQ(onDisk, inFile);
+    EXPECT_EQ(ReadAll(path), original);
+
+    ASSERT_EQ(WriteFormation(run_, path, table, &inFile), FileError::None);
+    FormationTable back{};
+    ASSERT_EQ(ReadFormation(run_, path, back), FileError::None);
+    EXPECT_EQ(back, table);
+}
+
 TEST_F(SaveDataFileTest, WritingTheFormationChangesOnlyIts44Bytes) {
     const std::vector<std::uint8_t> original = SaveFixture({});
     const fs::path path = Save(original);

@@ -1,6 +1,6 @@
 // The formation dialog TForm5: filled from the open file each time it is shown, written back
-// cell by cell by the number rule after a question that shows the values that change, and what
-// it tells the user when the table cannot be written.
+// cell by cell by the number rule at once, the question that comes only when another program
+// changed the table since, and what it tells the user when the table cannot be written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -38,9 +38,12 @@ std::vector<std::uint8_t> WithFormation(std::vector<std::uint8_t> file, const Fo
     return file;
 }
 
-::testing::AssertionResult IsFormationQuestion(const ui::Question& q) {
-    return IsMessageBox(q, Cp932("フォーメーションを書き込んでよろしいですか？"), "Information",
-                        ui::MessageIcon::Information, {MessageButton::OK, MessageButton::Cancel}, MessageButton::OK);
+::testing::AssertionResult IsOverwriteQuestion(const ui::Question& q) {
+    return IsMessageBox(
+        q,
+        Cp932("フォーメーションは読み込んだ後に他のプログラムによって書き換えられています。\r\n"
+              "書き換えられた値をこの画面の値で上書きしますか？"),
+        "Information", ui::MessageIcon::Warning, {MessageButton::OK, MessageButton::Cancel}, MessageButton::Cancel);
 }
 
 std::vector<std::string> Column(const ui::StringGrid& grid, int col) {
@@ -97,12 +100,9 @@ TEST_F(FormationTest, ApplyWritesEveryCellByTheNumberRule) {
         if (cells[row].text) Type(row, cells[row].text);  // row 9 stays as shown
         expected[static_cast<std::size_t>(row)] = cells[row].stored;
     }
-    desktop.AnswerMessage(MessageButton::OK);
     Dialog().BBApply->userClick();
 
-    std::vector<ui::Question> asked = Asked();
-    ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(IsFormationQuestion(asked[0]));
+    EXPECT_THAT(Asked(), IsEmpty()) << "written at once";
     EXPECT_TRUE(Dialog().visible());
     const std::vector<std::uint8_t> after = ReadAll(state.SaveDataPath);
     EXPECT_TRUE(after == WithFormation(original, expected)) << "the table's 44 bytes alone";
@@ -110,37 +110,24 @@ TEST_F(FormationTest, ApplyWritesEveryCellByTheNumberRule) {
               (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
-// An apply with nothing typed writes back all 11 values shown, not only those typed: without a
-// question while they are the file's, and asking with all of them once the table changed
-// behind the dialog.
+// An apply with nothing typed writes back all 11 values shown, not only those typed.
 TEST_F(FormationTest, ApplyWithUnchangedCellsRewritesTheWhole44Bytes) {
     ShowDialog();
     Dialog().BBApply->userClick();
-    EXPECT_THAT(Asked(), IsEmpty()) << "nothing changes: nothing to ask";
-    EXPECT_TRUE(FileIs(original));
-
-    WriteAll(state.SaveDataPath, WithFormation(original, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
-    desktop.AnswerMessage(MessageButton::OK);
-    Dialog().BBApply->userClick();
-    std::vector<ui::Question> asked = Asked();
-    ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(IsFormationQuestion(asked[0]));
-    EXPECT_EQ(asked[0].message.details,
-              Cp932("マイキャラ？ (0): 9 → 1\r\n前列 左: 9 → 2\r\n前列 中: 9 → -1\r\n前列 右: 9 → 3\r\n"
-                    "中列 左: 9 → 40\r\n中列 中: 9 → 5\r\n中列 右: 9 → 6\r\n後列 左: 9 → 7\r\n後列 中: 9 → 8\r\n"
-                    "後列 右: 9 → -2147483648\r\nマイキャラ？ (10): 9 → 0"));
+    EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_TRUE(FileIs(original));
 }
 
-// The question names each value that the write changes against the file now, by its row's
-// label, and no value that stays; Cancel writes nothing and keeps the dialog with what was typed.
-TEST_F(FormationTest, TheQuestionNamesTheValuesThatChangeAndCancelWritesNothing) {
+// Another program changed the table after the dialog read it: the question names the values
+// that program wrote (as read → as it wrote them), Cancel the default. Cancel writes nothing
+// and keeps what was typed; OK writes every value shown, and the next apply stands on that.
+TEST_F(FormationTest, ATableChangedBehindTheDialogIsOverwrittenOnlyAfterTheQuestion) {
     ShowDialog();
     Type(1, "55");
-    Type(2, "-1");  // typed, but what the file holds
     Type(10, "-3");
     FormationTable inFile = kInFile;
-    inFile[4] = 41;  // changed behind the dialog, which still shows 40
+    inFile[4] = 41;  // the dialog still shows 40
+    inFile[10] = 9;
     const std::vector<std::uint8_t> file = WithFormation(original, inFile);
     WriteAll(state.SaveDataPath, file);
 
@@ -149,21 +136,44 @@ TEST_F(FormationTest, TheQuestionNamesTheValuesThatChangeAndCancelWritesNothing)
         button->userClick();
         std::vector<ui::Question> asked = Asked();
         ASSERT_THAT(asked, SizeIs(1));
-        EXPECT_TRUE(IsFormationQuestion(asked[0]));
-        EXPECT_EQ(asked[0].message.details, Cp932("前列 左: 2 → 55\r\n中列 左: 41 → 40\r\nマイキャラ？ (10): 0 → -3"));
+        EXPECT_TRUE(IsOverwriteQuestion(asked[0]));
+        EXPECT_EQ(asked[0].message.details, Cp932("中列 左: 40 → 41\r\nマイキャラ？ (10): 0 → 9"));
         EXPECT_TRUE(FileIs(file)) << "cancelled: nothing written";
         EXPECT_TRUE(Dialog().visible());
         EXPECT_EQ(Grid().Cell(1, 1), "55");
     }
 
     desktop.AnswerMessage(MessageButton::OK);
-    Dialog().BBOk->userClick();
+    Dialog().BBApply->userClick();
     EXPECT_THAT(Asked(), SizeIs(1));
-    EXPECT_FALSE(Dialog().visible());
     FormationTable written = kInFile;
     written[1] = 55;
     written[10] = -3;
     EXPECT_TRUE(FileIs(WithFormation(original, written)));
+
+    Type(2, "7");
+    Dialog().BBOk->userClick();
+    EXPECT_THAT(Asked(), IsEmpty()) << "the file holds what the dialog wrote";
+    EXPECT_FALSE(Dialog().visible());
+    written[2] = 7;
+    EXPECT_TRUE(FileIs(WithFormation(original, written)));
+}
+
+// The same values written by the other program and the dialog: the question still comes, as
+// the dialog cannot know the other program is done.
+TEST_F(FormationTest, EvenUnchangedCellsAskBeforeOverwritingAnotherProgramsTable) {
+    ShowDialog();
+    WriteAll(state.SaveDataPath, WithFormation(original, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
+    desktop.AnswerMessage(MessageButton::OK);
+    Dialog().BBApply->userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsOverwriteQuestion(asked[0]));
+    EXPECT_EQ(asked[0].message.details,
+              Cp932("マイキャラ？ (0): 1 → 9\r\n前列 左: 2 → 9\r\n前列 中: -1 → 9\r\n前列 右: 3 → 9\r\n"
+                    "中列 左: 40 → 9\r\n中列 中: 5 → 9\r\n中列 右: 6 → 9\r\n後列 左: 7 → 9\r\n後列 中: 8 → 9\r\n"
+                    "後列 右: -2147483648 → 9\r\nマイキャラ？ (10): 0 → 9"));
+    EXPECT_TRUE(FileIs(original)) << "OK: the dialog's values, which were the file's";
 }
 
 TEST_F(FormationTest, OkWritesAndHidesCancelHidesAndEachShowingReadsTheFileAgain) {
@@ -174,9 +184,8 @@ TEST_F(FormationTest, OkWritesAndHidesCancelHidesAndEachShowingReadsTheFileAgain
     EXPECT_EQ(Dialog().frontRequests(), fronts + 1);
     EXPECT_EQ(Grid().Cell(1, 1), "55");
 
-    desktop.AnswerMessage(MessageButton::OK);
     Dialog().BBOk->userClick();
-    EXPECT_THAT(Asked(), SizeIs(1));
+    EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_FALSE(Dialog().visible());
     FormationTable table = kInFile;
     table[1] = 55;
@@ -296,9 +305,8 @@ TEST_F(FormationTest, ValuesReadFromAnotherFileAreWrittenIntoNeither) {
     ShowDialog();
     EXPECT_EQ(Grid().Cell(1, 1), "10");
     Type(1, "11");
-    desktop.AnswerMessage(MessageButton::OK);
     Dialog().BBOk->userClick();
-    EXPECT_THAT(Asked(), SizeIs(1));
+    EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_TRUE(ReadAll(other) == WithFormation(second, {0, 11, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
     EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
 }

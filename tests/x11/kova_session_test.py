@@ -11,6 +11,7 @@ Exit 0 passed, 1 failed, 77 skipped (no X server, window tools or accessibility 
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -752,8 +753,9 @@ def scene_files(sc):
 
 
 def scene_formation(sc):
-    """The formation dialog: apply asks with the values that change and writes, OK writes and
-    hides, a new showing reads the file; then quit with unsaved edits."""
+    """The formation dialog: apply writes at once, OK writes and hides, a table another program
+    changed meanwhile is overwritten only after a question naming its values, a new showing
+    reads the file; then quit with unsaved edits."""
     save = sb.read(sc.save)
     values = sb.formation(save)
     k = sc.start(sc.save)
@@ -761,27 +763,34 @@ def scene_formation(sc):
         k.press("ﾌｫｰﾒｰｼｮﾝ")
         form = k.dialog("Formation")
         expect_equal([k.cell("SGForm", r, 0, form).name for r in range(11)], [str(v) for v in values], "the values")
-    with sc.step("a value and 更新(A) ask with the value that changes; ｷｬﾝｾﾙ writes nothing"):
+    with sc.step("a value and 更新(A) write the table at once, without a question"):
         k.edit_cell("SGForm", 2, 0, "42", form)
-        k.press("更新(A)", form)
-        box = k.message("フォーメーションを書き込んでよろしいですか？")
-        expect_equal(k.details(box), f"前列 中: {values[2]} → 42", "the question's details")
-        k.answer(box, "Cancel")
-        expect(sb.read(sc.save) == save, "the save changed after ｷｬﾝｾﾙ")
-    with sc.step("更新(A) again, answered OK, writes the table"):
-        def apply():
-            k.press("更新(A)", form)
-            k.answer(k.message("フォーメーションを書き込んでよろしいですか？"), "OK")
-        after = written(sc.save, apply)
+        after = written(sc.save, lambda: k.press("更新(A)", form))
         expected = values[:2] + [42] + values[3:]
         expect_equal(sb.formation(after), expected, "the formation table")
-    with sc.step("another value and OK write it and hide the dialog"):
+        expect(k.alerts() == [], "a question came up")
+    with sc.step("another program changes the table: 更新(A) asks, naming its value; ｷｬﾝｾﾙ writes nothing"):
+        theirs = bytearray(sb.read(sc.save))
+        struct.pack_into("<i", theirs, sb.FORMATION + 4 * 7, 77)
+        with open(sc.save, "r+b") as f:
+            f.write(theirs)
+        k.edit_cell("SGForm", 3, 0, "43", form)
+        k.press("更新(A)", form)
+        box = k.message("フォーメーションは読み込んだ後に他のプログラムによって書き換えられています。\n"
+                        "書き換えられた値をこの画面の値で上書きしますか？")
+        expect_equal(k.details(box), f"後列 左: {values[7]} → 77", "the question's details")
+        k.answer(box, "Cancel")
+        expect(sb.read(sc.save) == bytes(theirs), "the save changed after ｷｬﾝｾﾙ")
+    with sc.step("OK to the question writes the values shown over the other program's"):
+        def apply():
+            k.press("更新(A)", form)
+            k.answer(k.message(), "OK")
+        after = written(sc.save, apply)
+        expected[3] = 43
+        expect_equal(sb.formation(after), expected, "the formation table")
+    with sc.step("another value and OK write it at once and hide the dialog"):
         k.edit_cell("SGForm", 4, 0, "-7", form)
-
-        def ok():
-            k.press("OK", form)
-            k.answer(k.message("フォーメーションを書き込んでよろしいですか？"), "OK")
-        after = written(sc.save, ok)
+        after = written(sc.save, lambda: k.press("OK", form))
         k.app.window_gone("Formation")
         expected[4] = -7
         expect_equal(sb.formation(after), expected, "the formation table")

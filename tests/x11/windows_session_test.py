@@ -432,16 +432,7 @@ class Session:
             self.desk.type("42")
             self.desk.key("Return")
 
-            def ok():
-                mtime = os.stat(self.save).st_mtime_ns
-                k.click(form, FormationOK)
-                # Written at once, or after a question where the build asks one first.
-                asked = wait_for("the formation's write or its question",
-                                 lambda: ("asked" if self.desk.shown_windows("^Information$") else None)
-                                 or (os.stat(self.save).st_mtime_ns != mtime and "written"), WAIT)
-                if asked == "asked":
-                    k.answer()
-            after = self.written(ok)
+            after = self.written(lambda: k.click(form, FormationOK))  # at once, no question
             k.gone(form)
             expected = sb.formation(before)
             expected[row] = 42
