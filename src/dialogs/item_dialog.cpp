@@ -1,14 +1,25 @@
 #include "dialogs/item_dialog.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/window_messages.h"
 #include "formats/item_field_table.h"
 #include "text/cp932.h"
+#include "text/number_text.h"
 
 namespace kova {
 namespace {
 
 constexpr int kValueColumn = 1;
+
+// The code a value cell stands for: a whole number as it is, else an entry's first three
+// characters ("040 指輪").
+std::int32_t CodeOfShownValue(const std::string& text) {
+    if (std::optional<std::int32_t> whole = StrictTextToInt(text)) return *whole;
+    return CodeOfEntry(text);
+}
 
 }  // namespace
 
@@ -42,6 +53,7 @@ TForm2::TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
         list.itemHeight = 12;
         list.SetVisible(false);
         list.SetTabStop(false);
+        list.pickList = true;
         return &list;
     };
     LBType1 = choiceList("LBType1", 196);
@@ -55,8 +67,20 @@ TForm2::TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
         SGItemSelectCell(col, row, canSelect);
     });
     SGItem->OnDblClick.Set([this](ui::Control&) { SGItemDblClick(); });
-    for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop})
+    // F4 and Alt+Down open a coded row's list, as they open a drop-down.
+    SGItem->OnKeyDown.Set([this](ui::Control&, int& key, ui::ShiftState shift) {
+        if ((key == ui::key::F4 && !shift.alt) || (key == ui::key::Down && shift.alt && !shift.ctrl))
+            if (ShowChoiceList()) key = 0;
+    });
+    for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop}) {
         list->OnClick.Set([this](ui::Control& sender) { LBType1Click(sender); });
+        // Enter picks the marked entry; Escape closes the list, not the dialog.
+        list->OnKeyDown.Set([this](ui::Control&, int& key, ui::ShiftState) {
+            if (key != ui::key::Return && key != ui::key::Escape) return;
+            CloseChoiceLists(key == ui::key::Return);
+            key = 0;
+        });
+    }
     OnShow.Set([this](ui::Form&) { FormShow(); });
     FormCreate();
 }
@@ -163,23 +187,35 @@ void TForm2::SGItemSelectCell(int col, int row, bool& canSelect) {
 
 void TForm2::SGItemDblClick() { ShowChoiceList(); }
 
-void TForm2::ShowChoiceList() {
+bool TForm2::ShowChoiceList() {
     ui::ListBox* list = ChoiceListOf(state_.ItemGridRow);
-    if (!list) return;
+    if (!list) return false;
     // The cell's rectangle as the grid reports it, in the grid's own coordinates.
     ui::Rect cell = SGItem->CellRect(state_.ItemGridCol, state_.ItemGridRow);
     ui::Rect placed{cell.left, cell.top + cell.height, cell.width, list->bounds().height};
     if (placed.left + placed.width > clientWidth) placed.left = clientWidth - placed.width - 8;
     if (placed.top + placed.height > clientHeight) placed.top = clientHeight - placed.height - 8;
     list->SetBounds(placed);
+    // The entry of the value the cell holds is marked, as a drop-down marks its choice.
+    const std::string shown = SGItem->Cell(kValueColumn, state_.ItemGridRow);
+    const std::int32_t code = CodeOfShownValue(shown);
+    int marked = -1;
+    for (int i = 0; i < list->Count() && marked < 0; ++i)
+        if (CodeOfEntry(list->Entry(i)) == code) marked = i;
+    list->SetItemIndex(marked);
+    if (marked >= 0) list->SetTopIndex(std::max(0, marked - 2));
     list->SetVisible(true);
+    FocusControl(*list);
+    return true;
 }
 
 void TForm2::CloseChoiceLists(bool take) {
     if (main_.Sealed()) take = false;
     for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop}) {
         if (!list->visible()) continue;
+        const bool hadFocus = activeControl() == list;
         list->SetVisible(false);
+        if (hadFocus) FocusControl(*SGItem);
         if (take && list->itemIndex() >= 0)
             SGItem->SetCell(kValueColumn, state_.ItemGridRow, list->Entry(list->itemIndex()));
     }

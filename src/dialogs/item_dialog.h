@@ -35,7 +35,9 @@ public:
     // Hides the open choice list; with `take` (never while sealed) its selected entry goes
     // into the value cell of the row it was opened for.
     void CloseChoiceLists(bool take);
-    void ShowChoiceList();
+    // Shows the list of the selected row, its value's entry marked, and gives it the focus;
+    // false for a row without one.
+    bool ShowChoiceList();
     // The choice list of a row of the item field table, or nothing.
     ui::ListBox* ChoiceListOf(int row) const;
 

@@ -14,6 +14,7 @@ int VirtualKey(const QKeyEvent& event) {
         case Qt::Key_Escape: return ui::key::Escape;
         case Qt::Key_Backspace: return ui::key::Back;
         case Qt::Key_Delete: return ui::key::Delete;
+        case Qt::Key_F4: return ui::key::F4;
         case Qt::Key_Space: return ui::key::Space;
         case Qt::Key_Left: return ui::key::Left;
         case Qt::Key_Right: return ui::key::Right;

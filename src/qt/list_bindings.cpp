@@ -111,8 +111,17 @@ ListBoxBinding::ListBoxBinding(FormView& v, ui::ListBox& c, QWidget* parent) : C
     Attach(widget, parent);
     QObject::connect(widget, &QListWidget::currentRowChanged, widget, [this, widget](int row) {
         if (syncing() || widget->focusing() || row < 0) return;
-        list_.userSelect(row);
+        if (list_.pickList)
+            list_.userMark(row);
+        else
+            list_.userSelect(row);
         Sync();  // the handler may have put the selection back
+    });
+    // A pick list's entry is picked by the click, also the one already marked.
+    QObject::connect(widget, &QListWidget::itemClicked, widget, [this, widget](QListWidgetItem* item) {
+        if (syncing() || !list_.pickList || !item) return;
+        list_.userSelect(widget->row(item));
+        Sync();
     });
     QObject::connect(widget, &QListWidget::itemDoubleClicked, widget,
                      [this](QListWidgetItem*) { list_.userDoubleClick(); });

@@ -135,6 +135,8 @@ void ListBox::userSelect(int index) {
     if (SelectFromUser(index)) OnClick.Raise(*this);
 }
 
+void ListBox::userMark(int index) { SelectFromUser(index); }
+
 void ComboBox::userChoose(int index) {
     if (SelectFromUser(index)) OnChange.Raise(*this);
 }

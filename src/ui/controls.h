@@ -135,6 +135,10 @@ public:
     // The user selects an entry (mouse or keys): then OnClick.
     void userSelect(int index);
     Event<Control&> OnClick;
+    // The list of a drop-down: the arrow keys only move its mark (userMark), and a click on an
+    // entry, the marked one too, is userSelect.
+    bool pickList = false;
+    void userMark(int index);
 
 protected:
     void EntriesCleared() override { topIndex_ = 0; }

@@ -30,7 +30,7 @@ struct ShiftState {
 // Virtual key codes of the platform the game runs on.
 namespace key {
 inline constexpr int Back = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39, Down = 40,
-                     Delete = 46;
+                     Delete = 46, F4 = 115;
 }
 
 }  // namespace kova::ui

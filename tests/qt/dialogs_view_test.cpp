@@ -17,6 +17,7 @@
 #include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
 #include "dialogs/profile_dialog.h"
+#include "formats/item_field_table.h"
 #include "main_window/form1.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
@@ -170,6 +171,62 @@ TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {
 
     QTest::mouseClick(Widget<QPushButton>(item, "BBApply"), Qt::LeftButton);
     EXPECT_EQ(state.CurrentChar.Held(1).ItemType1(), 10);
+}
+
+// The coded rows' lists behave as a drop-down's: F4 or Alt+Down opens the list with the cell's
+// value marked and the focus in it, the arrow keys move the mark only, Escape closes it without
+// a pick and leaves the dialog open, Enter picks the marked entry, and a click on the marked
+// entry picks it too.
+TEST_F(DialogsView, AChoiceListWorksLikeADropDownsList) {
+    Unseal();
+    window.TabNote->SetPageIndex(2);
+    window.LBHold->userSelect(0);
+    window.heldItems().MItemEditClick(nullptr);
+    TForm2& item = window.dialogs().ItemDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(item)));
+    auto* table = Widget<QTableView>(item, "SGItem");
+    auto* list = Widget<QListWidget>(item, "LBType1");
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(3, 0)).center());
+    const std::string before = item.SGItem->Cell(1, 3);
+    const std::int32_t code = state.CurrentChar.Held(1).ItemType1();
+    int current = -1;
+    for (int i = 0; i < item.LBType1->Count() && current < 0; ++i)
+        if (CodeOfEntry(item.LBType1->Entry(i)) == code) current = i;
+    ASSERT_GE(current, 0);
+    ASSERT_LT(current + 1, item.LBType1->Count());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->currentRow(), current) << "the value's entry is marked";
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(list->isVisible()) << "an arrow key only moves the mark";
+    EXPECT_EQ(list->currentRow(), current + 1);
+    EXPECT_EQ(item.SGItem->Cell(1, 3), before);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(item.visible()) << "Escape closed the list, not the dialog";
+    EXPECT_EQ(item.SGItem->Cell(1, 3), before);
+    EXPECT_TRUE(table->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == table);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentRow(), current);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(item.SGItem->Cell(1, 3), item.LBType1->Entry(current + 1));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->currentRow(), current + 1);
+    list->scrollToItem(list->item(current + 1));
+    item.SGItem->SetCell(1, 3, "");  // so that the click's pick shows
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(current + 1)).center());
+    EXPECT_FALSE(list->isVisible()) << "a click on the marked entry picks it";
+    EXPECT_EQ(item.SGItem->Cell(1, 3), item.LBType1->Entry(current + 1));
 }
 
 }  // namespace
