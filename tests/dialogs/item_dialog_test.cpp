@@ -317,13 +317,13 @@ const LeaveCase kLeaveCases[] = {
 
 class ChoiceLeaveTest : public ItemDialogTest, public ::testing::WithParamInterface<LeaveCase> {};
 
-// The list still has its first entry selected ("000 小型武器"): writing it would show.
+// The list marks the cell's value "40" as its entry "040 指輪": writing it would show.
 TEST_P(ChoiceLeaveTest, HidesTheOpenListWithoutWriting) {
     Unseal();
     OpenHeld(3);
     OpenChoiceList(kType1Row);
     ASSERT_TRUE(dialog().LBType1->visible());
-    ASSERT_EQ(dialog().LBType1->itemIndex(), 0);
+    ASSERT_EQ(dialog().LBType1->Entry(dialog().LBType1->itemIndex()), Cp932("040 指輪"));
 
     switch (GetParam().leave) {
         case Leave::OtherCell: ASSERT_TRUE(grid().userSelectCell(1, kWeightRow)); break;
