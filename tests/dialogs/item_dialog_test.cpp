@@ -339,6 +339,37 @@ TEST_P(ChoiceLeaveTest, HidesTheOpenListWithoutWriting) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChoiceLeaveTest, ::testing::ValuesIn(kLeaveCases), CaseName());
 
+// A list opens with the entry of the cell's value marked, whatever form the value is typed in,
+// and the focus in it; a value no entry has marks nothing.
+TEST_F(ItemDialogTest, AListOpensWithTheCellsValueMarkedAndTheFocus) {
+    Unseal();
+    OpenHeld(3);
+    const struct {
+        int row;
+        const char* typed;  // nullptr: as filled
+        const char* marked;
+    } cases[] = {
+        {kType1Row, nullptr, "040 指輪"}, {kType2Row, nullptr, "001 片手武器"}, {kType2Row, "-1", "-01 －"},
+        {kType1Row, "010 盾", "010 盾"},  {kType1Row, "２０", "020 兜"},        {kType1Row, "999", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + (c.typed ? c.typed : "filled"));
+        if (c.typed) grid().userEditCell(1, c.row, Cp932(c.typed));
+        OpenChoiceList(c.row);
+        ui::ListBox& list = *dialog().ChoiceListOf(c.row);
+        ASSERT_TRUE(list.visible());
+        if (c.marked) {
+            ASSERT_GE(list.itemIndex(), 0);
+            EXPECT_EQ(list.Entry(list.itemIndex()), Cp932(c.marked));
+        } else {
+            EXPECT_EQ(list.itemIndex(), -1);
+        }
+        EXPECT_EQ(dialog().activeControl(), &list);
+        dialog().CloseChoiceLists(false);
+        EXPECT_EQ(dialog().activeControl(), dialog().SGItem) << "the focus goes back to the grid";
+    }
+}
+
 TEST_F(ItemDialogTest, WhileSealedNoCellIsEditedAndAPickIsNotWrittenYetApplyStoresTheItem) {
     OpenHeld(3);
     ASSERT_TRUE(form().itemTable().Sealed());
