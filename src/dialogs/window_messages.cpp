@@ -14,24 +14,40 @@ bool ConfirmDiscard(ui::Desktop& desktop, const AppState& state) {
         desktop, Cp932("データが変更されています。破棄しますか？"), kInformation, ui::MessageButton::Cancel);
 }
 
-void ReportNotWritten(ui::Desktop& desktop, FileError error) {
-    std::string reason;
+namespace {
+
+// Why a file could not be read or written, UTF-8.
+std::string Reason(FileError error, bool writing) {
     switch (error) {
-        case FileError::InUse: reason = "ファイルが他のプログラムで使用中です。"; break;
-        case FileError::Missing: reason = "ファイルが見つかりません。"; break;
-        case FileError::NoPath: reason = "ファイルが指定されていません。"; break;
-        case FileError::NotAFile: reason = "指定されたものはファイルではありません。"; break;
-        case FileError::AccessDenied: reason = "ファイルに書き込む権限がありません。"; break;
-        case FileError::TooShort: reason = "ファイルが短すぎます。セーブデータではないようです。"; break;
-        case FileError::BackupFailed: reason = "書き込む前のバックアップを作成できませんでした。"; break;
+        case FileError::InUse: return "ファイルが他のプログラムで使用中です。";
+        case FileError::Missing: return "ファイルが見つかりません。";
+        case FileError::NoPath: return "ファイルが指定されていません。";
+        case FileError::NotAFile: return "指定されたものはファイルではありません。";
+        case FileError::AccessDenied:
+            return writing ? "ファイルに書き込む権限がありません。" : "ファイルを読む権限がありません。";
+        case FileError::TooShort: return "ファイルが短すぎます。セーブデータではないようです。";
+        case FileError::BackupFailed: return "書き込む前のバックアップを作成できませんでした。";
         case FileError::JournalDamaged:
-            reason = "ファイルの横に壊れたジャーナル(.kova-journal)があります。確かめてから削除してください。";
-            break;
-        case FileError::NotRestored: reason = "中断された書き込みをジャーナルから元に戻せませんでした。"; break;
-        case FileError::ChangedOnDisk: reason = "ファイルがたった今、他のプログラムによって書き換えられました。"; break;
-        default: reason = "書き込みに失敗しました。"; break;
+            return "ファイルの横に壊れたジャーナル(.kova-journal)があります。確かめてから削除してください。";
+        case FileError::NotRestored: return "中断された書き込みをジャーナルから元に戻せませんでした。";
+        case FileError::ChangedOnDisk: return "ファイルがたった今、他のプログラムによって書き換えられました。";
+        default: return writing ? "書き込みに失敗しました。" : "読み込みに失敗しました。";
     }
-    ui::Inform(desktop, Cp932("データを書き込めませんでした。\r\n" + reason), kInformation);
+}
+
+}  // namespace
+
+void ReportNotWritten(ui::Desktop& desktop, FileError error) {
+    ui::Inform(desktop, Cp932("データを書き込めませんでした。\r\n" + Reason(error, true)), kInformation);
+}
+
+void ReportNotOpened(ui::Desktop& desktop, FileError error) {
+    if (error == FileError::NotRestored) return;  // the journal's own notice has said why
+    ui::Inform(desktop, Cp932("セーブデータを開けませんでした。\r\n" + Reason(error, false)), kInformation);
+}
+
+void ReportNotLoaded(ui::Desktop& desktop, FileError error) {
+    ui::Inform(desktop, Cp932("キャラクタを読み込めませんでした。\r\n" + Reason(error, false)), kInformation);
 }
 
 void ReportListFromOtherFile(ui::Desktop& desktop) {

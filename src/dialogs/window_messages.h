@@ -17,6 +17,10 @@ inline constexpr const char* kInformation = "Information";
 bool ConfirmDiscard(ui::Desktop& desktop, const AppState& state);
 // "Nothing was written", and why.
 void ReportNotWritten(ui::Desktop& desktop, FileError error);
+// A save that could not be opened, and why; the one open stays.
+void ReportNotOpened(ui::Desktop& desktop, FileError error);
+// A character that could not be read from the save, and why; the pages keep the one shown.
+void ReportNotLoaded(ui::Desktop& desktop, FileError error);
 // The character list was read from another file than the one now named.
 void ReportListFromOtherFile(ui::Desktop& desktop);
 // A journal the open of a save found: applied, damaged or not applicable.

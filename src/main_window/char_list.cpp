@@ -28,7 +28,13 @@ CharList::CharList(const CharListControls& controls, AppState& state, ui::Deskto
       dialogs_(dialogs) {}
 
 void CharList::LoadSlot(int slot) {
-    if (ReadSlot(state_.Saves, state_.SaveDataPath, slot, state_.CurrentChar) != FileError::None) return;
+    if (FileError error = ReadSlot(state_.Saves, state_.SaveDataPath, slot, state_.CurrentChar);
+        error != FileError::None) {
+        ReportNotLoaded(desktop_, error);
+        // The list points at the character the pages still show, where there is one.
+        SelectSlot(state_.CurrentCharFile == state_.SaveDataPath ? state_.CurrentSlot : -1);
+        return;
+    }
     state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
     state_.CurrentCharFile = state_.SaveDataPath;
     state_.ImportedSinceRead = false;
@@ -37,12 +43,26 @@ void CharList::LoadSlot(int slot) {
     state_.CurrentSlot = slot;
 }
 
-void CharList::LoadCharList(bool keepKeepList) {
+bool CharList::OpenSaveData(const std::filesystem::path& path) {
+    if (FileError error = ReadList(path, false); error != FileError::None) {
+        ReportNotOpened(desktop_, error);
+        return false;
+    }
+    return true;
+}
+
+void CharList::LoadCharList(bool keepKeepList) { ReadList(state_.SaveDataPath, keepKeepList); }
+
+FileError CharList::ReadList(const std::filesystem::path& path, bool keepKeepList) {
     std::vector<SlotName> occupied;
     // Not through CurrentChar: should the load below fail, it still holds the record shown.
     CharRecord scanned;
-    if (ScanSlots(state_.Saves, state_.SaveDataPath, scanned, occupied, &state_.SlotsAsRead) != FileError::None) return;
-    listSource_ = state_.SaveDataPath;
+    SlotFingerprints fingerprints{};
+    if (FileError error = ScanSlots(state_.Saves, path, scanned, occupied, &fingerprints); error != FileError::None)
+        return error;
+    state_.SaveDataPath = path;
+    state_.SlotsAsRead = fingerprints;
+    listSource_ = path;
     occupied_ = occupied;
     int previous = SelectedSlot();  // read in the format the entries were built in
 
@@ -57,6 +77,7 @@ void CharList::LoadCharList(bool keepKeepList) {
     if (previous == -1) previous = 0;
     SelectSlot(previous);
     LoadSlot(previous);  // also when the slot has no entry
+    return FileError::None;
 }
 
 bool CharList::ListMatchesSaveData() const { return !listSource_.empty() && listSource_ == state_.SaveDataPath; }

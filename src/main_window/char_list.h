@@ -3,6 +3,7 @@
 // the list from the save-data file, the search field and the switch of order.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -36,10 +37,14 @@ public:
     void MSortClick();
 
     // Reads slot `slot` of SaveDataPath into CurrentChar and fills the pages; a failed read
-    // leaves everything as it was.
+    // is told, and leaves the record and the pages as they were, the list pointing at them.
     void LoadSlot(int slot);
+    // Makes `path` the save-data file and reads its list as LoadCharList does. A file that
+    // cannot be read is told, and the file open, its list and the pages stay.
+    bool OpenSaveData(const std::filesystem::path& path);
     // Rebuilds the list (and the mate list) from SaveDataPath, selects the slot selected before
-    // (else slot 0) and loads it; the keep list is emptied unless `keepKeepList`.
+    // (else slot 0) and loads it; the keep list is emptied unless `keepKeepList`. A file that
+    // cannot be read leaves the list as it was.
     void LoadCharList(bool keepKeepList = false);
     // Whether SaveDataPath is the file the list was read from; a record of the list is written
     // into no other file.
@@ -58,6 +63,8 @@ public:
     std::optional<std::string> NameOfSlot(int slot) const;
 
 private:
+    FileError ReadList(const std::filesystem::path& path, bool keepKeepList);
+
     AppState& state_;
     ui::Desktop& desktop_;
     CharPages& pages_;

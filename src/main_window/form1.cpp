@@ -182,10 +182,9 @@ void TForm1::FormCreate(const std::vector<std::filesystem::path>& parameters) {
     state_.SaveDataPath.clear();
     if (!parameters.empty()) {
         OpenDialog1.fileName = parameters.front();
-        state_.SaveDataPath = ExpandedPath(parameters.front());
+        charList().OpenSaveData(ExpandedPath(parameters.front()));
     }
     SetListCaption();
-    charList().LoadCharList();
     state_.ItemClipboard.SetItemNumber(-1);  // pasting before any copy puts an empty item
     pages().LabelAbilityGrid();
 }
@@ -195,9 +194,7 @@ void TForm1::FormDestroy() { acceptDrops = false; }
 void TForm1::BBFileClick(ui::Control* sender) {
     if (!ConfirmDiscard(desktop(), state_)) return;
     if (sender && !desktop().RunOpenDialog(OpenDialog1)) return;
-    state_.SaveDataPath = ExpandedPath(OpenDialog1.fileName);
-    SetListCaption();
-    charList().LoadCharList();
+    if (charList().OpenSaveData(ExpandedPath(OpenDialog1.fileName))) SetListCaption();
 }
 
 void TForm1::WMDropFiles(const std::vector<std::filesystem::path>& paths) {

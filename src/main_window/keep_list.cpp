@@ -67,15 +67,15 @@ void KeepList::MExchangeClick() {
     state_.SlotsAsRead[static_cast<std::size_t>(b)] = FingerprintOf(state_.ScratchChar);
     // The record being edited has moved to the other slot: until a load succeeds it stands for none.
     if (state_.CurrentSlot == a || state_.CurrentSlot == b) state_.CurrentCharFile.clear();
+    // Reselects slot a and loads it; a load that fails is told once and leaves no entry
+    // standing for the record the pages still show.
     charList_.LoadCharList(true);
-    charList_.LoadSlot(a);
     // The kept entries of both slots now name the characters that moved there.
     LBKeep.BeginUpdate();
     for (int i = 0; i < LBKeep.Count(); ++i)
         if (std::optional<std::string> entry = charList_.EntryOfSlot(charList_.SlotOfEntry(LBKeep.Entry(i))))
             LBKeep.SetEntry(i, *entry);
     LBKeep.EndUpdate();
-    charList_.SelectSlot(a);
     LBKeep.SetItemIndex(kept);
     ui::Inform(desktop_, Cp932("キャラクタデータを交換しました\r\n(ｷｬﾗ書戻は必要ありません)"), kInformation,
                ui::MessageIcon::Information, details);

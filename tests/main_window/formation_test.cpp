@@ -257,26 +257,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"TooShort", "ファイルが短すぎます。セーブデータではないようです。"}),
     CaseName());
 
-TEST_F(FormationTest, AFileTooShortForTheTableFillsNothingAndIsNeverExtended) {
+// A file too short for the table is not opened: the dialog shows and writes the table of the
+// save still open, and the short file is never extended.
+TEST_F(FormationTest, AFileTooShortForTheTableIsNotOpenedAndNeverExtended) {
     std::vector<std::uint8_t> bytes = original;
     bytes.resize(FormationOffset + 40);  // all but the last value
     const fs::path path = WriteFile("short.lde", bytes);
     desktop.ChooseFile(path);
+    desktop.AnswerMessage(MessageButton::OK);
     form().BBFile->userClick();
-    ASSERT_EQ(state.SaveDataPath, path);
-    Asked();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsInformation(
+        asked[1], "セーブデータを開けませんでした。\r\nファイルが短すぎます。セーブデータではないようです。"));
+    ASSERT_EQ(state.SaveDataPath, dir / "save.lde");
 
     ShowDialog();
-    EXPECT_EQ(Column(Grid(), 0), std::vector<std::string>(FormationCount, ""));
-    EXPECT_EQ(Column(Grid(), 1), std::vector<std::string>(FormationCount, ""));
-
-    Type(0, "1");
-    desktop.AnswerMessage(MessageButton::OK);
+    EXPECT_EQ(Grid().Cell(1, 1), "2");
+    Type(0, "5");
     Dialog().BBOk->userClick();
-    std::vector<ui::Question> asked = Asked();
-    ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(IsInformation(asked[0], kNotFromThisFile));
-    EXPECT_TRUE(Dialog().visible());
+    EXPECT_THAT(Asked(), IsEmpty());
+    FormationTable written = kInFile;
+    written[0] = 5;
+    EXPECT_TRUE(FileIs(WithFormation(original, written)));
     EXPECT_TRUE(ReadAll(path) == bytes);
 }
 

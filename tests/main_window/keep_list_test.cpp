@@ -377,30 +377,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another file was named but could not be listed: the slots shown are the first file's, and
 // the exchange writes into neither, even once the other file could be written.
-TEST_F(KeepListTest, AfterAFailedOpenOfAnotherFileTheExchangeWritesNothing) {
+// Another file that cannot be opened is told and changes nothing: the exchange goes on in the
+// save still open, with its lists.
+TEST_F(KeepListTest, AfterAFailedOpenOfAnotherFileTheExchangeStaysInTheSaveStillOpen) {
     Select(3);
     ArrangeExchangeOf3And9();
+    const std::filesystem::path first = state.SaveDataPath;
     const std::filesystem::path other = dir / "other.lde";
     const std::vector<std::uint8_t> good = ExchangeSave();
     WriteAll(other, good);
     {
         ForeignLock lock(other);
         desktop.ChooseFile(other);
+        desktop.AnswerMessage(MessageButton::OK);
         form().BBFile->userClick();
     }
-    ASSERT_EQ(state.SaveDataPath, other);
-    ASSERT_THAT(Kept(), SizeIs(4)) << "the failed open kept the lists";
-    Asked();
-
-    Exchange({MessageButton::OK});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
-    EXPECT_TRUE(
-        IsInformation(asked[1], "キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
-                                "ファイルを開き直してください。"));
+    EXPECT_TRUE(IsInformation(asked[1], "セーブデータを開けませんでした。\r\nファイルが他のプログラムで使用中です。"));
+    ASSERT_EQ(state.SaveDataPath, first);
+    ASSERT_THAT(Kept(), SizeIs(4)) << "the failed open kept the lists";
+
+    Exchange({MessageButton::OK});
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsInformation(asked[1], kExchanged));
     EXPECT_TRUE(ReadAll(other) == good);
-    EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
-    EXPECT_THAT(Kept(), SizeIs(4));
+    EXPECT_TRUE(FileIs(Swapped(original, 3, 9)));
 }
 
 }  // namespace

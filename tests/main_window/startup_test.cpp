@@ -122,10 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RelativeStartTest,
     ::testing::Values(RelativeCase{"Plain", "save.lde"}, RelativeCase{"WithDots", "./sub/../save.lde"}), CaseName());
 
-// A file that cannot be read: where it comes from, and the lock that may hold it.
+// A file that cannot be read: where it comes from, the lock that may hold it, and why it is not
+// opened, as the message says it.
 struct BadFileCase {
     const char* name;
     std::function<std::filesystem::path(const TempDir&, std::unique_ptr<ForeignLock>&)> make;
+    const char* reason;
 };
 
 std::filesystem::path MissingFile(const TempDir& dir, std::unique_ptr<ForeignLock>&) { return dir / "missing.lde"; }
@@ -142,28 +144,50 @@ std::filesystem::path HeldFile(const TempDir& dir, std::unique_ptr<ForeignLock>&
     lock = std::make_unique<ForeignLock>(path);
     return path;
 }
+std::filesystem::path Folder(const TempDir& dir, std::unique_ptr<ForeignLock>&) {
+    std::filesystem::path path = dir / "folder.lde";
+    std::filesystem::create_directory(path);
+    return path;
+}
 
-const auto kBadFiles = ::testing::Values(BadFileCase{"Missing", MissingFile}, BadFileCase{"TooShort", ShortFile},
-                                         BadFileCase{"HeldByAnotherProgram", HeldFile});
+const auto kBadFiles = ::testing::Values(
+    BadFileCase{"Missing", MissingFile, "ファイルが見つかりません。"},
+    BadFileCase{"TooShort", ShortFile, "ファイルが短すぎます。セーブデータではないようです。"},
+    BadFileCase{"HeldByAnotherProgram", HeldFile, "ファイルが他のプログラムで使用中です。"},
+    BadFileCase{"AFolder", Folder, "指定されたものはファイルではありません。"});
 
-class BadFileTest : public MainWindowTest, public ::testing::WithParamInterface<BadFileCase> {};
+class BadFileTest : public MainWindowTest, public ::testing::WithParamInterface<BadFileCase> {
+protected:
+    std::string Message() const { return std::string("セーブデータを開けませんでした。\r\n") + GetParam().reason; }
+};
 
-TEST_P(BadFileTest, AtStartTheListStaysEmptyWithoutAMessage) {
+// Named at the start, it is told once; the window comes up as without a file, and the open
+// dialog starts with the name.
+TEST_P(BadFileTest, AtStartItIsToldAndTheWindowComesUpEmpty) {
     std::unique_ptr<ForeignLock> lock;
     std::filesystem::path path = GetParam().make(dir, lock);
+    desktop.AnswerMessage(ui::MessageButton::OK);
     Start({path});
-    EXPECT_EQ(form().captionPath(), path);
-    EXPECT_EQ(desktop.titlePath(), path);
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsInformation(asked[0], Message()));
+    EXPECT_EQ(form().caption(), "KOVA - ");
+    EXPECT_TRUE(form().captionPath().empty());
+    EXPECT_TRUE(desktop.titlePath().empty());
+    EXPECT_TRUE(state.SaveDataPath.empty());
     EXPECT_THAT(Entries(), IsEmpty());
     EXPECT_THAT(form().CBMate->Entries(), IsEmpty());
     EXPECT_EQ(SelectedEntry(), -1);
     EXPECT_EQ(state.CurrentChar.bytes(), CharRecord().bytes());
     EXPECT_EQ(form().TabNote->pageIndex(), 2);
-    EXPECT_THAT(Asked(), IsEmpty());
+    EXPECT_EQ(form().OpenDialog1.fileName, path);
 }
 
-TEST_P(BadFileTest, OpenedLaterItLeavesTheListAndTheCharacterAsTheyWere) {
+// Opened later, it is told, and the caption, the lists and the character being edited stay
+// those of the save still open, which a click goes on reading.
+TEST_P(BadFileTest, OpenedLaterItIsToldAndTheSaveStillOpenStays) {
     StartWith(NamesSave());
+    const std::filesystem::path first = state.SaveDataPath;
     form().LBCharList->userSelect(EntryIndexOf(7));
     std::vector<std::string> entries = Entries();
     std::vector<std::string> mates = form().CBMate->Entries();
@@ -172,23 +196,24 @@ TEST_P(BadFileTest, OpenedLaterItLeavesTheListAndTheCharacterAsTheyWere) {
     std::unique_ptr<ForeignLock> lock;
     std::filesystem::path path = GetParam().make(dir, lock);
     desktop.ChooseFile(path);
+    desktop.AnswerMessage(ui::MessageButton::OK);
     form().BBFile->userClick();
-    EXPECT_EQ(form().captionPath(), path);  // the caption already shows the new path
-    EXPECT_EQ(desktop.titlePath(), path);
-    EXPECT_EQ(state.SaveDataPath, path);
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_EQ(asked[0].kind, ui::Question::Kind::OpenDialog);
+    EXPECT_TRUE(IsInformation(asked[1], Message()));
+    EXPECT_EQ(form().captionPath(), first);
+    EXPECT_EQ(desktop.titlePath(), first);
+    EXPECT_EQ(state.SaveDataPath, first);
     EXPECT_EQ(Entries(), entries);
     EXPECT_EQ(form().CBMate->Entries(), mates);
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(7));
     EXPECT_EQ(state.CurrentSlot, 7);
     EXPECT_EQ(state.CurrentChar.bytes(), before.bytes());
 
-    // A click then loads nothing either.
     form().LBCharList->userSelect(0);
-    EXPECT_EQ(state.CurrentSlot, 7);
-    EXPECT_EQ(state.CurrentChar.bytes(), before.bytes());
-    std::vector<ui::Question> asked = Asked();
-    ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_EQ(asked[0].kind, ui::Question::Kind::OpenDialog);
+    EXPECT_TRUE(Loaded(0));
+    EXPECT_THAT(Asked(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadFileTest, kBadFiles, CaseName());
@@ -253,7 +278,7 @@ TEST_F(StartupTest, AJournalThatCannotBeAppliedIsReportedAndTheSaveIsNotRead) {
     desktop.AnswerMessage(ui::MessageButton::OK);
     Start({path});
     std::vector<ui::Question> asked = Asked();
-    ASSERT_THAT(asked, SizeIs(1));
+    ASSERT_THAT(asked, SizeIs(1)) << "the journal's notice alone";
     EXPECT_TRUE(IsInformation(asked[0], "中断された書き込みをジャーナルから元に戻せませんでした。\r\n"
                                         "元に戻せるまで、このファイルは読み込みません。\r\n" +
                                             path.string()));

@@ -499,15 +499,16 @@ INSTANTIATE_TEST_SUITE_P(Limits, ShortWriteTest,
                          ::testing::Values(ShortWriteCase{"NothingWritten", 0}, ShortWriteCase{"PartWritten", 1000}),
                          CaseName());
 
-// Another file is opened but cannot be read: the caption names it, the old list stays, and
-// the write-back writes into neither file, even once the new one could be written.
+// Another file is opened but cannot be read: one message says why, and the caption, the list,
+// the pages and the file the write-back goes into stay those of the save still open.
 struct OtherFileCase {
     const char* name;
+    const char* reason;
 };
 
 class OtherFileTest : public WriteBackTest, public ::testing::WithParamInterface<OtherFileCase> {};
 
-TEST_P(OtherFileTest, AfterAFailedListLoadTheWriteBackWritesNothing) {
+TEST_P(OtherFileTest, AFailedOpenIsToldAndTheSaveStillOpenStays) {
     const std::string kind = GetParam().name;
     const std::vector<std::uint8_t> good = SaveOf({PlainRecord(6, Cp932("ジン")), PlainRecord(9, "Nine")});
     std::optional<ForeignLock> lock;
@@ -523,57 +524,65 @@ TEST_P(OtherFileTest, AfterAFailedListLoadTheWriteBackWritesNothing) {
     const std::vector<std::string> entries = Entries();
 
     desktop.ChooseFile(other);
+    desktop.AnswerMessage(MessageButton::OK);
     form().BBFile->userClick();
     lock.reset();
-    ASSERT_THAT(Asked(), SizeIs(1));  // the open dialog
-    EXPECT_EQ(state.SaveDataPath, other);
-    EXPECT_EQ(form().captionPath(), other);
-    EXPECT_EQ(desktop.titlePath(), other);
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_EQ(asked[0].kind, ui::Question::Kind::OpenDialog);
+    EXPECT_TRUE(IsInformation(asked[1], std::string("セーブデータを開けませんでした。\r\n") + GetParam().reason));
+    EXPECT_EQ(state.SaveDataPath, first);
+    EXPECT_EQ(form().captionPath(), first);
+    EXPECT_EQ(desktop.titlePath(), first);
     EXPECT_EQ(Entries(), entries);
     EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes());
     EXPECT_EQ(form().EDName->text(), Cp932("ユキ"));
+    EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1));
 
     WriteAll(other, good);  // now a save-data file that could be written
-    std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
+    asked = RenameAndWriteBack("ミナ");
     ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(
-        IsInformation(asked[0], "キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
-                                "ファイルを開き直してください。"));
-    EXPECT_TRUE(ReadAll(first) == original);
+    EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
+    EXPECT_TRUE(FileIs(WithSlot6([](CharRecord& r) { r.SetName(Cp932("ミナ")); })));
     EXPECT_TRUE(ReadAll(other) == good);
-    EXPECT_TRUE(state.Modified);
-    EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, OtherFileTest,
-                         ::testing::Values(OtherFileCase{"Missing"}, OtherFileCase{"InUse"}, OtherFileCase{"TooShort"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Files, OtherFileTest,
+    ::testing::Values(OtherFileCase{"Missing", "ファイルが見つかりません。"},
+                      OtherFileCase{"InUse", "ファイルが他のプログラムで使用中です。"},
+                      OtherFileCase{"TooShort", "ファイルが短すぎます。セーブデータではないようです。"}),
+    CaseName());
 
-// A click on another entry whose load fails moves the selection but not the record: the
-// record shown must not be written over the character selected.
-TEST_F(WriteBackTest, AfterAFailedLoadTheRecordIsNotWrittenIntoTheSelectedSlot) {
+constexpr const char* kNotLoadedInUse = "キャラクタを読み込めませんでした。\r\nファイルが他のプログラムで使用中です。";
+
+// A click on another entry whose load fails says so, and the list points back at the record
+// the pages still show; the write-back then writes that record into its own slot.
+TEST_F(WriteBackTest, AFailedLoadIsToldAndTheListPointsBackAtTheCharacterShown) {
     TypeAndLeave(*form().EDName, Cp932("ミナ"));
     const CharRecord edited = state.CurrentChar;
     desktop.AnswerMessage(MessageButton::OK);  // discard the edit
+    desktop.AnswerMessage(MessageButton::OK);  // the load failed
     {
         ForeignLock lock(state.SaveDataPath);
         form().LBCharList->userSelect(EntryIndexOf(12));
     }
-    ASSERT_EQ(form().charList().SelectedSlot(), 12);
-    ASSERT_EQ(state.CurrentSlot, 6) << "the load failed";
-    ASSERT_EQ(state.CurrentChar.bytes(), edited.bytes());
-
-    desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
-    EXPECT_TRUE(
-        IsInformation(asked[1], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
-                                "キャラクタを選び直してください。"));
-    EXPECT_TRUE(FileIs(original));
+    EXPECT_TRUE(IsInformation(asked[1], kNotLoadedInUse));
+    EXPECT_EQ(form().charList().SelectedSlot(), 6);
+    EXPECT_EQ(state.CurrentSlot, 6);
     EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(form().EDName->text(), Cp932("ミナ"));
+    EXPECT_TRUE(state.Modified) << "the edit was not let go";
+
+    desktop.AnswerMessage(MessageButton::OK);
+    form().BBSave->userClick();
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
+    EXPECT_TRUE(FileIs(WithSlot6([](CharRecord& r) { r.SetName(Cp932("ミナ")); })));
 }
 
 TEST_F(WriteBackTest, AfterOpeningAGoodFileTheWriteBackGoesThere) {
@@ -597,10 +606,14 @@ TEST_F(WriteBackTest, AfterOpeningAGoodFileTheWriteBackGoesThere) {
 TEST_F(WriteBackTest, AReloadWhoseLoadFailsKeepsTheRecordShownAndWritesItIntoItsOwnSlot) {
     const CharRecord shown = state.CurrentChar;
     TakeOnNextListChange(state.SaveDataPath);
-    ChooseFromCharMenu(*form().LBCharList, "MSort");
+    desktop.ChooseMenuItem("MSort");
+    desktop.AnswerMessage(MessageButton::OK);
+    form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
     ASSERT_TRUE(taken.has_value()) << "the list was rebuilt";
     GiveBack();
-    ASSERT_THAT(Asked(), SizeIs(1));  // the menu
+    std::vector<ui::Question> told = Asked();
+    ASSERT_THAT(told, SizeIs(2));  // the menu, and why the character was not read
+    EXPECT_TRUE(IsInformation(told[1], kNotLoadedInUse));
     ASSERT_EQ(form().charList().SelectedSlot(), 6);
     EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes()) << "not the last record the scan read";
     EXPECT_EQ(form().EDName->text(), Cp932("ユキ"));
@@ -615,18 +628,20 @@ TEST_F(WriteBackTest, AfterOpeningAFileWhoseLoadFailsTheRecordOfTheFirstIsNotWri
     const std::vector<std::uint8_t> good = WriteOtherSave();
     TakeOnNextListChange(other);
     desktop.ChooseFile(other);
+    desktop.AnswerMessage(MessageButton::OK);
     form().BBFile->userClick();
     ASSERT_TRUE(taken.has_value());
     GiveBack();
-    ASSERT_THAT(Asked(), SizeIs(1));  // the open dialog
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));  // the open dialog, and why the character was not read
+    EXPECT_TRUE(IsInformation(asked[1], kNotLoadedInUse));
     ASSERT_THAT(Entries(), ElementsAreArray({Cp932(" 006: ジン")}));
     ASSERT_EQ(form().EDName->text(), Cp932("ユキ")) << "the first file's character is still shown";
+    EXPECT_EQ(SelectedEntry(), -1) << "no entry of this list stands for it";
 
-    std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
-    ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(
-        IsInformation(asked[0], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
-                                "キャラクタを選び直してください。"));
+    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    form().BBSave->userClick();  // nothing selected: nothing to write
+    EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_TRUE(ReadAll(other) == good);
     EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
     EXPECT_TRUE(state.Modified);
@@ -643,20 +658,19 @@ TEST_F(WriteBackTest, AfterAnExchangeWhoseReloadFailsTheMovedRecordIsNotWrittenB
     PutRecord(swapped, 12, six);
     TakeOnNextListChange(state.SaveDataPath);
     desktop.ChooseMenuItem("MExchange");
+    desktop.AnswerMessage(MessageButton::OK);  // the reload's load failed
     desktop.AnswerMessage(MessageButton::OK);  // "交換しました"
     form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
     ASSERT_TRUE(taken.has_value());
     GiveBack();
-    ASSERT_THAT(Asked(), SizeIs(2));
-    ASSERT_TRUE(FileIs(swapped));
-
-    desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
     std::vector<ui::Question> asked = Asked();
-    ASSERT_THAT(asked, SizeIs(1));
-    EXPECT_TRUE(
-        IsInformation(asked[0], "キャラクタ一覧で選んだキャラクタが読み込まれていないため、書き込みませんでした。\r\n"
-                                "キャラクタを選び直してください。"));
+    ASSERT_THAT(asked, SizeIs(3));
+    EXPECT_TRUE(IsInformation(asked[1], kNotLoadedInUse));
+    ASSERT_TRUE(FileIs(swapped));
+    EXPECT_EQ(SelectedEntry(), -1) << "the record shown left its slot";
+
+    form().BBSave->userClick();  // nothing selected: nothing to write
+    EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_TRUE(FileIs(swapped));
 
     // Once the slot loads again, the write-back goes there.
