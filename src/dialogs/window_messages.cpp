@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/cp932.h"
+#include "text/format_text.h"
 #include "text/path_text.h"
 
 namespace kova {
@@ -84,6 +85,15 @@ bool ConfirmOverwriteChanged(ui::Desktop& desktop) {
                            Cp932("ファイルは読み込んだ後に他のプログラムによって書き換えられています。\r\n"
                                  "書き換えられた内容をエディタのデータで上書きしますか？"),
                            kInformation, ui::MessageButton::Cancel, ui::MessageIcon::Warning);
+}
+
+bool ConfirmExchangeChanged(ui::Desktop& desktop, int a, int b) {
+    const std::string text =
+        FormatText("スロット %0.3d と %0.3d", {a, b}) +
+        "のキャラクタは、一覧を読み込んだ後に他のプログラムによって書き換えられています。\r\n"
+        "ファイルにある今のキャラクタのまま、この 2 つのスロットを入れ替えますか？\r\n"
+        "(どのデータも上書きされません)";
+    return ui::AskOkCancel(desktop, Cp932(text), kInformation, ui::MessageButton::Cancel, ui::MessageIcon::Warning);
 }
 
 }  // namespace kova

@@ -27,5 +27,8 @@ void ReportListFromOtherFile(ui::Desktop& desktop);
 void ReportJournal(ui::Desktop& desktop, const JournalNotice& notice);
 // Another program changed the slots since they were read: true to overwrite them.
 bool ConfirmOverwriteChanged(ui::Desktop& desktop);
+// Another program changed slot a or b since they were read: true to exchange them as they are
+// now, which overwrites nothing.
+bool ConfirmExchangeChanged(ui::Desktop& desktop, int a, int b);
 
 }  // namespace kova

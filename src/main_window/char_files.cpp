@@ -21,6 +21,11 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 }  // namespace
 
+void CharFiles::StartInTheSavesFolder(ui::FileDialog& dialog) const {
+    // Character files are kept beside the save; once one was chosen, the dialog starts there.
+    if (!state_.SaveDataPath.empty()) dialog.initialDir = std::filesystem::absolute(state_.SaveDataPath).parent_path();
+}
+
 CharFiles::CharFiles(const CharFilesControls& controls, AppState& state, ui::Desktop& desktop, const CharList& charList,
                      CharPages& pages, DialogLinks& dialogs)
     : CharFilesControls(controls),
@@ -35,6 +40,7 @@ void CharFiles::MSaveClick() {
     const ui::LocalDateTime now = desktop_.Now();
     PrepareProfile(state_.ScratchChar, DateTimeText({now.shortDate, now.longTime, now.midnight}), state_.Profile);
     if (dialogs_.ProfileDialog().ShowModal() != ui::ModalResult::OK) return;
+    StartInTheSavesFolder(SaveDialog1);
     if (!desktop_.RunSaveDialog(SaveDialog1)) return;
     const std::filesystem::path target = SaveDialog1.fileName;
     if (SameFile(target, state_.SaveDataPath)) {
@@ -51,6 +57,7 @@ void CharFiles::MSaveClick() {
 }
 
 void CharFiles::MLoadClick(bool askForFile) {
+    StartInTheSavesFolder(OpenDialog3);
     if (askForFile && !desktop_.RunOpenDialog(OpenDialog3)) return;
     if (ReadCharacterFile(OpenDialog3.fileName, state_.ScratchChar, state_.Profile) != FileError::None) {
         ui::Inform(desktop_, Cp932("読み込みに失敗しました"), kInformation);

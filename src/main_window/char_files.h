@@ -27,6 +27,8 @@ public:
     void MLoadClick(bool askForFile);
 
 private:
+    void StartInTheSavesFolder(ui::FileDialog& dialog) const;
+
     AppState& state_;
     ui::Desktop& desktop_;
     const CharList& charList_;

@@ -79,6 +79,7 @@ TForm1::~TForm1() {
 
 void TForm1::WireEvents() {
     OnKeyDown.Set([this](ui::Form&, int& key, ui::ShiftState shift) { FormKeyDown(key, shift); });
+    OnCloseQuery.Set([this](ui::Form&, bool& canClose) { FormCloseQuery(canClose); });
     OnDropFiles.Set([this](ui::Form&, const std::vector<std::filesystem::path>& paths) { WMDropFiles(paths); });
     BBFile->OnClick.Set([this](ui::Control& sender) { BBFileClick(&sender); });
     BBQuit->OnClick.Set([this](ui::Control& sender) { BBQuitClick(sender); });
@@ -216,6 +217,13 @@ void TForm1::BBQuitClick(ui::Control&) {
     std::string question =
         state_.Modified ? Cp932("データが変更されています。終了しますか？") : Cp932("終了しますか？");
     if (ui::AskOkCancel(desktop(), question, kInformation, ui::MessageButton::OK)) Close();
+}
+
+void TForm1::FormCloseQuery(bool& canClose) {
+    // The close box lets unsaved edits go only as "終了" does: after its question.
+    if (!state_.Modified) return;
+    canClose = ui::AskOkCancel(
+        desktop(), Cp932("データが変更されています。終了しますか？"), kInformation, ui::MessageButton::OK);
 }
 
 void TForm1::FormKeyDown(int& key, ui::ShiftState shift) {

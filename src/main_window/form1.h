@@ -39,6 +39,7 @@ public:
     void WMDropFiles(const std::vector<std::filesystem::path>& paths);
     void BBQuitClick(ui::Control& sender);
     void FormKeyDown(int& key, ui::ShiftState shift);
+    void FormCloseQuery(bool& canClose);
 
     // The areas, made once the controls exist; each reaches another only through its
     // public operations.

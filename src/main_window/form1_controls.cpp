@@ -230,11 +230,11 @@ void TForm1::BuildMenus() {
     MSave = &PMChar->AddItem("MSave", Cp932("ｷｬﾗ書き出し"));
     MSort = &PMChar->AddItem("MSort", Cp932("名前順"));
 
-    OpenDialog1 = {"OpenDialog1", {}, "Lunatic dawn 3 data file(*.lde)|*.lde", "", true, true, false};
-    OpenDialog2 = {"OpenDialog2", "lde.exe", "Lunatic dawn 3 exe file(lde.exe)|lde.exe", "", true, true, false};
-    OpenDialog3 = {"OpenDialog3", {}, "Lunatic dawn 3 char file(*.chr)|*.chr", "", false, false, false};
+    OpenDialog1 = {"OpenDialog1", {}, "Lunatic dawn 3 data file(*.lde)|*.lde", "", true, true, false, {}};
+    OpenDialog2 = {"OpenDialog2", "lde.exe", "Lunatic dawn 3 exe file(lde.exe)|lde.exe", "", true, true, false, {}};
+    OpenDialog3 = {"OpenDialog3", {}, "Lunatic dawn 3 char file(*.chr)|*.chr", "", false, false, false, {}};
     // Asks before it replaces a file, as the platform's save dialogs do.
-    SaveDialog1 = {"SaveDialog1", {}, "Lunatic dawn 3 char file(*.chr)|*.chr", "chr", false, false, true};
+    SaveDialog1 = {"SaveDialog1", {}, "Lunatic dawn 3 char file(*.chr)|*.chr", "chr", false, false, true, {}};
 }
 
 }  // namespace kova

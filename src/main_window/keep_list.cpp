@@ -55,7 +55,7 @@ void KeepList::MExchangeClick() {
     FileError error =
         SwapSlots(state_.Saves, state_.SaveDataPath, a, b, state_.ScratchChar, state_.SwapChar, &state_.SlotsAsRead);
     if (error == FileError::ChangedOnDisk) {
-        if (!ConfirmOverwriteChanged(desktop_)) return;
+        if (!ConfirmExchangeChanged(desktop_, a, b)) return;
         error = SwapSlots(state_.Saves, state_.SaveDataPath, a, b, state_.ScratchChar, state_.SwapChar);
     }
     if (error != FileError::None) {

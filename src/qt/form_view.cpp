@@ -203,7 +203,11 @@ void FormView::SyncForm() {
 
 void FormView::closeEvent(QCloseEvent* event) {
     if (form_.visible()) form_.userClose();
-    event->accept();
+    // A question answered Cancel keeps the window.
+    if (form_.visible())
+        event->ignore();
+    else
+        event->accept();
 }
 
 void FormView::dragEnterEvent(QDragEnterEvent* event) {

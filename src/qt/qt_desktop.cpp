@@ -111,6 +111,8 @@ bool QtDesktop::RunFileDialog(ui::FileDialog& dialog, bool save) {
         std::filesystem::path name = dialog.fileName;
         if (name.has_parent_path()) box.setDirectory(PathToQString(name.parent_path()));
         box.selectFile(PathToQString(name.filename()));
+    } else if (!dialog.initialDir.empty()) {
+        box.setDirectory(PathToQString(dialog.initialDir));
     }
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
     dialog.fileName = PathFromQString(box.selectedFiles().front());

@@ -66,6 +66,12 @@ void Form::Close() {
     Hide();
 }
 
+void Form::userClose() {
+    bool canClose = true;
+    OnCloseQuery.Raise(*this, canClose);
+    if (canClose) Close();
+}
+
 ModalResult Form::ShowModal() {
     modalResult_ = ModalResult::None;
     modal_ = true;  // before the view first shows it: a window's modality counts from its showing

@@ -66,9 +66,10 @@ public:
     // Not modal: makes the form visible (OnShow when it was hidden) and brings it to front.
     void Show();
     void Hide();
-    // The close box or Close(): OnClose, then hidden.
+    // OnClose, then hidden.
     void Close();
-    void userClose() { Close(); }
+    // The close box: OnCloseQuery may keep the form open, else Close().
+    void userClose();
     ModalResult ShowModal();
     ModalResult modalResult() const { return modalResult_; }
     // Shown by ShowModal, from before it becomes visible until it is hidden.
@@ -93,6 +94,7 @@ public:
     void userDropFiles(const std::vector<std::filesystem::path>& paths);
 
     Event<Form&> OnShow, OnHide, OnClose;
+    Event<Form&, bool&> OnCloseQuery;
     Event<Form&, int&, ShiftState> OnKeyDown;
     Event<Form&, const std::vector<std::filesystem::path>&> OnDropFiles;
 

@@ -170,6 +170,7 @@ TEST_F(CharFilesTest, ExportWritesTheRecordAsItStandsAndTheProfileIntoANewFile) 
     EXPECT_EQ(asked[1].name, "TForm4");
     ASSERT_EQ(asked[2].kind, Kind::SaveDialog);
     EXPECT_EQ(asked[2].dialog.name, "SaveDialog1");
+    EXPECT_EQ(asked[2].dialog.initialDir, state.SaveDataPath.parent_path()) << "it starts in the save's folder";
     EXPECT_EQ(asked[2].dialog.filter, kFilter);
     EXPECT_EQ(asked[2].dialog.defaultExt, "chr");
     EXPECT_TRUE(asked[2].dialog.overwritePrompt) << "the dialog asks before replacing";
@@ -473,6 +474,7 @@ TEST_P(ImportTest, ImportPutsTheFilesCharacterInPlaceOfTheSelectedSlot) {
     ASSERT_THAT(asked, SizeIs(4));
     ASSERT_EQ(asked[1].kind, Kind::OpenDialog);
     EXPECT_EQ(asked[1].dialog.name, "OpenDialog3");
+    EXPECT_EQ(asked[1].dialog.initialDir, state.SaveDataPath.parent_path()) << "it starts in the save's folder";
     EXPECT_EQ(asked[1].dialog.filter, kFilter);
     EXPECT_EQ(asked[2].kind, Kind::Modal);
     EXPECT_TRUE(IsInformation(asked[3], "キャラクタデータを読み込みました"));

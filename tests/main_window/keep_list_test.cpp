@@ -292,9 +292,13 @@ TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTh
     Exchange({MessageButton::Cancel});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
-    EXPECT_THAT(asked[1].message.text,
-                ::testing::StartsWith(Cp932("ファイルは読み込んだ後に他のプログラムによって書き換えられています。")));
-    EXPECT_EQ(asked[1].message.defaultButton, MessageButton::Cancel);
+    // It names the two slots that will move and says that nothing is overwritten.
+    EXPECT_TRUE(IsMessageBox(
+        asked[1],
+        Cp932("スロット 003 と 009のキャラクタは、一覧を読み込んだ後に他のプログラムによって"
+              "書き換えられています。\r\nファイルにある今のキャラクタのまま、この 2 "
+              "つのスロットを入れ替えますか？\r\n(どのデータも上書きされません)"),
+        "Information", ui::MessageIcon::Warning, {MessageButton::OK, MessageButton::Cancel}, MessageButton::Cancel));
     EXPECT_TRUE(FileIs(changed));
 
     Exchange({MessageButton::OK, MessageButton::OK});

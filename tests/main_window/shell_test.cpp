@@ -258,14 +258,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 using CloseTest = MainWindowTest;
 
-TEST_F(CloseTest, TheCloseBoxClosesWithoutAQuestion) {
+// Without unsaved edits the close box closes at once; with them it asks as "終了" does, and
+// Cancel keeps the window and the edits. Nothing is written either way.
+TEST_F(CloseTest, TheCloseBoxAsksOnlyWithUnsavedEdits) {
     StartWith(NamesSave());
     std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
     EditCharacter();
+    desktop.AnswerMessage(MessageButton::Cancel);
+    form().userClose();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_EQ(asked[0].message.text, Cp932("データが変更されています。終了しますか？"));
+    EXPECT_EQ(asked[0].message.caption, "Information");
+    EXPECT_EQ(asked[0].message.buttons, (std::vector<MessageButton>{MessageButton::OK, MessageButton::Cancel}));
+    EXPECT_EQ(asked[0].message.defaultButton, MessageButton::OK);
+    EXPECT_TRUE(form().visible());
+    EXPECT_TRUE(state.Modified);
+
+    desktop.AnswerMessage(MessageButton::OK);
+    form().userClose();
+    EXPECT_THAT(Asked(), SizeIs(1));
+    EXPECT_FALSE(form().visible());
+    EXPECT_EQ(ReadAll(state.SaveDataPath), before);
+}
+
+TEST_F(CloseTest, WithoutUnsavedEditsTheCloseBoxClosesWithoutAQuestion) {
+    StartWith(NamesSave());
     form().userClose();
     EXPECT_FALSE(form().visible());
     EXPECT_THAT(Asked(), IsEmpty());
-    EXPECT_EQ(ReadAll(state.SaveDataPath), before);
 }
 
 struct PageKeyCase {
