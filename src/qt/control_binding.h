@@ -2,7 +2,10 @@
 // the model at each change notification and forwards the user's input as user actions.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+
+#include <optional>
 
 #include "ui/control.h"
 
@@ -36,6 +39,9 @@ public:
     virtual QWidget* MouseArea() const { return widget_; }
     // The widget that holds the control's keyboard focus.
     virtual QWidget* FocusArea() const { return widget_; }
+    // Where the menu key opens the control's pop-up menu, in MouseArea() coordinates; none
+    // for a control the key opens nothing on.
+    virtual std::optional<QPoint> MenuPoint() const { return std::nullopt; }
     // Takes the widget made for the control and starts listening to the control.
     void Attach(QWidget* widget, QWidget* parent);
     void Sync();

@@ -17,6 +17,15 @@
 #include "qt/qt_text.h"
 
 namespace kova::qt {
+namespace {
+
+bool IsMenuKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+}  // namespace
 
 FormView::FormView(ui::Form& form, QWidget* parent) : QWidget(parent), form_(form) {
     setObjectName(QString::fromStdString(form.name()));
@@ -118,6 +127,15 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             if (QApplication::activePopupWidget()) break;
             auto* key = static_cast<QKeyEvent*>(event);
             ui::Control* control = ControlOf(watched);
+            // The menu key and Shift+F10 open the control's pop-up menu as its right button does.
+            if (control && IsMenuKey(*key)) {
+                auto binding = bindings_.find(control);
+                if (binding != bindings_.end())
+                    if (std::optional<QPoint> at = binding->second->MenuPoint()) {
+                        control->userMouseUp(ui::MouseButton::Right, ui::Point{at->x(), at->y()});
+                        return true;
+                    }
+            }
             int code = VirtualKey(*key);
             if (code == 0) break;
             const ui::ShiftState shift = ShiftOf(key->modifiers());

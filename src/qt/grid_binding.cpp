@@ -64,6 +64,9 @@ namespace {
 class GridView : public QTableView {
 public:
     using QTableView::QTableView;
+    // A cell is found by the mouse and the arrow keys: a letter typed into a read-only grid
+    // does not jump to a cell that begins with it.
+    void keyboardSearch(const QString&) override {}
 
 protected:
     void focusInEvent(QFocusEvent* event) override {

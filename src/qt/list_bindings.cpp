@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -131,6 +132,15 @@ ListBoxBinding::ListBoxBinding(FormView& v, ui::ListBox& c, QWidget* parent) : C
 }
 
 QWidget* ListBoxBinding::MouseArea() const { return static_cast<QListWidget*>(widget_)->viewport(); }
+
+std::optional<QPoint> ListBoxBinding::MenuPoint() const {
+    auto* widget = static_cast<QListWidget*>(widget_);
+    const int selected = list_.itemIndex();
+    if (selected < 0 || selected >= widget->count()) return QPoint(0, 0);
+    widget->scrollToItem(widget->item(selected));
+    const QRect entry = widget->visualItemRect(widget->item(selected));
+    return QPoint(entry.left() + std::min(entry.width(), widget->viewport()->width()) / 2, entry.center().y());
+}
 
 void ListBoxBinding::SyncKind() {
     auto* widget = static_cast<QListWidget*>(widget_);

@@ -15,6 +15,8 @@ public:
     ListBoxBinding(FormView& v, ui::ListBox& c, QWidget* parent);
     // Mouse points are counted in the entries' area.
     QWidget* MouseArea() const override;
+    // On the selected entry, else at the list's top left.
+    std::optional<QPoint> MenuPoint() const override;
     void SyncKind() override;
 
 private:

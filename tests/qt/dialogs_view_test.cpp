@@ -229,5 +229,32 @@ TEST_F(DialogsView, AChoiceListWorksLikeADropDownsList) {
     EXPECT_EQ(item.SGItem->Cell(1, 3), item.LBType1->Entry(current + 1));
 }
 
+// Typed letters do not move the selection of a read-only grid (the item dialog while sealed):
+// a cell is not looked for by its first characters.
+TEST_F(DialogsView, TypingInAReadOnlyGridKeepsItsSelection) {
+    window.TabNote->SetPageIndex(2);
+    window.LBHold->userSelect(0);
+    window.heldItems().MItemEditClick(nullptr);
+    TForm2& item = window.dialogs().ItemDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(item)));
+    ASSERT_FALSE(item.SGItem->Editable());
+    auto* table = Widget<QTableView>(item, "SGItem");
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    ASSERT_EQ(table->currentIndex().row(), 0);
+    // A row further down whose value begins with a character another row's does not.
+    int target = -1;
+    for (int r = 5; r < table->model()->rowCount() && target < 0; ++r) {
+        const QString value = table->model()->index(r, 0).data().toString();
+        if (!value.isEmpty() && value[0].isLetterOrNumber() &&
+            !table->model()->index(0, 0).data().toString().startsWith(value[0]))
+            target = r;
+    }
+    ASSERT_GE(target, 0);
+    const QString typed = table->model()->index(target, 0).data().toString().left(1);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    EXPECT_EQ(table->currentIndex().row(), 0) << "typed " << typed.toStdString();
+    EXPECT_EQ(state.ItemGridRow, 0);
+}
+
 }  // namespace
 }  // namespace kova

@@ -224,6 +224,36 @@ TEST_F(MainWindowView, RightClickOnTheListOpensTheCharacterMenu) {
     EXPECT_EQ(ListTexts(), NameEntries());
 }
 
+// The menu key and Shift+F10 open the focused list's menu at its selected entry, as the right
+// button there does; other keys with F10 open nothing.
+TEST_F(MainWindowView, TheMenuKeyOpensTheFocusedListsMenuAtItsSelectedEntry) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(3));
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
+                                  std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+        SCOPED_TRACE(key);
+        test::ShownMenu shown = test::ChooseFromMenu(QString(), [&] { QTest::keyClick(list, key, modifiers); });
+        ASSERT_TRUE(shown.shown);
+        EXPECT_EQ(shown.objectName, U("PMChar"));
+        const QRect entry = list->visualItemRect(list->item(3));
+        const QPoint at = list->viewport()->mapFromGlobal(shown.position);
+        EXPECT_TRUE(entry.contains(at)) << "at " << at.x() << "," << at.y();
+    }
+    test::ShownMenu none = test::ChooseFromMenu(QString(), [&] { QTest::keyClick(list, Qt::Key_F10); });
+    EXPECT_FALSE(none.shown);
+
+    // The held items' menu on "持ち物", from the keyboard alone.
+    auto* held = view->findChild<QListWidget*>("LBHold");
+    ASSERT_NE(held, nullptr);
+    window.TabNote->SetPageIndex(2);
+    QTest::mouseClick(held->viewport(), Qt::LeftButton, {}, held->visualItemRect(held->item(1)).center());
+    ASSERT_EQ(QApplication::focusWidget(), held);
+    test::ShownMenu items = test::ChooseFromMenu(QString(), [&] { QTest::keyClick(held, Qt::Key_Menu); });
+    ASSERT_TRUE(items.shown);
+    EXPECT_EQ(items.objectName, U("PMItem"));
+    EXPECT_TRUE(held->visualItemRect(held->item(1)).contains(held->viewport()->mapFromGlobal(items.position)));
+}
+
 TEST_F(MainWindowView, DroppingAFileOfUnknownKindSaysItCannotBeRead) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(qt::PathToQString(dir / "notes.txt"))});
