@@ -34,7 +34,7 @@ def ensure_pyatspi():
     if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.access(SYSTEM_PYTHON, os.X_OK):
         probe = subprocess.run([SYSTEM_PYTHON, "-c", "import gi, pyatspi"], capture_output=True)
         if probe.returncode == 0:
-            os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, os.path.abspath(__file__), *sys.argv[1:]])
+            os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, os.path.abspath(sys.argv[0]), *sys.argv[1:]])
     return "python3-pyatspi (the accessibility bus from Python)"
 
 
@@ -850,8 +850,10 @@ class Runner:
                 print("      the program's output:\n" + "\n".join("      | " + l for l in tail.splitlines()), flush=True)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def main(scenes=None, doc=__doc__):
+    """Runs the scenes (name, function) asked for on the command line; every one by default."""
+    scenes = scenes or SCENES
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
     parser.add_argument("--kova", required=True)
     parser.add_argument("--make-demo", required=True)
     parser.add_argument("--scene", action="append", help="run only this scene (may repeat)")
@@ -859,10 +861,10 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the work folder (files and logs)")
     args = parser.parse_args()
     if args.list:
-        for name, body in SCENES:
+        for name, body in scenes:
             print(f"{name:10} {body.__doc__.split(chr(10))[0]}")
         return 0
-    chosen = [(n, b) for n, b in SCENES if not args.scene or n in args.scene]
+    chosen = [(n, b) for n, b in scenes if not args.scene or n in args.scene]
     if not chosen:
         print(f"no such scene: {args.scene}", file=sys.stderr)
         return 2
