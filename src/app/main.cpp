@@ -54,7 +54,10 @@ int main(int argc, char** argv) {
     if (screenshot) desktop.SetUnattended(stderr);  // a message at the open must not wait for a click
     kova::TForm1 mainWindow(state, desktop, parameters);
     desktop.FormCreated(mainWindow);
-    mainWindow.OnClose.Set([](kova::ui::Form&) { QApplication::quit(); });
+    // Once the window has closed: Qt's quit first closes the windows still shown, and a shown
+    // main window would ask its close question a second time.
+    mainWindow.OnClose.Set(
+        [](kova::ui::Form&) { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
     mainWindow.Show();
 
     if (screenshot) {
