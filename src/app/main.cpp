@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
     desktop.FormCreated(mainWindow);
     // Once the window has closed: Qt's quit first closes the windows still shown, and a shown
     // main window would ask its close question a second time.
-    mainWindow.OnClose.Set(
-        [](kova::ui::Form&) { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+    mainWindow.OnClose.Set([](kova::ui::Form&) {
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
     mainWindow.Show();
 
     if (screenshot) {

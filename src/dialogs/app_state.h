@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "dialogs/edit_history.h"
 #include "formats/char_record.h"
 #include "formats/character_file.h"
 #include "formats/item_record.h"
@@ -25,9 +26,11 @@ struct AppState {
     SlotFingerprints SlotsAsRead{};         // of the list's file, as last read or written: changes by others show
     SlotFingerprint CurrentCharAsRead = 0;  // the slot of CurrentChar as it was loaded or last written
     bool Modified = false;
-    bool ImportedSinceRead = false;  // CurrentChar came from a character file since its slot was read or written
-    int ListByName = 0;              // 0: the list by slot number, 1: by name
-    int CurrentSlot = 0;             // the slot CurrentChar was last loaded from
+    bool ImportedSinceRead = false;
+    EditHistory History;  // the committed changes of CurrentChar since it was read or written  // CurrentChar came from
+                          // a character file since its slot was read or written
+    int ListByName = 0;   // 0: the list by slot number, 1: by name
+    int CurrentSlot = 0;  // the slot CurrentChar was last loaded from
     // The file CurrentChar was loaded from (into CurrentSlot); empty once that slot no longer
     // holds it. A write-back writes only into that slot of that file.
     std::filesystem::path CurrentCharFile;

@@ -159,6 +159,7 @@ bool TForm3::ReadBack() {
     if (state_.CurrentChar != before) {
         state_.Modified = true;
         main_.FillPages(slot);
+        state_.History.Record(before, state_.CurrentChar);
     }
     return true;
 }

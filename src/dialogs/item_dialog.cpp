@@ -167,6 +167,7 @@ bool TForm2::ApplyItem() {
         return false;
     }
     const int slot = main_.SelectedSlot();
+    const CharRecord before = state_.CurrentChar;
     // A value typed into a page field and not yet left goes in first: the refill would drop it.
     if (slot >= 0) main_.GatherPages();
     GatherItemGrid();
@@ -175,6 +176,7 @@ bool TForm2::ApplyItem() {
     main_.RecomputeDerived();
     main_.FillPages(slot);
     state_.Modified = true;
+    state_.History.Record(before, state_.CurrentChar);
     return true;
 }
 

@@ -65,12 +65,14 @@ void CharFiles::MLoadClick(bool askForFile) {
     }
     const int slot = charList_.SelectedSlot();
     if (dialogs_.ProfileDialog().ShowModal() != ui::ModalResult::OK) return;
+    const CharRecord before = state_.CurrentChar;
     state_.CurrentChar = state_.ScratchChar;
     state_.CurrentChar.SetSlotNo(slot);
     pages_.FillPages(slot);
     ui::Inform(desktop_, Cp932("キャラクタデータを読み込みました"), kInformation);
     state_.Modified = true;
     state_.ImportedSinceRead = true;
+    state_.History.Record(before, state_.CurrentChar);
 }
 
 }  // namespace kova

@@ -38,6 +38,7 @@ void CharList::LoadSlot(int slot) {
     state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
     state_.CurrentCharFile = state_.SaveDataPath;
     state_.ImportedSinceRead = false;
+    state_.History.Start(state_.CurrentChar);
     pages_.FillPages(slot);
     state_.Modified = false;  // the fill's change events set it
     state_.CurrentSlot = slot;

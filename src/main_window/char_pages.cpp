@@ -244,9 +244,11 @@ bool CharPages::SGPropExit(ui::Control& sender) {
         }
         static_cast<ui::Edit*>(ControlOfField(*partnerField))->SetText(Decimal(AlignmentPartnerValue(*value)));
     }
+    const CharRecord before = state_.CurrentChar;
     if (GatherPages()) {
         derived_.RecomputeDerived();
         FillPages(slot);
+        state_.History.Record(before, state_.CurrentChar);
     }
     return true;
 }

@@ -55,6 +55,7 @@ void DerivedValues::StepRelation(ui::SpinButton& spin, bool down) {
         return;
     }
     CharRecord& r = state_.CurrentChar;
+    const CharRecord before = r;
     auto step = [down](std::int32_t value) {
         if (down) return value > 0 ? value - 1 : value;
         return value < 100 ? value + 1 : value;
@@ -70,6 +71,7 @@ void DerivedValues::StepRelation(ui::SpinButton& spin, bool down) {
         list.SetEntry(selected, FameLine(selected, r.Fame(selected)));
     }
     state_.Modified = true;
+    state_.History.Record(before, r);
 }
 
 void DerivedValues::SPNLikeUpClick(ui::Control& sender) { StepRelation(static_cast<ui::SpinButton&>(sender), false); }

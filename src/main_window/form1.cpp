@@ -1,5 +1,7 @@
 #include "main_window/form1.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cctype>
 
@@ -48,7 +50,7 @@ TForm1::Areas::Areas(TForm1& form, AppState& state)
                  *form.TabNote},
                 state, charList, pages, derived, itemTable, dialogs),
       keepList({*form.LBKeep, *form.PMChar, *form.MKeep, *form.MDelete, *form.MExchange, *form.MLoad, *form.MSave,
-                *form.MSort},
+                *form.MSort, *form.MUndo, *form.MRedo},
                state, form.desktop(), charList, itemTable, dialogs),
       writeBack(state, form.desktop(), charList, pages),
       charFiles({form.OpenDialog3, form.SaveDialog1}, state, form.desktop(), charList, pages, dialogs),
@@ -91,6 +93,8 @@ void TForm1::WireEvents() {
     });
     LBCharList->OnClick.Set([&list](ui::Control& sender) { list.LBCharListClick(sender); });
     MSort->OnClick.Set([&list](ui::MenuItem&) { list.MSortClick(); });
+    MUndo->OnClick.Set([this](ui::MenuItem&) { UndoEdit(); });
+    MRedo->OnClick.Set([this](ui::MenuItem&) { RedoEdit(); });
 
     KeepList& keep = keepList();
     auto charMenu = [&keep](ui::Control& sender, ui::MouseButton button, ui::Point at) {
@@ -226,7 +230,39 @@ void TForm1::FormCloseQuery(bool& canClose) {
         desktop(), Cp932("データが変更されています。終了しますか？"), kInformation, ui::MessageButton::OK);
 }
 
+namespace {
+
+// The record a step left, put back as it stood: its derived values are those it had.
+void ShowStep(AppState& state, TForm1& form, const CharRecord& record) {
+    state.CurrentChar = record;
+    const int slot = form.charList().SelectedSlot();
+    form.pages().FillPages(slot >= 0 ? slot : state.CurrentSlot);
+    // Back at the record as read or written, nothing is left to write.
+    state.Modified = !state.History.IsAsRead(state.CurrentChar);
+    form.dialogs().RefreshItemDialog();
+    form.dialogs().RefreshDumpDialog();
+}
+
+}  // namespace
+
+bool TForm1::UndoEdit() {
+    std::optional<CharRecord> record = state_.History.Undo();
+    if (record) ShowStep(state_, *this, *record);
+    return record.has_value();
+}
+
+bool TForm1::RedoEdit() {
+    std::optional<CharRecord> record = state_.History.Redo();
+    if (record) ShowStep(state_, *this, *record);
+    return record.has_value();
+}
+
 void TForm1::FormKeyDown(int& key, ui::ShiftState shift) {
+    if (shift.ctrl && !shift.alt && (key == 'Z' || key == 'Y')) {
+        const bool redo = key == 'Y' || shift.shift;
+        if (redo ? RedoEdit() : UndoEdit()) key = 0;
+        return;
+    }
     if (key != ui::key::Tab || !shift.ctrl) return;
     int count = TabNote->PageCount();
     int index = TabNote->pageIndex();

@@ -40,6 +40,10 @@ public:
     void BBQuitClick(ui::Control& sender);
     void FormKeyDown(int& key, ui::ShiftState shift);
     void FormCloseQuery(bool& canClose);
+    // Ctrl+Z, Ctrl+Y and the menu: the character as it stood before the last step, or after the
+    // last step undone; false without one.
+    bool UndoEdit();
+    bool RedoEdit();
 
     // The areas, made once the controls exist; each reaches another only through its
     // public operations.
@@ -162,6 +166,8 @@ public:
     ui::MenuItem* MLoad;
     ui::MenuItem* MSave;
     ui::MenuItem* MSort;
+    ui::MenuItem* MUndo;
+    ui::MenuItem* MRedo;
 
     ui::FileDialog OpenDialog1;
     ui::FileDialog OpenDialog2;

@@ -229,6 +229,8 @@ void TForm1::BuildMenus() {
     MLoad = &PMChar->AddItem("MLoad", Cp932("ｷｬﾗ読み込み"));
     MSave = &PMChar->AddItem("MSave", Cp932("ｷｬﾗ書き出し"));
     MSort = &PMChar->AddItem("MSort", Cp932("名前順"));
+    MUndo = &PMChar->AddItem("MUndo", Cp932("元に戻す"));
+    MRedo = &PMChar->AddItem("MRedo", Cp932("やり直し"));
 
     OpenDialog1 = {"OpenDialog1", {}, "Lunatic dawn 3 data file(*.lde)|*.lde", "", true, true, false, {}};
     OpenDialog2 = {"OpenDialog2", "lde.exe", "Lunatic dawn 3 exe file(lde.exe)|lde.exe", "", true, true, false, {}};

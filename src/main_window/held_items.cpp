@@ -76,24 +76,26 @@ void HeldItems::MItemPasteClick() {
     int line = LBHold.itemIndex();
     if (line < 0) return;
     const int k = line + 1;
+    const CharRecord before = state_.CurrentChar;
     state_.CurrentChar.SetHeld(k, state_.ItemClipboard);
     const ItemRecord& pasted = state_.ItemClipboard;
     // The name is shown even for an empty item until the refill shows "[なし]".
     ReplaceHeldEntries(k, HeldLine(k, pasted.ItemName(), pasted.ItemNumber()), pasted.ItemName());
-    AfterHeldItemChange();
+    AfterHeldItemChange(before);
 }
 
 void HeldItems::MItemDelClick() {
     int line = LBHold.itemIndex();
     if (line < 0) return;
     const int k = line + 1;
+    const CharRecord before = state_.CurrentChar;
     // -1 alone empties the place; the other words stay as they were.
     ItemRecord item = state_.CurrentChar.Held(k);
     item.SetItemNumber(-1);
     state_.CurrentChar.SetHeld(k, item);
     const std::string none = Cp932(kNothingHeld);
     ReplaceHeldEntries(k, HeldLine(k, none, -1), none);
-    AfterHeldItemChange();
+    AfterHeldItemChange(before);
 }
 
 void HeldItems::ReplaceHeldEntries(int k, const std::string& line, const std::string& name) {
@@ -101,13 +103,15 @@ void HeldItems::ReplaceHeldEntries(int k, const std::string& line, const std::st
     pages_.ReplaceEquipEntry(k, name);
 }
 
-void HeldItems::AfterHeldItemChange() {
+void HeldItems::AfterHeldItemChange(const CharRecord& before) {
     state_.Modified = true;
     int slot = charList_.SelectedSlot();
-    if (slot < 0) return;
-    pages_.GatherPages();  // edits still standing in the page controls reach the record first
-    derived_.RecomputeDerived();
-    pages_.FillPages(slot);
+    if (slot >= 0) {
+        pages_.GatherPages();  // edits still standing in the page controls reach the record first
+        derived_.RecomputeDerived();
+        pages_.FillPages(slot);
+    }
+    state_.History.Record(before, state_.CurrentChar);
 }
 
 }  // namespace kova

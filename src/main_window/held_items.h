@@ -56,7 +56,7 @@ private:
     // Replaces held item k's line and its entry in the equipment lists, keeping selections.
     void ReplaceHeldEntries(int k, const std::string& line, const std::string& name);
     // Paste and delete: mark modified, then gather, recompute and refill when a character is selected.
-    void AfterHeldItemChange();
+    void AfterHeldItemChange(const CharRecord& before);
     bool OnItemTablePage() const;
 
     AppState& state_;

@@ -91,6 +91,8 @@ void KeepList::LBCharListMouseUp(ui::Control& sender, ui::MouseButton button, ui
     MLoad.enabled = !itemTable_.Sealed();
     MSave.enabled = true;
     MSort.enabled = true;
+    MUndo.enabled = state_.History.CanUndo();
+    MRedo.enabled = state_.History.CanRedo();
     PMChar.Popup(list, at);
 }
 

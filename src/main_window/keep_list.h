@@ -25,6 +25,8 @@ struct KeepListControls {
     ui::MenuItem& MLoad;
     ui::MenuItem& MSave;
     ui::MenuItem& MSort;
+    ui::MenuItem& MUndo;  // of the character's edits
+    ui::MenuItem& MRedo;
 };
 
 class KeepList : private KeepListControls {

@@ -46,6 +46,7 @@ void WriteBack::BBSaveClick(ui::Control&) {
     // What is on disk now is ours, also should the reload below fail.
     state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
     state_.ImportedSinceRead = false;
+    state_.History.Start(state_.CurrentChar);
     charList_.LoadCharList();
     state_.Modified = false;
 }

@@ -5,8 +5,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include <utility>
 #include <vector>
@@ -18,6 +21,20 @@
 
 namespace kova::qt {
 namespace {
+
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo: a field being typed in has them first, for its
+// typing, while it has any left.
+bool FieldKeepsTheKey(QObject* widget, const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool undo = key.key() == Qt::Key_Z && modifiers == Qt::ControlModifier;
+    const bool redo = (key.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+                      (key.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+    if (!undo && !redo) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) return undo ? line->isUndoAvailable() : line->isRedoAvailable();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
+        return undo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable();
+    return false;
+}
 
 bool IsMenuKey(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
@@ -126,6 +143,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             // An open drop-down list or menu keeps its keys.
             if (QApplication::activePopupWidget()) break;
             auto* key = static_cast<QKeyEvent*>(event);
+            if (FieldKeepsTheKey(watched, *key)) break;
             ui::Control* control = ControlOf(watched);
             // The menu key and Shift+F10 open the control's pop-up menu as its right button does.
             if (control && IsMenuKey(*key)) {

@@ -123,10 +123,12 @@ TEST_P(MenuStateTest, EntriesAreSetAsTheMenuOpens) {
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     const std::vector<ui::MenuItemState>& items = asked[0].items;
-    ASSERT_THAT(items, SizeIs(6));
+    ASSERT_THAT(items, SizeIs(8));
     std::vector<std::string> names;
     for (const auto& item : items) names.push_back(item.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"MKeep", "MDelete", "MExchange", "MLoad", "MSave", "MSort"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"MKeep", "MDelete", "MExchange", "MLoad", "MSave", "MSort", "MUndo", "MRedo"}));
+    EXPECT_FALSE(items[6].enabled || items[7].enabled) << "nothing edited: nothing to undo or redo";
     States shown{items[0].enabled, items[1].enabled, items[2].enabled, items[3].enabled,
                  items[4].enabled, items[5].enabled, items[5].checked};
     EXPECT_EQ(shown, c.states);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTabBar>
@@ -201,8 +202,8 @@ TEST_F(MainWindowView, RightClickOnTheListOpensTheCharacterMenu) {
         bool enabled;
     };
     // Sealed, with nothing kept: no exchange and no import.
-    const Entry expected[] = {{"一時保持", true},     {"削除", false},       {"ｷｬﾗ交換", false},
-                              {"ｷｬﾗ読み込み", false}, {"ｷｬﾗ書き出し", true}, {"名前順", true}};
+    const Entry expected[] = {{"一時保持", true},    {"削除", false},  {"ｷｬﾗ交換", false},  {"ｷｬﾗ読み込み", false},
+                              {"ｷｬﾗ書き出し", true}, {"名前順", true}, {"元に戻す", false}, {"やり直し", false}};
     ASSERT_EQ(shown.entries.size(), std::size(expected));
     for (std::size_t i = 0; i < shown.entries.size(); ++i) {
         SCOPED_TRACE(i);
@@ -218,7 +219,7 @@ TEST_F(MainWindowView, RightClickOnTheListOpensTheCharacterMenu) {
     // Open again: the order now chosen is ticked; Escape chooses nothing.
     shown = test::ChooseFromMenu(QString(), [&] { QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at); });
     ASSERT_TRUE(shown.shown);
-    ASSERT_EQ(shown.entries.size(), 6u);
+    ASSERT_EQ(shown.entries.size(), 8u);
     EXPECT_TRUE(shown.entries[5].checkable);
     EXPECT_TRUE(shown.entries[5].checked);
     EXPECT_EQ(ListTexts(), NameEntries());
@@ -252,6 +253,41 @@ TEST_F(MainWindowView, TheMenuKeyOpensTheFocusedListsMenuAtItsSelectedEntry) {
     ASSERT_TRUE(items.shown);
     EXPECT_EQ(items.objectName, U("PMItem"));
     EXPECT_TRUE(held->visualItemRect(held->item(1)).contains(held->viewport()->mapFromGlobal(items.position)));
+}
+
+// Ctrl+Z in a field being typed in undoes its typing first; once the field has none left, the
+// window's undo puts back the last committed change, and Ctrl+Y redoes it (a field redoes its
+// own typing first, as it undid it).
+TEST_F(MainWindowView, AFieldUndoesItsTypingFirstThenTheWindowUndoesTheLastStep) {
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    auto* gold = view->findChild<QLineEdit*>("EDGold");
+    auto* name = view->findChild<QLineEdit*>("EDName");
+    ASSERT_NE(gold, nullptr);
+    ASSERT_NE(name, nullptr);
+    const QString goldBefore = gold->text(), nameBefore = name->text();
+    QTest::mouseClick(gold, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), gold);
+    QTest::keyClick(gold, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(gold, "777");
+    QTest::keyClick(gold, Qt::Key_Tab);  // left: one step
+    ASSERT_EQ(gold->text(), U("777"));
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, "X");
+    ASSERT_EQ(name->text(), nameBefore + U("X"));
+    ASSERT_EQ(QApplication::focusWidget(), name);
+
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), nameBefore) << "the field's own undo of the typing";
+    EXPECT_EQ(gold->text(), U("777"));
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gold->text(), goldBefore) << "the window's undo of the step";
+    EXPECT_FALSE(state.Modified);
+    // From a field with no typing of its own to redo, Ctrl+Y redoes the step.
+    auto* health = view->findChild<QLineEdit*>("EDHealth");
+    QTest::mouseClick(health, Qt::LeftButton);
+    QTest::keyClick(health, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(gold->text(), U("777"));
+    EXPECT_TRUE(state.Modified);
 }
 
 TEST_F(MainWindowView, DroppingAFileOfUnknownKindSaysItCannotBeRead) {
