@@ -3,7 +3,8 @@
 manager, by the mouse wheel, the mouse and the keys, read through the accessibility bus and
 the save's bytes. A stale item dialog, the wheel over the page, full-width digits, Shift+Tab
 out of a page, a drop-down's keys in the item dialog's lists, a save that cannot be opened, a
-character that cannot be read, the menu key, and the close box with unsaved edits.
+character that cannot be read, the menu key, the close box with unsaved edits, and undo and
+redo of the character's edits.
 
 usage: guards_and_keys_test.py --kova KOVA --make-demo MAKE_DEMO [--scene NAME ...] [--list] [--keep]
 Exit 0 passed, 1 failed, 77 skipped (no X server, window tools or accessibility bus).
@@ -243,8 +244,79 @@ def scene_menu_key_and_close(sc):
         expect(sb.read(sc.save) == save, "the save changed at the end")
 
 
+def scene_undo(sc):
+    """Edits, a paste, an item dialog's apply and an import, each undone and redone by the keys and
+    the menu, the pages and the written bytes following; undone to the record as read, another
+    character loads without the discard question."""
+    save = sb.read(sc.save)
+    demo_chr = sb.read(sc.chr)
+    k = sc.start(sc.save)
+    rec3 = sb.record(save, 3)
+    with sc.step("お金 typed and left, Ctrl+Z and Ctrl+Y take it back and forth"):
+        k.click_entry("LBCharList", " 003:")
+        k.wait_text("EDName", sb.name(rec3))
+        k.turn_to("能力")
+        k.retype("EDGold", "5000")
+        k.desk.key("Tab")
+        k.wait_focus("EDHealth")
+        k.desk.key("ctrl+z")
+        k.wait_text("EDGold", str(sb.word(rec3, sb.GOLD)))
+        k.desk.key("ctrl+y")
+        k.wait_text("EDGold", "5000")
+        k.desk.key("ctrl+shift+z")  # nothing further to redo
+        k.desk.key("ctrl+z")
+        k.wait_text("EDGold", str(sb.word(rec3, sb.GOLD)))
+    with sc.check("undone to the record as read, another character loads without the discard question"):
+        k.click_entry("LBCharList", " 001:")
+        k.settled("EDName", sb.name(sb.record(save, 1)), what="slot 001 loaded without a question")
+    rec = sb.record(save, 1)
+    line2, line3 = sb.held_line(2, sb.held(rec, 2)), sb.held_line(3, sb.held(rec, 3))
+    pasted = sb.held_line(3, sb.held(rec, 2))
+    with sc.step("a paste over held item 3 undone and redone from the character menu"):
+        k.turn_to("持ち物")
+        k.click(k.control("封印を解く", role="check box"))
+        k.answer(k.message("ほんとに封印を解いちゃいますか？"), "OK")
+        k.choose(k.open_menu(k.click_entry("LBHold", line2)), "コピー")
+        k.choose(k.open_menu(k.click_entry("LBHold", line3)), "貼り付け")
+        wait_for("the pasted line", lambda: k.entries("LBHold")[2] == pasted or None)
+        k.choose(k.open_menu(k.entry("LBCharList", " 001:")), "元に戻す")
+        wait_for("the line as read", lambda: k.entries("LBHold")[2] == line3 or None)
+        k.choose(k.open_menu(k.entry("LBCharList", " 001:")), "やり直し")
+        wait_for("the pasted line again", lambda: k.entries("LBHold")[2] == pasted or None)
+    with sc.step("the item dialog's weight applied with OK, then undone by Ctrl+Z in the main window"):
+        k.click_entry("LBHold", pasted, repeat=2)
+        item = k.dialog("Item")
+        k.edit_cell("SGItem", 2, 0, "77", item)
+        k.press("OK", item)
+        k.app.window_gone("Item")
+        k.click_entry("LBHold", pasted)
+        k.desk.key("ctrl+z")
+        time.sleep(0.3)
+    with sc.step("an import undone puts the character back on the pages; redone, it is there again"):
+        imported = sb.name(demo_chr[:sb.RECORD])
+        k.choose(k.open_menu(k.entry("LBCharList", " 001:")), "ｷｬﾗ読み込み")
+        k.file_dialog("Open", sc.chr)
+        profile = k.window("Profile")
+        k.press("OK", profile)
+        k.answer(k.message("キャラクタデータを読み込みました"), "OK")
+        k.wait_text("EDName", imported)
+        k.turn_to("能力")
+        k.click(k.control("EDName"))
+        k.desk.key("ctrl+z")
+        k.wait_text("EDName", sb.name(rec))
+        k.desk.key("ctrl+y")
+        k.wait_text("EDName", imported)
+        k.desk.key("ctrl+z")
+        k.wait_text("EDName", sb.name(rec))
+    with sc.step("ｷｬﾗ書戻 writes the pasted item with its weight as read: only held item 3 changed"):
+        after = write_back(sc, k, sb.name(rec))
+        expect(sb.held(sb.record(after, 1), 3) == sb.held(rec, 2), "held item 3 is not held item 2 as read")
+        allowed = {sb.held_offset(3) + i for i in range(sb.ITEM)} | sb.words_at(session.derived_words())
+        only_changes(save, after, slot_range(1, allowed), "the write-back")
+
+
 SCENES = [("stale_item", scene_stale_item), ("wheel", scene_wheel_and_digits), ("pick_list", scene_pick_list),
-          ("open_failures", scene_open_failures), ("menu_key", scene_menu_key_and_close)]
+          ("open_failures", scene_open_failures), ("menu_key", scene_menu_key_and_close), ("undo", scene_undo)]
 
 if __name__ == "__main__":
     sys.exit(session.main(SCENES, __doc__))
