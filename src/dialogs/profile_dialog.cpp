@@ -25,7 +25,7 @@ TForm4::TForm4(AppState& state, ui::Desktop& desktop) : ui::Form("TForm4", deskt
     EDDate = &Add<ui::Edit>("EDDate", nullptr, ui::Rect{96, 56, 225, 20});
     MMComment = &Add<ui::Memo>("MMComment", nullptr, ui::Rect{96, 80, 225, 53});
     CHKDope = &Add<ui::CheckBox>("CHKDope", nullptr, ui::Rect{8, 138, 101, 17});
-    CHKDope->SetCaption(Cp932("KVOA を使用"));  // "KVOA", not "KOVA": the system's own spelling
+    CHKDope->SetCaption(Cp932("KVOA を使用"));  // "KVOA", not "KOVA": the check box has always been labelled so
     CHKDope->captionLeft = true;
     BBOk = &Add<ui::Button>("BBOk", nullptr, ui::Rect{160, 160, 77, 25});
     BBOk->SetCaption("OK");

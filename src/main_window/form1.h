@@ -1,4 +1,4 @@
-// The main window TForm1. It creates the controls with their documented names and places
+// The main window TForm1. It creates the controls with their names and places
 // (form1_controls.cpp), owns one object per area, each holding references to its own controls
 // (char_list, char_pages, derived_values, write_back, held_items, item_table_page, keep_list,
 // char_files, dialog_links), wires each control's events to its area's handler, and keeps the
@@ -120,7 +120,7 @@ public:
     ui::Edit* EDBirthDay;
     ui::Edit* EDLife;
     ui::ComboBox* CBCountry;
-    ui::ComboBox* CBCIty;  // spelled so by the system, like EDDeffence
+    ui::ComboBox* CBCIty;  // spelled so, like EDDeffence: the names tests and the accessibility tree use
     ui::ComboBox* CBHome;
     ui::ComboBox* CBHomeLevel;
     ui::Edit* EDHomeCharCap;

@@ -1,4 +1,4 @@
-// The main window's controls with their documented names, places and fixed texts, in the
+// The main window's controls with their names, places and fixed texts, in the
 // order the window creates them (a label's name counts the controls before it).
 #include "formats/item_table_file.h"
 #include "kova_version.h"
@@ -93,7 +93,8 @@ void TForm1::BuildAbilityPage() {
     EDCaosDef = &edit("EDCaosDef", {200, 112, 29, 20});
     EDGoodDef = &edit("EDGoodDef", {200, 136, 29, 20});
     EDEvilDef = &edit("EDEvilDef", {200, 160, 29, 20});
-    for (ui::Edit* e : {EDCosmosDef, EDCaosDef, EDGoodDef, EDEvilDef}) e->SetHint("???");  // as the system has it
+    for (ui::Edit* e : {EDCosmosDef, EDCaosDef, EDGoodDef, EDEvilDef})
+        e->SetHint("???");  // the hint the right-hand alignment fields have always had
 
     SGProp = &Add<ui::StringGrid>("SGProp", page, ui::Rect{12, 184, 217, 95});
     SGProp->defaultColWidth = 30;
@@ -146,7 +147,7 @@ void TForm1::BuildFamilyPage() {
     EDMother = &edit("EDMother", {60, 184, 105, 20});
     EDMotherCode = &edit("EDMotherCode", {168, 184, 41, 20});
     LBChild = &Add<ui::ListBox>("LBChild", page, ui::Rect{60, 232, 149, 61});
-    LBChild->Add("???");  // the system's own single entry, not a placeholder to fill: no field lists the children
+    LBChild->Add("???");  // its one fixed entry, not a placeholder to fill: no field lists the children
     CBStay = &list("CBStay", {60, 88, 149, 20});
 
     AddLabel(page, "誕生日", 16, 20);

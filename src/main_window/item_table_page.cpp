@@ -43,7 +43,7 @@ void ItemTablePage::BBNextClick(ui::Control&) {
     std::optional<std::int64_t> found;
     ScanItemTable(state_.GameExePath, ItemTableOffset(EAddr.text()) + 1, found);
     if (!found) {
-        // Lower case, unlike every other caption of the windows: the system's own.
+        // Lower case, unlike every other caption of the windows: the button has always read so.
         ui::Inform(desktop_, Cp932("見つかりませんでした"), "information");
         return;
     }

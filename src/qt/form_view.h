@@ -1,5 +1,5 @@
 // Draws any form of the control model as real widgets (objectName = the control's name) at
-// the documented positions, keeps them in step with the model through each control's one
+// the forms' positions, keeps them in step with the model through each control's one
 // change notification, and turns the user's input into the model's user actions. The
 // model's own updates are never echoed back as user actions.
 #pragma once

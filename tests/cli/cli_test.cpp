@@ -187,7 +187,7 @@ CharRecord ShowFixtureRecord() {
     char_field::Magic.SetNumber(r, 13);
     char_field::HealthMax.SetNumber(r, 50);
     char_field::MagicMax.SetNumber(r, 20);
-    // the grid by its documented offsets: column c, row r at 252 + 16(c-1) + 4(r-1)
+    // the grid by its offsets: column c, row r at 252 + 16(c-1) + 4(r-1)
     for (int c = 1; c <= 6; ++c)
         for (int row = 1; row <= 4; ++row)
             r.SetInt32At(252 + 16 * static_cast<std::size_t>(c - 1) + 4 * static_cast<std::size_t>(row - 1),

@@ -27,8 +27,8 @@ constexpr ui::ShiftState kCtrl{false, true, false}, kCtrlShift{true, true, false
 class EditHistoryTest : public DialogTest {
 public:
     // What the steps' table plays.
-    using DialogTest::dir;
     using DialogTest::desktop;
+    using DialogTest::dir;
     using DialogTest::form;
     using DialogTest::SelectHeld;
     using DialogTest::ShowPage;

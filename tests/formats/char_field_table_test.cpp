@@ -1,5 +1,5 @@
 // The character field table: where each field lies and what its accessors touch, checked
-// against the record's documented layout rather than against the table itself.
+// against the record's layout written out by hand rather than against the table itself.
 #include "formats/char_field_table.h"
 
 #include <gtest/gtest.h>

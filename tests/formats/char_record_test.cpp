@@ -29,7 +29,7 @@ WordField Plain(const CharField& field, std::size_t offset) {
             [&field](CharRecord& r, std::int32_t v) { field.SetNumber(r, v); }};
 }
 
-// Every int32 field of the record at its documented offset.
+// Every int32 field of the record at its offset, written out by hand.
 std::vector<WordField> WordFields() {
     using namespace char_field;
     std::vector<WordField> fields = {

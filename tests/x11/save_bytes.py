@@ -1,4 +1,4 @@
-"""The bytes of the game's files, decoded by their documented offsets, for checking what the
+"""The bytes of the game's files, decoded by their fields' offsets, for checking what the
 program wrote: the character table and formation table of a save, the item table of the
 game executable, and character files."""
 
