@@ -1,7 +1,10 @@
 #include "cli/cli_help.h"
 
+#include "formats/char_field_table.h"
+
 #include <array>
 #include <ostream>
+#include <string>
 
 namespace kova {
 namespace {
@@ -200,6 +203,14 @@ void PrintCliHelp(std::ostream& out) {
 void PrintCliCommandHelp(std::ostream& out, const CliCommand& command) {
     out << "usage:\n";
     PrintCommand(out, command);
+    if (command.name != "set") return;
+    // The fields by name, with what the editor's pages call them.
+    out << "fields:\n";
+    for (const CharField* field : CharFieldTable()) {
+        out << "  " << field->name;
+        for (std::size_t i = field->name.size(); i < 14; ++i) out << ' ';
+        out << field->words << "\n";
+    }
 }
 
 void PrintCliManPage(std::ostream& out, std::string_view version) {

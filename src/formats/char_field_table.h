@@ -40,6 +40,8 @@ struct CharField {
     ValueList list = ValueList::None;
     int listOffset = 0;
     bool hex = false;  // the pages show it as "$%x"
+    // What the pages call it, UTF-8: the write-back's details and kova-cli's listing use it.
+    std::string_view words = {};
 
     bool IsArray() const { return count > 1; }
     std::size_t End() const { return offset + size * static_cast<std::size_t>(count); }
@@ -59,55 +61,77 @@ namespace char_field {
 using K = CharFieldKind;
 using L = ValueList;
 
-inline constexpr CharField SlotNo{.name = "SlotNo", .offset = 0, .kind = K::Number};
-inline constexpr CharField Status{.name = "Status", .offset = 4, .kind = K::Number, .hex = true};
-inline constexpr CharField Name{.name = "Name", .offset = 8, .kind = K::Text, .size = 17};
-inline constexpr CharField NickName{.name = "NickName", .offset = 25, .kind = K::Text, .size = 15};
-inline constexpr CharField Sex{.name = "Sex", .offset = 48, .kind = K::ListValue, .list = L::Sex};
-inline constexpr CharField Age{.name = "Age", .offset = 52, .kind = K::Number};
-inline constexpr CharField Life{.name = "Life", .offset = 56, .kind = K::Number};
-inline constexpr CharField BirthMon{.name = "BirthMon", .offset = 60, .kind = K::Number};
-inline constexpr CharField BirthDay{.name = "BirthDay", .offset = 64, .kind = K::Number};
-inline constexpr CharField CosmosAtk{.name = "CosmosAtk", .offset = 76, .kind = K::Number};
-inline constexpr CharField CaosAtk{.name = "CaosAtk", .offset = 80, .kind = K::Number};
-inline constexpr CharField GoodAtk{.name = "GoodAtk", .offset = 84, .kind = K::Number};
-inline constexpr CharField EvilAtk{.name = "EvilAtk", .offset = 88, .kind = K::Number};
-inline constexpr CharField Country{.name = "Country", .offset = 92, .kind = K::ListValue, .list = L::Country};
-inline constexpr CharField City{.name = "City", .offset = 96, .kind = K::ListValue, .list = L::City};
-inline constexpr CharField Mate{.name = "Mate", .offset = 104, .kind = K::ListValue, .list = L::OccupiedSlots};
-inline constexpr CharField Father{.name = "Father", .offset = 108, .kind = K::Text, .size = 20};
-inline constexpr CharField FatherCode{.name = "FatherCode", .offset = 128, .kind = K::Number};
-inline constexpr CharField Mother{.name = "Mother", .offset = 132, .kind = K::Text, .size = 20};
-inline constexpr CharField MotherCode{.name = "MotherCode", .offset = 152, .kind = K::Number};
+inline constexpr CharField SlotNo{.name = "SlotNo", .offset = 0, .kind = K::Number, .words = "スロット"};
+inline constexpr CharField Status{.name = "Status", .offset = 4, .kind = K::Number, .hex = true, .words = "状態"};
+inline constexpr CharField Name{.name = "Name", .offset = 8, .kind = K::Text, .size = 17, .words = "名前"};
+inline constexpr CharField NickName{.name = "NickName", .offset = 25, .kind = K::Text, .size = 15, .words = "称号"};
+inline constexpr CharField Sex{.name = "Sex", .offset = 48, .kind = K::ListValue, .list = L::Sex, .words = "性別"};
+inline constexpr CharField Age{.name = "Age", .offset = 52, .kind = K::Number, .words = "年齢"};
+inline constexpr CharField Life{.name = "Life", .offset = 56, .kind = K::Number, .words = "寿命"};
+inline constexpr CharField BirthMon{.name = "BirthMon", .offset = 60, .kind = K::Number, .words = "誕生日 月"};
+inline constexpr CharField BirthDay{.name = "BirthDay", .offset = 64, .kind = K::Number, .words = "誕生日 日"};
+inline constexpr CharField CosmosAtk{.name = "CosmosAtk", .offset = 76, .kind = K::Number, .words = "秩"};
+inline constexpr CharField CaosAtk{.name = "CaosAtk", .offset = 80, .kind = K::Number, .words = "混"};
+inline constexpr CharField GoodAtk{.name = "GoodAtk", .offset = 84, .kind = K::Number, .words = "善"};
+inline constexpr CharField EvilAtk{.name = "EvilAtk", .offset = 88, .kind = K::Number, .words = "悪"};
+inline constexpr CharField Country{
+    .name = "Country", .offset = 92, .kind = K::ListValue, .list = L::Country, .words = "出身国"};
+inline constexpr CharField City{.name = "City", .offset = 96, .kind = K::ListValue, .list = L::City, .words = "出身地"};
+inline constexpr CharField Mate{
+    .name = "Mate", .offset = 104, .kind = K::ListValue, .list = L::OccupiedSlots, .words = "配偶者"};
+inline constexpr CharField Father{.name = "Father", .offset = 108, .kind = K::Text, .size = 20, .words = "父親"};
+inline constexpr CharField FatherCode{.name = "FatherCode", .offset = 128, .kind = K::Number, .words = "父親 番号"};
+inline constexpr CharField Mother{.name = "Mother", .offset = 132, .kind = K::Text, .size = 20, .words = "母親"};
+inline constexpr CharField MotherCode{.name = "MotherCode", .offset = 152, .kind = K::Number, .words = "母親 番号"};
 // Stats: 54 words from 156; word w at 156 + 4w.
-inline constexpr CharField Fame{.name = "Fame", .offset = 156, .kind = K::Number, .count = 17};  // by city
-inline constexpr CharField Gold{.name = "Gold", .offset = 224, .kind = K::Number};
-inline constexpr CharField Mark{.name = "Mark", .offset = 228, .kind = K::ListValue, .list = L::Feature};
-inline constexpr CharField Symbol{.name = "Symbol", .offset = 232, .kind = K::ListValue, .list = L::Symbol};
-inline constexpr CharField Health{.name = "Health", .offset = 236, .kind = K::Number};
-inline constexpr CharField Magic{.name = "Magic", .offset = 240, .kind = K::Number};
-inline constexpr CharField HealthMax{.name = "HealthMax", .offset = 244, .kind = K::Number};
-inline constexpr CharField MagicMax{.name = "MagicMax", .offset = 248, .kind = K::Number};
+inline constexpr CharField Fame{
+    .name = "Fame", .offset = 156, .kind = K::Number, .count = 17, .words = "知名度"};  // by city
+inline constexpr CharField Gold{.name = "Gold", .offset = 224, .kind = K::Number, .words = "お金"};
+inline constexpr CharField Mark{
+    .name = "Mark", .offset = 228, .kind = K::ListValue, .list = L::Feature, .words = "特徴"};
+inline constexpr CharField Symbol{
+    .name = "Symbol", .offset = 232, .kind = K::ListValue, .list = L::Symbol, .words = "シンボル"};
+inline constexpr CharField Health{.name = "Health", .offset = 236, .kind = K::Number, .words = "体力"};
+inline constexpr CharField Magic{.name = "Magic", .offset = 240, .kind = K::Number, .words = "魔力"};
+inline constexpr CharField HealthMax{.name = "HealthMax", .offset = 244, .kind = K::Number, .words = "体力 最大"};
+inline constexpr CharField MagicMax{.name = "MagicMax", .offset = 248, .kind = K::Number, .words = "魔力 最大"};
 // 6 columns ("値" ... "修正") of 4 rows ("筋力" ... "魅力"), column by column.
-inline constexpr CharField Ability{.name = "Ability", .offset = 252, .kind = K::Number, .count = 24, .columns = 6};
-inline constexpr CharField Attack{.name = "Attack", .offset = 348, .kind = K::Number};
-inline constexpr CharField Deffence{.name = "Deffence", .offset = 352, .kind = K::Number};
-inline constexpr CharField CosmosDef{.name = "CosmosDef", .offset = 356, .kind = K::Number};
-inline constexpr CharField CaosDef{.name = "CaosDef", .offset = 360, .kind = K::Number};
-inline constexpr CharField GoodDef{.name = "GoodDef", .offset = 364, .kind = K::Number};
-inline constexpr CharField EvilDef{.name = "EvilDef", .offset = 368, .kind = K::Number};
-inline constexpr CharField Held{.name = "Held", .offset = 372, .kind = K::Item, .size = 216, .count = 16};
+inline constexpr CharField Ability{
+    .name = "Ability", .offset = 252, .kind = K::Number, .count = 24, .columns = 6, .words = "能力"};
+inline constexpr CharField Attack{.name = "Attack", .offset = 348, .kind = K::Number, .words = "攻"};
+inline constexpr CharField Deffence{.name = "Deffence", .offset = 352, .kind = K::Number, .words = "防"};
+inline constexpr CharField CosmosDef{.name = "CosmosDef", .offset = 356, .kind = K::Number, .words = "秩 右"};
+inline constexpr CharField CaosDef{.name = "CaosDef", .offset = 360, .kind = K::Number, .words = "混 右"};
+inline constexpr CharField GoodDef{.name = "GoodDef", .offset = 364, .kind = K::Number, .words = "善 右"};
+inline constexpr CharField EvilDef{.name = "EvilDef", .offset = 368, .kind = K::Number, .words = "悪 右"};
+inline constexpr CharField Held{
+    .name = "Held", .offset = 372, .kind = K::Item, .size = 216, .count = 16, .words = "持ち物"};
 // Weapon, shield, helmet, armour, other: a held-item index 0 ... 15, or -1.
 inline constexpr CharField Equip{
-    .name = "Equip", .offset = 3828, .kind = K::ListValue, .count = 5, .list = L::HeldItems, .listOffset = 1};
-inline constexpr CharField Like{.name = "Like", .offset = 3852, .kind = K::Number, .count = 256};  // by slot
-inline constexpr CharField Party{.name = "Party", .offset = 4876, .kind = K::Byte, .size = 1, .count = 256};
-inline constexpr CharField Stay{.name = "Stay", .offset = 5148, .kind = K::ListValue, .list = L::City};
-inline constexpr CharField Home{.name = "Home", .offset = 5424, .kind = K::ListValue, .list = L::Home, .listOffset = 1};
+    .name = "Equip",
+    .offset = 3828,
+    .kind = K::ListValue,
+    .count = 5,
+    .list = L::HeldItems,
+    .listOffset = 1,
+    .words = "装備"};
+inline constexpr CharField Like{
+    .name = "Like", .offset = 3852, .kind = K::Number, .count = 256, .words = "好感度"};  // by slot
+inline constexpr CharField Party{
+    .name = "Party", .offset = 4876, .kind = K::Byte, .size = 1, .count = 256, .words = "パーティー"};
+inline constexpr CharField Stay{
+    .name = "Stay", .offset = 5148, .kind = K::ListValue, .list = L::City, .words = "滞在地"};
+inline constexpr CharField Home{
+    .name = "Home", .offset = 5424, .kind = K::ListValue, .list = L::Home, .listOffset = 1, .words = "家"};
 inline constexpr CharField HomeLevel{
-    .name = "HomeLevel", .offset = 5436, .kind = K::ListValue, .list = L::HomeGrade, .listOffset = 1};
-inline constexpr CharField HomeItemCap{.name = "HomeItemCap", .offset = 5440, .kind = K::Number};
-inline constexpr CharField HomeCharCap{.name = "HomeCharCap", .offset = 5444, .kind = K::Number};
+    .name = "HomeLevel",
+    .offset = 5436,
+    .kind = K::ListValue,
+    .list = L::HomeGrade,
+    .listOffset = 1,
+    .words = "家 規模"};
+inline constexpr CharField HomeItemCap{.name = "HomeItemCap", .offset = 5440, .kind = K::Number, .words = "家 個"};
+inline constexpr CharField HomeCharCap{.name = "HomeCharCap", .offset = 5444, .kind = K::Number, .words = "家 人"};
 
 }  // namespace char_field
 

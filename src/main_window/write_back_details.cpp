@@ -16,62 +16,8 @@
 namespace kova {
 namespace {
 
-// The pages' labels of the fields (UTF-8 here); a field a page does not show keeps its name.
-struct FieldWords {
-    std::string_view field;
-    const char* words;
-};
-constexpr FieldWords kFieldWords[] = {
-    {"SlotNo", "スロット"},
-    {"Status", "状態"},
-    {"Name", "名前"},
-    {"NickName", "称号"},
-    {"Sex", "性別"},
-    {"Age", "年齢"},
-    {"Life", "寿命"},
-    {"BirthMon", "誕生日 月"},
-    {"BirthDay", "誕生日 日"},
-    {"CosmosAtk", "秩"},
-    {"CaosAtk", "混"},
-    {"GoodAtk", "善"},
-    {"EvilAtk", "悪"},
-    {"CosmosDef", "秩 右"},
-    {"CaosDef", "混 右"},
-    {"GoodDef", "善 右"},
-    {"EvilDef", "悪 右"},
-    {"Country", "出身国"},
-    {"City", "出身地"},
-    {"Stay", "滞在地"},
-    {"Mate", "配偶者"},
-    {"Father", "父親"},
-    {"FatherCode", "父親 番号"},
-    {"Mother", "母親"},
-    {"MotherCode", "母親 番号"},
-    {"Gold", "お金"},
-    {"Mark", "特徴"},
-    {"Symbol", "シンボル"},
-    {"Health", "体力"},
-    {"Magic", "魔力"},
-    {"HealthMax", "体力 最大"},
-    {"Ability", "能力"},
-    {"MagicMax", "魔力 最大"},
-    {"Attack", "攻"},
-    {"Deffence", "防"},
-    {"Home", "家"},
-    {"HomeLevel", "家 規模"},
-    {"HomeCharCap", "家 人"},
-    {"HomeItemCap", "家 個"},
-    {"Held", "持ち物"},
-    {"Equip", "装備"},
-    {"Like", "好感度"},
-    {"Party", "パーティー"},
-    {"Fame", "知名度"},
-};
-
 std::string WordsOf(const CharField& field) {
-    for (const FieldWords& entry : kFieldWords)
-        if (entry.field == field.name) return Cp932(entry.words);
-    return std::string(field.name);
+    return field.words.empty() ? std::string(field.name) : Cp932(std::string(field.words));
 }
 
 // Line breaks and other control bytes as escapes, so that a text stays on its line and shows

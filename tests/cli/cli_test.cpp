@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "cli/cli_help.h"
+#include "formats/char_field_table.h"
 #include "kova_version.h"
 
 #include <gtest/gtest.h>
@@ -593,11 +594,26 @@ TEST_F(CliTest, HelpOfACommandIsThatCommandsAloneBothWays) {
         EXPECT_EQ(asked.out, flag.out);
         EXPECT_EQ(asked.err + flag.err, "");
         EXPECT_NE(asked.out.find("e.g. " + std::string(command.example)), std::string::npos);
-        for (const CliCommand& other : CliCommands())
-            if (other.name != command.name)
+        for (const CliCommand& other : CliCommands()) {
+            if (other.name != command.name) {
                 EXPECT_EQ(asked.out.find("kova-cli " + std::string(other.synopses[0]) + "\n"), std::string::npos)
                     << other.name;
+            }
+        }
     }
+}
+
+// set's help names every field it takes, with the word the editor's pages use for it.
+TEST_F(CliTest, SetsHelpListsTheFieldsWithThePagesWords) {
+    const std::string help = Cli({"help", "set"}).out;
+    EXPECT_NE(help.find("fields:\n"), std::string::npos);
+    for (const char* line :
+         {"  Gold          お金\n", "  Name          名前\n", "  Like          好感度\n", "  HomeItemCap   家 個\n"})
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    std::size_t listed = 0;
+    for (std::size_t at = help.find("fields:\n"); (at = help.find("\n  ", at + 1)) != std::string::npos;) ++listed;
+    EXPECT_EQ(listed, static_cast<std::size_t>(CharFieldCount));
+    EXPECT_EQ(Cli({"help", "show"}).out.find("fields:"), std::string::npos) << "set's alone";
 }
 
 TEST_F(CliTest, VersionAndWrongCallsForHelp) {

@@ -112,14 +112,15 @@ TYPED_TEST_P(DesktopContract, AFileChosenIsKeptAndACancelledDialogKeepsTheNameIt
     TempDir dir;
     const std::filesystem::path existing = dir / "a.lde";
     WriteAll(existing, {1, 2, 3});
-    ui::FileDialog open{"OpenDialog1", {}, "Lunatic dawn 3 data file(*.lde)|*.lde", "", true, true, false};
+    ui::FileDialog open{"OpenDialog1", {}, "Lunatic dawn 3 data file(*.lde)|*.lde", "", true, true, false, {}};
     EXPECT_TRUE(this->driver.ChooseFile(open, false, existing));
     EXPECT_EQ(open.fileName, existing);
     EXPECT_FALSE(this->driver.CancelFile(open, false));
     EXPECT_EQ(open.fileName, existing);
 
     const std::filesystem::path fresh = dir / "b.chr";
-    ui::FileDialog save{"SaveDialog1", existing, "Lunatic dawn 3 char file(*.chr)|*.chr", "chr", false, false, false};
+    ui::FileDialog save{"SaveDialog1", existing, "Lunatic dawn 3 char file(*.chr)|*.chr", "chr", false, false,
+                        false,         {}};
     EXPECT_TRUE(this->driver.ChooseFile(save, true, fresh));
     EXPECT_EQ(save.fileName, fresh);
     EXPECT_FALSE(this->driver.CancelFile(save, true));
