@@ -279,7 +279,7 @@ int Set(SaveRun& run, const std::filesystem::path& save, int slot, const std::ve
             a.field->SetNumber(record, a.number, a.index);
     }
     if (recompute) RecomputeDerived(record);
-    if (FileError e = WriteSlot(run, save, slot, record, {}, asRead); e != FileError::None)
+    if (FileError e = WriteSlot(run, save, slot, record, asRead); e != FileError::None)
         return Failure(err, "set", save, e, where);
     return 0;
 }

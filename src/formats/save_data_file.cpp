@@ -114,15 +114,14 @@ FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, Ch
     return FileError::None;
 }
 
-FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record,
-                    const std::function<void()>& beforeWrite, std::optional<SlotFingerprint> expected) {
+FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, const CharRecord& record,
+                    std::optional<SlotFingerprint> expected) {
     RequireSlot(slot);
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
     if (expected)
         if (FileError error = CheckUnchanged(file, slot, *expected); error != FileError::None) return error;
-    if (beforeWrite) beforeWrite();
     const SaveWrite write{SlotOffset(slot), record.span()};
     return UpdateSave(run, save, file, {&write, 1});
 }

@@ -52,12 +52,10 @@ FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord&
 // On failure `record` keeps what it held.
 FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record);
 
-// Writes `record` into the slot. `beforeWrite` runs once the file is open and checked, right
-// before the write (the write-back gathers the pages there); on a failed open it never runs.
-// With `expected`, a slot whose bytes on disk no longer have that fingerprint is left alone
-// (ChangedOnDisk) and `beforeWrite` does not run.
-FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record,
-                    const std::function<void()>& beforeWrite = {}, std::optional<SlotFingerprint> expected = {});
+// Writes `record` into the slot. With `expected`, a slot whose bytes on disk no longer have
+// that fingerprint is left alone (ChangedOnDisk).
+FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, const CharRecord& record,
+                    std::optional<SlotFingerprint> expected = {});
 
 // Exchanges bytes 4 ... 6103 of two slots; each place keeps its first word (SlotNo).
 // `scratch` and `swap` are the work buffers and end holding the records as written to b and a.

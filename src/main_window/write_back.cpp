@@ -30,14 +30,18 @@ void WriteBack::BBSaveClick(ui::Control&) {
         return;
     }
     if (!ConfirmWrite(pages_.ShownName(), DetailsOfWrite(slot))) return;
-    auto gather = [this] { pages_.GatherPages(); };
+    // What the pages hold goes in, as the question's details showed it; should the write not
+    // happen, the record keeps it as leaving the field would have.
+    const CharRecord beforeGather = state_.CurrentChar;
+    pages_.GatherPages();
+    state_.History.Record(beforeGather, state_.CurrentChar);
     SaveRun& run = state_.Saves;
     // Against the record as it was loaded: a list reload since (whose slot load may have failed)
     // does not make another program's change look like ours.
-    FileError error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar, gather, state_.CurrentCharAsRead);
+    FileError error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar, state_.CurrentCharAsRead);
     if (error == FileError::ChangedOnDisk) {
         if (!ConfirmOverwriteChanged(desktop_)) return;
-        error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar, gather);
+        error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar);
     }
     if (error != FileError::None) {
         ReportNotWritten(desktop_, error);

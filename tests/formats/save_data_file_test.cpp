@@ -54,7 +54,6 @@ struct Buffers {
     FormationTable formation = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     std::vector<SlotRecord> records = {{99, PatternRecord(103)}};
     SlotFingerprints prints{};
-    int beforeWriteCalls = 0;
     SaveTables tables = {{PatternRecord(103)}, {}, 5};
     TablesDifference restored = {{99}, true};
 
@@ -71,10 +70,8 @@ const std::vector<Operation>& Operations() {
         {"scan", [](SaveRun& r, const fs::path& p, Buffers& b) { return ScanSlots(r, p, b.current, b.occupied); }},
         {"read slot 3", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadSlot(r, p, 3, b.current); }},
         {"read slot 255", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadSlot(r, p, 255, b.current); }},
-        {"write slot 3", [](SaveRun& r, const fs::path& p,
-                            Buffers& b) { return WriteSlot(r, p, 3, b.current, [&] { ++b.beforeWriteCalls; }); }},
-        {"write slot 255", [](SaveRun& r, const fs::path& p,
-                              Buffers& b) { return WriteSlot(r, p, 255, b.current, [&] { ++b.beforeWriteCalls; }); }},
+        {"write slot 3", [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteSlot(r, p, 3, b.current); }},
+        {"write slot 255", [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteSlot(r, p, 255, b.current); }},
         {"swap 3 200",
          [](SaveRun& r, const fs::path& p, Buffers& b) { return SwapSlots(r, p, 3, 200, b.scratch, b.swap); }},
         {"swap 4 4",
@@ -337,25 +334,6 @@ TEST_F(SaveDataFileTest, WritingSlot255LeavesTheFormationTableUntouched) {
     const std::vector<std::uint8_t> after = ReadAll(path);
     EXPECT_EQ(after[FormationOffset - 1], 0xAB);
     EXPECT_TRUE(std::equal(after.begin() + FormationOffset, after.end(), original.begin() + FormationOffset));
-}
-
-TEST_F(SaveDataFileTest, BeforeWriteRunsOnceWhileTheFileIsOpenAndItsChangesAreWritten) {
-    const std::vector<std::uint8_t> original = SaveFixture({{3, "old"}});
-    const fs::path path = Save(original);
-    CharRecord record = RecordAt(original, 3);
-    int calls = 0;
-    ASSERT_EQ(WriteSlot(run_, path, 3, record,
-                        [&] {
-                            ++calls;
-                            EXPECT_THROW(ForeignLock lock(path), std::runtime_error);  // held by the write
-                            record.SetName("gathered");
-                        }),
-              FileError::None);
-    EXPECT_EQ(calls, 1);
-    CharRecord read;
-    ASSERT_EQ(ReadSlot(run_, path, 3, read), FileError::None);
-    EXPECT_EQ(read.Name(), "gathered");
-    EXPECT_EQ(read, record);
 }
 
 TEST_F(SaveDataFileTest, StatusDecidesWhetherAWrittenRecordIsListed) {

@@ -471,7 +471,7 @@ TEST_F(SaveUpdateTest, ADamagedJournalIsReportedOnceLeftAloneAndStopsEveryWrite)
     }
 }
 
-TEST_F(SaveUpdateTest, ChangedSlotsOnDiskStopTheWriteAndTheSwapBeforeAnythingRuns) {
+TEST_F(SaveUpdateTest, ChangedSlotsOnDiskStopTheWriteAndTheSwap) {
     const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}, {9, "nine"}});
     Save(original);
     SlotFingerprints asRead{};
@@ -486,17 +486,13 @@ TEST_F(SaveUpdateTest, ChangedSlotsOnDiskStopTheWriteAndTheSwapBeforeAnythingRun
     changed[SlotOffset(9) + 6103] ^= 1;
     Save(changed);
     CharRecord record = PatternRecord(1);
-    int gathered = 0;
-    const auto gather = [&] { ++gathered; };
-    EXPECT_EQ(WriteSlot(run_, save_, 9, record, gather, asRead[9]), FileError::ChangedOnDisk);
+    EXPECT_EQ(WriteSlot(run_, save_, 9, record, asRead[9]), FileError::ChangedOnDisk);
     CharRecord scratch, swap;
     EXPECT_EQ(SwapSlots(run_, save_, 3, 9, scratch, swap, &asRead), FileError::ChangedOnDisk);
     EXPECT_EQ(SwapSlots(run_, save_, 9, 3, scratch, swap, &asRead), FileError::ChangedOnDisk);
-    EXPECT_EQ(gathered, 0);
     EXPECT_EQ(ReadAll(save_), changed);
     // Slots nobody changed are written.
-    EXPECT_EQ(WriteSlot(run_, save_, 3, record, gather, asRead[3]), FileError::None);
-    EXPECT_EQ(gathered, 1);
+    EXPECT_EQ(WriteSlot(run_, save_, 3, record, asRead[3]), FileError::None);
     EXPECT_EQ(RecordAt(ReadAll(save_), 3), record);
 }
 
