@@ -247,6 +247,8 @@ TEST_F(MainWindowView, TheMenuKeyOpensTheFocusedListsMenuAtItsSelectedEntry) {
     auto* held = view->findChild<QListWidget*>("LBHold");
     ASSERT_NE(held, nullptr);
     window.TabNote->SetPageIndex(2);
+    view->activateWindow();  // the closed menus hand the activation back in their own time
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
     QTest::mouseClick(held->viewport(), Qt::LeftButton, {}, held->visualItemRect(held->item(1)).center());
     ASSERT_EQ(QApplication::focusWidget(), held);
     test::ShownMenu items = test::ChooseFromMenu(QString(), [&] { QTest::keyClick(held, Qt::Key_Menu); });
