@@ -48,10 +48,6 @@ public:
     // whole CP932 character that fits, so nothing outside the field is touched.
     void SetTextAt(std::size_t offset, std::size_t size, std::string_view text);
 
-    std::uint16_t UInt16At(std::size_t offset) const {
-        CheckRange(offset, 2);
-        return LoadLE16(bytes_.data() + offset);
-    }
     void SetUInt16At(std::size_t offset, std::uint16_t value) {
         CheckRange(offset, 2);
         StoreLE16(bytes_.data() + offset, value);

@@ -24,29 +24,13 @@ public:
     // At most 23 bytes (cut before a split character), always followed by a zero byte.
     void SetItemName(std::string_view text);
 
-    std::int32_t ItemWeight() const { return Word(10); }
-    std::int32_t ItemType1() const { return Word(12); }
-    std::int32_t ItemType2() const { return Word(13); }
-    std::int32_t ItemPrice() const { return Word(15); }
-    std::int32_t ItemRange() const { return Word(18); }
-    std::int32_t ItemHitRate() const { return Word(19); }
-    std::int32_t ItemAttackTime() const { return Word(20); }
-    std::int32_t ItemCritical() const { return Word(21); }
+    // The words the derived values read.
     std::int32_t ItemAttack() const { return Word(22); }
     std::int32_t ItemDefence() const { return Word(23); }
-    std::int32_t ItemEnhance() const { return Word(24); }
-    std::int32_t ItemEnhanceMax() const { return Word(25); }
     std::int32_t ItemStrengthMod() const { return Word(34); }
     std::int32_t ItemIntellectMod() const { return Word(35); }
     std::int32_t ItemAgilityMod() const { return Word(36); }
     std::int32_t ItemCharmMod() const { return Word(37); }
-    std::int32_t ItemMagicNeeded() const { return Word(40); }
-    std::int32_t ItemBattleEffect() const { return Word(44); }
-    std::int32_t ItemDungeonEffect() const { return Word(45); }
-    std::int32_t ItemNormalEffect() const { return Word(46); }
-    std::int32_t ItemEffect4() const { return Word(47); }
-    std::int32_t ItemUseRate() const { return Word(48); }
-    std::int32_t ItemNotForSale() const { return Word(53); }
 
     // Words of the effect fields, in the order the item table listing looks at them.
     static constexpr int EffectWords[4] = {44, 45, 46, 47};

@@ -164,7 +164,7 @@ void ListBoxBinding::SyncKind() {
         bar->setValue(list_.topIndex());
     }
     if (selectionMoved && list_.itemIndex() >= 0) widget->scrollToItem(widget->item(list_.itemIndex()));
-    // The model counts mouse points from the entry on top, so it hears where that is.
+    // The model keeps the entry on top, which code may set too, so it hears where that is.
     shownTop_ = bar->value();
     if (list_.topIndex() != shownTop_) list_.SetTopIndex(shownTop_);
 }

@@ -50,8 +50,6 @@ bool Control::CanFocus() const {
     }
 }
 
-bool Control::Focused() const { return form_.activeControl() == this; }
-
 bool Control::Showing() const {
     for (const Control* c = this; c; c = c->parent_)
         if (!c->visible_ || !c->enabled_) return false;

@@ -60,7 +60,6 @@ public:
     // Whether the control can hold the keyboard focus (labels, panels, speed buttons
     // and pages cannot).
     bool CanFocus() const;
-    bool Focused() const;
     // Visible and enabled up through its parents.
     bool Showing() const;
     // Not on a notebook page that is hidden behind another.
@@ -80,7 +79,6 @@ public:
     void SetObserver(std::function<void()> observer) { observer_ = std::move(observer); }
     void BeginUpdate() { ++updateDepth_; }
     void EndUpdate();
-    bool Updating() const { return updateDepth_ > 0; }
 
 protected:
     void Changed();

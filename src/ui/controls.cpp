@@ -125,12 +125,6 @@ void ListBox::SetTopIndex(int index) {
     Changed();
 }
 
-int ListBox::ItemAtPos(Point at) const {
-    if (at.x < 0 || at.y < 0 || at.x >= bounds().width || itemHeight <= 0) return -1;
-    int index = topIndex_ + at.y / itemHeight;
-    return index < Count() ? index : -1;
-}
-
 void ListBox::userSelect(int index) {
     if (SelectFromUser(index)) OnClick.Raise(*this);
 }

@@ -130,8 +130,6 @@ public:
     int itemHeight = 12;
     int topIndex() const { return topIndex_; }
     void SetTopIndex(int index);
-    // The entry under a point in the list's own coordinates, or -1.
-    int ItemAtPos(Point at) const;
     // The user selects an entry (mouse or keys): then OnClick.
     void userSelect(int index);
     Event<Control&> OnClick;

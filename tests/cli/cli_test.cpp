@@ -44,6 +44,7 @@ using test::ReadAll;
 using test::RecordAt;
 using test::SaveFixture;
 using test::TempDir;
+using test::Word16At;
 using test::WriteAll;
 
 using Result = test::CliResult;
@@ -1031,8 +1032,8 @@ TEST_P(CliExportTest, ExportWritesTheSlotsRecordAndAProfileFromTheOptions) {
     EXPECT_EQ(profile.CharName(), Cp932("ミレーユ"));
     EXPECT_EQ(profile.Author(), Cp932(c.author));
     EXPECT_EQ(profile.Comment(), Cp932(c.comment));
-    EXPECT_EQ(profile.UInt16At(2), c.dope);
-    EXPECT_EQ(profile.UInt16At(0), 0) << "ReadOnly";
+    EXPECT_EQ(Word16At(profile, 2), c.dope);
+    EXPECT_EQ(Word16At(profile, 0), 0) << "ReadOnly";
     EXPECT_FALSE(profile.Date().empty());
     EXPECT_EQ(ReadAll(save), original);
 }

@@ -334,7 +334,7 @@ TEST_P(ChoiceLeaveTest, HidesTheOpenListWithoutWriting) {
 
     EXPECT_THAT(ShownLists(), IsEmpty());
     EXPECT_EQ(grid().Cell(1, kType1Row), "40");
-    EXPECT_EQ(state.CurrentChar.Held(3).ItemType1(), 40);
+    EXPECT_EQ(state.CurrentChar.Held(3).Word(12), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChoiceLeaveTest, ::testing::ValuesIn(kLeaveCases), CaseName());

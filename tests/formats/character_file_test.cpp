@@ -19,6 +19,7 @@ using test::PatternBytes;
 using test::PatternRecord;
 using test::ReadAll;
 using test::TempDir;
+using test::Word16At;
 using test::WriteAll;
 
 ProfileBlock PatternProfile(std::uint32_t seed) {
@@ -135,8 +136,8 @@ TEST(PrepareProfileTest, TakesTheNameAndDateAndSetsDopeAndReadOnlyAsWholeWords) 
     EXPECT_EQ(profile.CharName(), "ABCDEFGHIJKLMNOPQ");
     EXPECT_EQ(profile.bytes()[4], 17);
     EXPECT_EQ(profile.Date(), "2026/01/02 3:04:05");
-    EXPECT_EQ(profile.UInt16At(0), 0);
-    EXPECT_EQ(profile.UInt16At(2), 1);
+    EXPECT_EQ(Word16At(profile, 0), 0);
+    EXPECT_EQ(Word16At(profile, 2), 1);
     EXPECT_EQ(profile.Author(), "author");
     EXPECT_EQ(profile.Comment(), "comment\r\nline");
     EXPECT_EQ(profile.bytes()[359], before.bytes()[359]);
@@ -239,7 +240,7 @@ TEST_F(CharacterFileTest, ReadTakesRecordAndProfileAndMarksTheProfileReadOnly) {
     ProfileBlock readProfile = PatternProfile(2);
     ASSERT_EQ(ReadCharacterFile(path, readRecord, readProfile), FileError::None);
     EXPECT_EQ(readRecord, record);
-    EXPECT_EQ(readProfile.UInt16At(0), 1);
+    EXPECT_EQ(Word16At(readProfile, 0), 1);
     EXPECT_TRUE(readProfile.ReadOnly());
     ProfileBlock expected = profile;
     expected.SetUInt16At(0, 1);

@@ -42,14 +42,9 @@ TEST(ItemRecordTest, WordsAreLittleEndianAtFourTimesTheirIndex) {
         std::int32_t (ItemRecord::*get)() const;
     };
     const Named named[] = {
-        {0, &ItemRecord::ItemNumber},        {10, &ItemRecord::ItemWeight},        {12, &ItemRecord::ItemType1},
-        {13, &ItemRecord::ItemType2},        {15, &ItemRecord::ItemPrice},         {18, &ItemRecord::ItemRange},
-        {19, &ItemRecord::ItemHitRate},      {20, &ItemRecord::ItemAttackTime},    {21, &ItemRecord::ItemCritical},
-        {22, &ItemRecord::ItemAttack},       {23, &ItemRecord::ItemDefence},       {24, &ItemRecord::ItemEnhance},
-        {25, &ItemRecord::ItemEnhanceMax},   {34, &ItemRecord::ItemStrengthMod},   {35, &ItemRecord::ItemIntellectMod},
-        {36, &ItemRecord::ItemAgilityMod},   {37, &ItemRecord::ItemCharmMod},      {40, &ItemRecord::ItemMagicNeeded},
-        {44, &ItemRecord::ItemBattleEffect}, {45, &ItemRecord::ItemDungeonEffect}, {46, &ItemRecord::ItemNormalEffect},
-        {47, &ItemRecord::ItemEffect4},      {48, &ItemRecord::ItemUseRate},       {53, &ItemRecord::ItemNotForSale},
+        {0, &ItemRecord::ItemNumber},       {22, &ItemRecord::ItemAttack},       {23, &ItemRecord::ItemDefence},
+        {34, &ItemRecord::ItemStrengthMod}, {35, &ItemRecord::ItemIntellectMod}, {36, &ItemRecord::ItemAgilityMod},
+        {37, &ItemRecord::ItemCharmMod},
     };
     for (const Named& n : named) {
         SCOPED_TRACE(n.word);

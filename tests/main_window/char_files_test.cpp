@@ -219,8 +219,8 @@ TEST_P(ExportCancelTest, WritesNothingAndSaysNothing) {
     // The profile in memory is already the new export's.
     EXPECT_EQ(state.Profile.CharName(), Cp932("サン"));
     EXPECT_EQ(state.Profile.Date(), kNow);
-    EXPECT_EQ(state.Profile.UInt16At(0), 0);
-    EXPECT_EQ(state.Profile.UInt16At(2), 1);
+    EXPECT_EQ(Word16At(state.Profile, 0), 0);
+    EXPECT_EQ(Word16At(state.Profile, 2), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,8 +271,8 @@ TEST_P(ExportDopeTest, TheFileCarriesTheCheckBoxAsAWholeWord) {
     EXPECT_THAT(Asked(), SizeIs(4));
     const std::vector<std::uint8_t> bytes = ReadAll(out);
     ASSERT_EQ(bytes.size(), 6464u);
-    EXPECT_EQ(ProfileOf(bytes).UInt16At(2), GetParam().word);
-    EXPECT_EQ(ProfileOf(bytes).UInt16At(0), 0) << "ReadOnly";
+    EXPECT_EQ(Word16At(ProfileOf(bytes), 2), GetParam().word);
+    EXPECT_EQ(Word16At(ProfileOf(bytes), 0), 0) << "ReadOnly";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -639,7 +639,7 @@ TEST_P(ProfileShowTest, ShowsTheBlockAndLetsItBeEditedUnlessReadOnly) {
     EXPECT_EQ(s.authorFocused, c.editable);
     EXPECT_FALSE(s.nameEnabled);
     EXPECT_FALSE(s.dateEnabled);
-    EXPECT_EQ(state.Profile.UInt16At(2), c.dope) << "Cancel stores nothing";
+    EXPECT_EQ(Word16At(state.Profile, 2), c.dope) << "Cancel stores nothing";
     Asked();
 }
 
@@ -706,7 +706,7 @@ TEST_P(ProfileDopeTest, OkStoresTheCheckBoxAsZeroOrOne) {
     });
     form().dialogs().ProfileDialog().ShowModal();
     Asked();
-    EXPECT_EQ(state.Profile.UInt16At(2), GetParam().stored);
+    EXPECT_EQ(Word16At(state.Profile, 2), GetParam().stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -170,7 +170,7 @@ TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {
     EXPECT_EQ(item.SGItem->Cell(1, 3), Cp932("010 盾"));
 
     QTest::mouseClick(Widget<QPushButton>(item, "BBApply"), Qt::LeftButton);
-    EXPECT_EQ(state.CurrentChar.Held(1).ItemType1(), 10);
+    EXPECT_EQ(state.CurrentChar.Held(1).Word(12), 10);
 }
 
 // The coded rows' lists behave as a drop-down's: F4 or Alt+Down opens the list with the cell's
@@ -190,7 +190,7 @@ TEST_F(DialogsView, AChoiceListWorksLikeADropDownsList) {
     ASSERT_NE(list, nullptr);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(3, 0)).center());
     const std::string before = item.SGItem->Cell(1, 3);
-    const std::int32_t code = state.CurrentChar.Held(1).ItemType1();
+    const std::int32_t code = state.CurrentChar.Held(1).Word(12);
     int current = -1;
     for (int i = 0; i < item.LBType1->Count() && current < 0; ++i)
         if (CodeOfEntry(item.LBType1->Entry(i)) == code) current = i;

@@ -15,6 +15,12 @@ namespace kova::test {
 // Deterministic, varied bytes (no long runs of one value), different for each seed.
 std::vector<std::uint8_t> PatternBytes(std::size_t size, std::uint32_t seed);
 
+// The little-endian 16-bit word at `offset` of a block (the profile's flags).
+template <typename Block>
+std::uint16_t Word16At(const Block& block, std::size_t offset) {
+    return static_cast<std::uint16_t>(block.bytes().at(offset) | block.bytes().at(offset + 1) << 8);
+}
+
 // A record whose every byte is varied.
 CharRecord PatternRecord(std::uint32_t seed);
 

@@ -48,7 +48,6 @@ TEST_F(FocusTest, TheControlLeftRaisesItsExitBeforeTheNewOneEnters) {
     EXPECT_TRUE(b.userFocus());
     EXPECT_THAT(log, ElementsAre("A.enter", "A.exit", "B.enter"));
     EXPECT_EQ(form.activeControl(), &b);
-    EXPECT_TRUE(b.Focused());
 }
 
 TEST_F(FocusTest, FocusingTheFocusedControlRaisesNothing) {

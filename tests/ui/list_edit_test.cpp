@@ -214,7 +214,8 @@ TEST_F(ListTest, NestedUpdatesNotifyAtTheOutermostEnd) {
     list.Add("y");
     list.EndUpdate();
     EXPECT_EQ(notifications, 1);
-    EXPECT_FALSE(list.Updating());
+    list.Add("z");  // the nesting is over: a change notifies at once
+    EXPECT_EQ(notifications, 2);
 }
 
 TEST_F(ListTest, AnUpdateWithoutChangesNotifiesNothing) {
@@ -300,19 +301,6 @@ TEST(MemoTest, IsOneLineOnlyWithoutReturnsAndWrapping) {
     memo.OnChange.Set([&](Control&) { ++changes; });
     memo.SetText("a");
     EXPECT_EQ(changes, 1);  // a memo is an edit: code raises its change too
-}
-
-TEST(ListBoxTest, ItemAtPosCountsFromTheTopEntryShown) {
-    ScriptedDesktop desktop;
-    Form form{"F", desktop};
-    auto& list = form.Add<ListBox>("LB", nullptr, Rect{0, 0, 100, 36});
-    for (const char* e : {"a", "b", "c", "d", "e"}) list.Add(e);
-    EXPECT_EQ(list.ItemAtPos({5, 0}), 0);
-    EXPECT_EQ(list.ItemAtPos({5, 25}), 2);
-    list.SetTopIndex(2);
-    EXPECT_EQ(list.ItemAtPos({5, 13}), 3);
-    EXPECT_EQ(list.ItemAtPos({5, 40}), -1);   // below the last entry
-    EXPECT_EQ(list.ItemAtPos({100, 0}), -1);  // right of the list
 }
 
 TEST(ListBoxTest, EmptyingTheListShowsItsTopAgain) {
