@@ -417,7 +417,8 @@ TEST_F(SmallForm, RightButtonKeepsTheSelectionAndReportsItsRelease) {
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_EQ(ups[0].first, ui::MouseButton::Right);
     EXPECT_EQ(ups[0].second, (ui::Point{at.x(), at.y()}));
-    EXPECT_EQ(list.ItemAtPos(ups[0].second), 4) << "the point names the row under it";
+    EXPECT_EQ(widget->indexAt(QPoint(ups[0].second.x, ups[0].second.y)).row(), 4)
+        << "the point is the list's own, on the row under it";
     EXPECT_EQ(list.itemIndex(), 1);
     EXPECT_EQ(clicks, 0);
 }
@@ -447,7 +448,7 @@ TEST_F(SmallForm, ListPointsNameTheRowShownThereAfterScrolling) {
         list.OnMouseUp.Set([&](ui::Control&, ui::MouseButton, ui::Point at) { ups.push_back(at); });
         QTest::mouseClick(widget->viewport(), Qt::RightButton, {}, RowCenter(top + 2));
         ASSERT_EQ(ups.size(), 1u);
-        EXPECT_EQ(list.ItemAtPos(ups[0]), top + 2);
+        EXPECT_EQ(widget->indexAt(QPoint(ups[0].x, ups[0].y)).row(), top + 2);
         list.OnMouseUp.Clear();
     }
 }

@@ -312,7 +312,6 @@ TEST(ListBoxTest, EmptyingTheListShowsItsTopAgain) {
     list.Clear();
     list.Add("x");
     EXPECT_EQ(list.topIndex(), 0);
-    EXPECT_EQ(list.ItemAtPos({5, 0}), 0);
 }
 
 }  // namespace

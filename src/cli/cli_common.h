@@ -1,0 +1,55 @@
+// What every kova-cli command shares: the JSON type, the two kinds of wrong call, the one-line
+// reports of a wrong call and of a failed operation, and the small texts they are built from.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/file_access.h"
+
+namespace kova {
+struct SaveRun;
+}
+
+namespace kova::cli {
+
+using Json = nlohmann::ordered_json;
+
+// A wrong call told in one line, then the usage of its command.
+struct UsageError {
+    std::string message;
+};
+
+// A wrong call told in one line, without the usage.
+struct CallError {
+    std::string message;
+};
+
+// The wrong call in one line, then the usage of its command (of every command when it names none).
+int Usage(std::ostream& err, const std::string& message, const std::vector<std::string>& args);
+
+// A failed operation in one line; exit code 1. `saveData`: the file is a save, whose least size is told.
+int Failure(std::ostream& err, const std::string& command, const std::filesystem::path& path, FileError error,
+            const std::string& detail = {}, bool saveData = true);
+
+UsageError WrongArgumentCount(const std::string& command);
+// The number of operands a command without optional ones takes.
+void ExpectOperands(const std::string& command, const std::vector<std::string>& operands, std::size_t count);
+
+// One to three decimal digits, as an index or a slot key is written.
+std::optional<int> ShortDecimal(const std::string& text);
+
+int ParseSlot(const std::string& text);
+
+// One slot is one line: control characters are shown escaped, as JSON writes them.
+std::string EscapedControls(const std::string& utf8);
+
+// One line, with a blank behind every ':' and ',' between items.
+std::string OneLine(const Json& value);
+
+}  // namespace kova::cli
