@@ -22,10 +22,9 @@ const std::filesystem::path& DemoSave() {
 
 void BM_ScanSlots(benchmark::State& state) {
     kova::SaveRun run;
-    kova::CharRecord buffer;
     std::vector<kova::SlotName> occupied;
     for (auto _ : state) {
-        kova::ScanSlots(run, DemoSave(), buffer, occupied);
+        kova::ScanSlots(run, DemoSave(), occupied);
         benchmark::DoNotOptimize(occupied.data());
     }
 }
@@ -34,11 +33,10 @@ BENCHMARK(BM_ScanSlots);
 // The window's list load: the scan and the fingerprints of all 256 slots.
 void BM_ScanSlotsWithFingerprints(benchmark::State& state) {
     kova::SaveRun run;
-    kova::CharRecord buffer;
     std::vector<kova::SlotName> occupied;
     kova::SlotFingerprints fingerprints{};
     for (auto _ : state) {
-        kova::ScanSlots(run, DemoSave(), buffer, occupied, &fingerprints);
+        kova::ScanSlots(run, DemoSave(), occupied, &fingerprints);
         benchmark::DoNotOptimize(fingerprints.data());
     }
 }

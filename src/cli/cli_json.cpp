@@ -86,10 +86,8 @@ int RunList(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
     const ParsedArgs parsed = ParseArgs("list", args, 1, {}, Operands::Any);
     ExpectOperands("list", parsed.operands, 1);
     const std::filesystem::path save = PathFromUtf8(parsed.operands[0]);
-    CharRecord buffer;
     std::vector<SlotName> occupied;
-    if (FileError e = ScanSlots(run, save, buffer, occupied); e != FileError::None)
-        return Failure(err, "list", save, e);
+    if (FileError e = ScanSlots(run, save, occupied); e != FileError::None) return Failure(err, "list", save, e);
     for (const SlotName& entry : occupied)
         out << FormatText("%0.3d ", {entry.slot}) << EscapedControls(Cp932ToUtf8(entry.name)) << '\n';
     return 0;

@@ -81,8 +81,8 @@ FileError ReadTablesFrom(LockedFile& file, SaveTables& tables) {
 
 SlotFingerprint FingerprintOf(const CharRecord& record) { return Checksum(record.span()); }
 
-FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord& buffer,
-                    std::vector<SlotName>& occupied, SlotFingerprints* fingerprints) {
+FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, std::vector<SlotName>& occupied,
+                    SlotFingerprints* fingerprints) {
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::Read); error != FileError::None) return error;
@@ -97,7 +97,6 @@ FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord&
         if (fingerprints) prints[static_cast<std::size_t>(slot)] = FingerprintOf(record);
     }
     file.Close();
-    buffer = record;
     occupied = std::move(result);
     if (fingerprints) *fingerprints = prints;
     return FileError::None;

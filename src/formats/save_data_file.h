@@ -43,11 +43,10 @@ SlotFingerprint FingerprintOf(const CharRecord& record);
 // Every operation first applies or reports a rollback journal beside the file (RecoverSave);
 // every change goes through UpdateSave.
 
-// The occupied slots (Status not zero) in slot order. The records pass through `buffer`,
-// which is left holding slot 255's record. `fingerprints`, when given, receives those of all
-// 256 slots.
-FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, CharRecord& buffer,
-                    std::vector<SlotName>& occupied, SlotFingerprints* fingerprints = nullptr);
+// The occupied slots (Status not zero) in slot order. `fingerprints`, when given, receives
+// those of all 256 slots.
+FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, std::vector<SlotName>& occupied,
+                    SlotFingerprints* fingerprints = nullptr);
 
 // On failure `record` keeps what it held.
 FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record);

@@ -56,10 +56,8 @@ void CharList::LoadCharList(bool keepKeepList) { ReadList(state_.SaveDataPath, k
 
 FileError CharList::ReadList(const std::filesystem::path& path, bool keepKeepList) {
     std::vector<SlotName> occupied;
-    // Not through CurrentChar: should the load below fail, it still holds the record shown.
-    CharRecord scanned;
     SlotFingerprints fingerprints{};
-    if (FileError error = ScanSlots(state_.Saves, path, scanned, occupied, &fingerprints); error != FileError::None)
+    if (FileError error = ScanSlots(state_.Saves, path, occupied, &fingerprints); error != FileError::None)
         return error;
     state_.SaveDataPath = path;
     state_.SlotsAsRead = fingerprints;

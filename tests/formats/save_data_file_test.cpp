@@ -67,7 +67,7 @@ struct Operation {
 
 const std::vector<Operation>& Operations() {
     static const std::vector<Operation> operations = {
-        {"scan", [](SaveRun& r, const fs::path& p, Buffers& b) { return ScanSlots(r, p, b.current, b.occupied); }},
+        {"scan", [](SaveRun& r, const fs::path& p, Buffers& b) { return ScanSlots(r, p, b.occupied); }},
         {"read slot 3", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadSlot(r, p, 3, b.current); }},
         {"read slot 255", [](SaveRun& r, const fs::path& p, Buffers& b) { return ReadSlot(r, p, 255, b.current); }},
         {"write slot 3", [](SaveRun& r, const fs::path& p, Buffers& b) { return WriteSlot(r, p, 3, b.current); }},
@@ -274,28 +274,25 @@ TEST_F(SaveDataFileTest, ScanListsOnlySlotsWithANonzeroStatusInSlotOrder) {
     const fs::path path = Save(bytes);
 
     Buffers buffers;
-    ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run_, path, buffers.occupied), FileError::None);
     EXPECT_EQ(
         buffers.occupied,
         (std::vector<SlotName>{{0, "first"}, {128, seventeen}, {200, "\x83\x8C\x83\x49\x83\x93"}, {254, invalid}}));
-    // slot 255 is free, and still its record is what the scan leaves behind
-    EXPECT_EQ(buffers.current, RecordAt(bytes, 255));
     EXPECT_EQ(ReadAll(path), bytes);
 }
 
-TEST_F(SaveDataFileTest, ScanLeavesAnOccupiedSlot255InTheBuffer) {
+TEST_F(SaveDataFileTest, ScanListsAnOccupiedSlot255) {
     const std::vector<std::uint8_t> bytes = SaveFixture({{5, "five"}, {255, "last"}});
     const fs::path path = Save(bytes);
     Buffers buffers;
-    ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run_, path, buffers.occupied), FileError::None);
     EXPECT_EQ(buffers.occupied, (std::vector<SlotName>{{5, "five"}, {255, "last"}}));
-    EXPECT_EQ(buffers.current, RecordAt(bytes, 255));
 }
 
 TEST_F(SaveDataFileTest, ScanOfAFileWithoutCharactersListsNone) {
     const fs::path path = Save(SaveFixture({}));
     Buffers buffers;
-    ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run_, path, buffers.occupied), FileError::None);
     EXPECT_TRUE(buffers.occupied.empty());
 }
 
@@ -348,7 +345,7 @@ TEST_F(SaveDataFileTest, StatusDecidesWhetherAWrittenRecordIsListed) {
     ASSERT_EQ(WriteSlot(run_, path, 10, record), FileError::None);
 
     Buffers buffers;
-    ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run_, path, buffers.occupied), FileError::None);
     EXPECT_EQ(buffers.occupied, (std::vector<SlotName>{{10, "ten"}}));
 }
 
@@ -540,7 +537,7 @@ TEST_F(SaveDataFileTest, ReadOccupiedSlotsYieldsTheirRecordsTheFormationAndEvery
               (std::vector<SlotRecord>{{0, RecordAt(bytes, 0)}, {7, RecordAt(bytes, 7)}, {255, RecordAt(bytes, 255)}}));
     EXPECT_EQ(buffers.formation, formation);
     SlotFingerprints scanned{};
-    ASSERT_EQ(ScanSlots(run_, path, buffers.current, buffers.occupied, &scanned), FileError::None);
+    ASSERT_EQ(ScanSlots(run_, path, buffers.occupied, &scanned), FileError::None);
     EXPECT_EQ(buffers.prints, scanned);
     EXPECT_EQ(ReadAll(path), bytes);
 }

@@ -114,11 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         notices.push_back(notice.kind);
     };
 
-    CharRecord buffer = Filled(0xEE);
     std::vector<SlotName> occupied{{-1, "unchanged"}};
     SlotFingerprints prints{};
     const bool wantPrints = !(input.flags & SaveInput::NoFingerprints);
-    FileError scanned = ScanSlots(run, save, buffer, occupied, wantPrints ? &prints : nullptr);
+    FileError scanned = ScanSlots(run, save, occupied, wantPrints ? &prints : nullptr);
     const CharRecord before = Filled(0xDD);
     CharRecord record = before;
     FileError read = ReadSlot(run, save, input.slot, record);
@@ -165,7 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     KOVA_FUZZ_CHECK(occupied == expected);
     for (const SlotName& entry : occupied) KOVA_FUZZ_CHECK(entry.name.size() <= char_field::Name.size);
-    KOVA_FUZZ_CHECK(buffer == RecordAt(image, SlotCount - 1));
     KOVA_FUZZ_CHECK(record == RecordAt(image, input.slot));
     for (int i = 0; i < FormationCount; ++i) {
         std::uint32_t word = LoadLE32(image.data() + FormationOffset + 4 * static_cast<std::size_t>(i));

@@ -413,7 +413,7 @@ TEST_F(SaveUpdateTest, AValidJournalIsAppliedAtTheNextOpenOfAnyKindAndThenRemove
     std::vector<SlotName> occupied;
     FormationTable table{};
     const std::pair<const char*, Open> opens[] = {
-        {"scan", [&](SaveRun& r) { return ScanSlots(r, save_, record, occupied); }},
+        {"scan", [&](SaveRun& r) { return ScanSlots(r, save_, occupied); }},
         {"read", [&](SaveRun& r) { return ReadSlot(r, save_, 3, record); }},
         {"formation", [&](SaveRun& r) { return ReadFormation(r, save_, table); }},
         {"write", [&](SaveRun& r) { return WriteFormation(r, save_, table); }},
@@ -475,9 +475,8 @@ TEST_F(SaveUpdateTest, ChangedSlotsOnDiskStopTheWriteAndTheSwap) {
     const std::vector<std::uint8_t> original = SaveFixture({{3, "three"}, {9, "nine"}});
     Save(original);
     SlotFingerprints asRead{};
-    CharRecord buffer;
     std::vector<SlotName> occupied;
-    ASSERT_EQ(ScanSlots(run_, save_, buffer, occupied, &asRead), FileError::None);
+    ASSERT_EQ(ScanSlots(run_, save_, occupied, &asRead), FileError::None);
     EXPECT_EQ(asRead[3], FingerprintOf(RecordAt(original, 3)));
     EXPECT_NE(asRead[3], asRead[9]);
 

@@ -48,9 +48,8 @@ TEST(DemoDataTest, TheSaveHoldsTwelveCharactersInTheListedSlots) {
     ASSERT_GE(save.size(), SaveDataMinSize);
     WriteAll(dir / "demo.lde", save);
     SaveRun run;
-    CharRecord buffer;
     std::vector<SlotName> occupied;
-    ASSERT_EQ(ScanSlots(run, dir / "demo.lde", buffer, occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run, dir / "demo.lde", occupied), FileError::None);
     std::vector<int> listed;
     for (const SlotName& entry : occupied) listed.push_back(entry.slot);
     EXPECT_EQ(listed, slots);
@@ -71,9 +70,8 @@ TEST(DemoDataTest, TheFullSaveOccupiesEverySlotWithDistinctNamesAndIsTheDemoSave
     ASSERT_EQ(full.size(), save.size());
     WriteAll(dir / "full.lde", full);
     SaveRun run;
-    CharRecord buffer;
     std::vector<SlotName> occupied;
-    ASSERT_EQ(ScanSlots(run, dir / "full.lde", buffer, occupied), FileError::None);
+    ASSERT_EQ(ScanSlots(run, dir / "full.lde", occupied), FileError::None);
     ASSERT_EQ(occupied.size(), static_cast<std::size_t>(SlotCount));
 
     std::set<std::string> names;
