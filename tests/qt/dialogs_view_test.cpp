@@ -47,6 +47,13 @@ protected:
     void Unseal() {
         window.SBSeal->SetDown(true);  // open, without its question: the seal is not under test here
     }
+    // "詳細表示" on held item 1 of the page "持ち物".
+    TForm2& ShowHeldItem1() {
+        window.TabNote->SetPageIndex(2);
+        window.LBHold->userSelect(0);
+        window.heldItems().MItemEditClick(nullptr);
+        return window.dialogs().ItemDialog();
+    }
 
     test::TempDir dir;
     demo::Files files = demo::WriteFiles(dir.path());
@@ -144,10 +151,7 @@ TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
 
 TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {
     Unseal();
-    window.TabNote->SetPageIndex(2);
-    window.LBHold->userSelect(0);
-    window.heldItems().MItemEditClick(nullptr);
-    TForm2& item = window.dialogs().ItemDialog();
+    TForm2& item = ShowHeldItem1();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(item)));
     auto* table = Widget<QTableView>(item, "SGItem");
     ASSERT_NE(table, nullptr);
@@ -179,10 +183,7 @@ TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {
 // entry picks it too.
 TEST_F(DialogsView, AChoiceListWorksLikeADropDownsList) {
     Unseal();
-    window.TabNote->SetPageIndex(2);
-    window.LBHold->userSelect(0);
-    window.heldItems().MItemEditClick(nullptr);
-    TForm2& item = window.dialogs().ItemDialog();
+    TForm2& item = ShowHeldItem1();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(item)));
     auto* table = Widget<QTableView>(item, "SGItem");
     auto* list = Widget<QListWidget>(item, "LBType1");
@@ -232,10 +233,7 @@ TEST_F(DialogsView, AChoiceListWorksLikeADropDownsList) {
 // Typed letters do not move the selection of a read-only grid (the item dialog while sealed):
 // a cell is not looked for by its first characters.
 TEST_F(DialogsView, TypingInAReadOnlyGridKeepsItsSelection) {
-    window.TabNote->SetPageIndex(2);
-    window.LBHold->userSelect(0);
-    window.heldItems().MItemEditClick(nullptr);
-    TForm2& item = window.dialogs().ItemDialog();
+    TForm2& item = ShowHeldItem1();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(item)));
     ASSERT_FALSE(item.SGItem->Editable());
     auto* table = Widget<QTableView>(item, "SGItem");
