@@ -26,9 +26,10 @@ struct AppState {
     SlotFingerprints SlotsAsRead{};         // of the list's file, as last read or written: changes by others show
     SlotFingerprint CurrentCharAsRead = 0;  // the slot of CurrentChar as it was loaded or last written
     bool Modified = false;
+    // CurrentChar came from a character file since its slot was read or written.
     bool ImportedSinceRead = false;
-    EditHistory History;  // the committed changes of CurrentChar since it was read or written  // CurrentChar came from
-                          // a character file since its slot was read or written
+    // The committed changes of CurrentChar since it was read or written.
+    EditHistory History;
     int ListByName = 0;   // 0: the list by slot number, 1: by name
     int CurrentSlot = 0;  // the slot CurrentChar was last loaded from
     // The file CurrentChar was loaded from (into CurrentSlot); empty once that slot no longer
