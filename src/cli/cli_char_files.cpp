@@ -22,7 +22,7 @@ std::string ProfileText(const std::string& option, const std::string& utf8) {
 }
 
 // A profile text option; its value is checked as it is read, before what follows it.
-OptionSpec ProfileOption(const std::string& name) {
+AcceptedOption ProfileOption(const std::string& name) {
     return {.name = name, .takesValue = true, .check = [name](const std::string& value) { ProfileText(name, value); }};
 }
 

@@ -43,7 +43,7 @@ int DiffTrouble(std::ostream& err, const std::filesystem::path& path, FileError 
 }  // namespace
 
 int RunDiff(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const OptionSpec slotOption{
+    const AcceptedOption slotOption{
         .name = "--slot",
         .takesValue = true,
         .missingValue = "--slot takes a slot number",

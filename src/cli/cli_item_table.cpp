@@ -22,7 +22,7 @@ struct TableOptions {
 
 TableOptions ParseTableOptions(const std::string& command, const std::vector<std::string>& args, std::size_t from,
                                bool sealOption) {
-    std::vector<OptionSpec> accepted = {{.name = "--offset", .takesValue = true}};
+    std::vector<AcceptedOption> accepted = {{.name = "--offset", .takesValue = true}};
     if (sealOption) accepted.push_back({.name = "--unsealed"});
     const ParsedArgs parsed = ParseArgs(command, args, from, accepted, Operands::None);
     TableOptions options;

@@ -17,28 +17,28 @@ std::optional<std::string> ParsedArgs::Last(std::string_view name) const {
 }
 
 ParsedArgs ParseArgs(const std::string& command, const std::vector<std::string>& args, std::size_t from,
-                     const std::vector<OptionSpec>& accepted, Operands operands) {
+                     const std::vector<AcceptedOption>& accepted, Operands operands) {
     auto notAnOption = [&](const std::string& argument) {
         return UsageError{"'" + argument + "' is not an option of " + command};
     };
     ParsedArgs parsed;
     for (std::size_t i = from; i < args.size(); ++i) {
         const std::string& argument = args[i];
-        auto spec =
-            std::find_if(accepted.begin(), accepted.end(), [&](const OptionSpec& s) { return s.name == argument; });
-        if (spec == accepted.end()) {
+        auto option =
+            std::find_if(accepted.begin(), accepted.end(), [&](const AcceptedOption& o) { return o.name == argument; });
+        if (option == accepted.end()) {
             if (operands == Operands::None || (operands == Operands::Plain && argument.starts_with("--")))
                 throw notAnOption(argument);
             parsed.operands.push_back(argument);
             continue;
         }
-        if (!spec->givenTwice.empty() && parsed.Has(spec->name)) throw UsageError{spec->givenTwice};
-        FoundOption found{spec->name, {}};
-        if (spec->takesValue) {
+        if (!option->givenTwice.empty() && parsed.Has(option->name)) throw UsageError{option->givenTwice};
+        FoundOption found{option->name, {}};
+        if (option->takesValue) {
             if (i + 1 == args.size())
-                throw spec->missingValue.empty() ? notAnOption(argument) : UsageError{spec->missingValue};
+                throw option->missingValue.empty() ? notAnOption(argument) : UsageError{option->missingValue};
             found.value = args[++i];
-            if (spec->check) spec->check(found.value);
+            if (option->check) option->check(found.value);
         }
         parsed.options.push_back(std::move(found));
     }

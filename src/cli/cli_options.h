@@ -18,7 +18,7 @@ enum class Operands {
     Any,    // it is an operand, "--x" too (a FIELD=VALUE or a file may be named so)
 };
 
-struct OptionSpec {
+struct AcceptedOption {
     std::string name;  // "--offset"
     // Its value is the next argument, whatever that looks like.
     bool takesValue = false;
@@ -48,6 +48,6 @@ struct ParsedArgs {
 // UsageError: "'--x' is not an option of COMMAND", or the option's own missingValue or
 // givenTwice text.
 ParsedArgs ParseArgs(const std::string& command, const std::vector<std::string>& args, std::size_t from,
-                     const std::vector<OptionSpec>& accepted, Operands operands);
+                     const std::vector<AcceptedOption>& accepted, Operands operands);
 
 }  // namespace kova::cli

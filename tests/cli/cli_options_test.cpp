@@ -22,7 +22,7 @@ Found FoundOf(const ParsedArgs& parsed) {
 
 // A flag, an option with a value refused as not an option when it has none, and one with
 // texts of its own.
-const std::vector<OptionSpec> Accepted = {
+const std::vector<AcceptedOption> Accepted = {
     {.name = "--flag"},
     {.name = "--value", .takesValue = true},
     {.name = "--slot", .takesValue = true, .missingValue = "--slot takes a slot number", .givenTwice = "once"},
@@ -95,7 +95,7 @@ TEST(CliOptionsTest, AMissingOrRepeatedValueIsToldByTheOptionsOwnText) {
 // Of two wrong arguments the first is told, whichever kind of error each makes.
 TEST(CliOptionsTest, AValuesCheckRunsAsTheValueIsRead) {
     std::vector<std::string> checked;
-    const std::vector<OptionSpec> accepted = {
+    const std::vector<AcceptedOption> accepted = {
         {.name = "--text", .takesValue = true, .check = [&](const std::string& v) {
              checked.push_back(v);
              if (v == "bad") throw CallError{"bad text"};
