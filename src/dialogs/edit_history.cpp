@@ -10,7 +10,7 @@ void EditHistory::Start(const CharRecord& asRead) {
 
 void EditHistory::Record(const CharRecord& before, const CharRecord& after) {
     if (before == after) return;
-    if (undo_.size() == MaxSteps) undo_.erase(undo_.begin());
+    if (undo_.size() == MaxSteps) undo_.pop_front();
     undo_.push_back({before, after});
     redo_.clear();
 }

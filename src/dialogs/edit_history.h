@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
-#include <vector>
 
 #include "formats/char_record.h"
 
@@ -36,7 +36,7 @@ private:
         CharRecord before, after;
     };
     CharRecord asRead_;
-    std::vector<Step> undo_, redo_;
+    std::deque<Step> undo_, redo_;
 };
 
 }  // namespace kova

@@ -136,10 +136,8 @@ void TForm2::FillItemGrid() {
 void TForm2::RefillFromCurrentItem() {
     FillItemGrid();
     if (!heldSource_) return;
-    HeldSource& source = *heldSource_;
-    if (state_.CurrentSlot == source.slot && state_.CurrentCharFile == source.file &&
-        state_.CurrentChar.Held(source.line + 1) == state_.CurrentItem)
-        source.shown = state_.CurrentItem;
+    if (HeldItemOfTheSource() == state_.CurrentItem)
+        heldSource_->shown = state_.CurrentItem;
     else
         heldSource_.reset();
 }
@@ -148,10 +146,14 @@ void TForm2::GatherItemGrid() {
     for (int r = 0; r < ItemFieldCount; ++r) ItemFieldFromText(state_.CurrentItem, r, SGItem->Cell(kValueColumn, r));
 }
 
-bool TForm2::StillShowsTheHeldItem() const {
+std::optional<ItemRecord> TForm2::HeldItemOfTheSource() const {
     const HeldSource& source = *heldSource_;
-    return main_.SelectedHeldLine() == source.line && state_.CurrentSlot == source.slot &&
-           state_.CurrentCharFile == source.file && state_.CurrentChar.Held(source.line + 1) == source.shown;
+    if (state_.CurrentSlot != source.slot || state_.CurrentCharFile != source.file) return std::nullopt;
+    return state_.CurrentChar.Held(source.line + 1);
+}
+
+bool TForm2::StillShowsTheHeldItem() const {
+    return main_.SelectedHeldLine() == heldSource_->line && HeldItemOfTheSource() == heldSource_->shown;
 }
 
 bool TForm2::ApplyItem() {

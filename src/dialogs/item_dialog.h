@@ -58,6 +58,8 @@ private:
         std::filesystem::path file;
         ItemRecord shown;
     };
+    // The place's item as the record being edited holds it; none once that is another character.
+    std::optional<ItemRecord> HeldItemOfTheSource() const;
     bool StillShowsTheHeldItem() const;
 
     AppState& state_;

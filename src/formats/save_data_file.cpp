@@ -160,15 +160,16 @@ FileError ReadFormation(SaveRun& run, const std::filesystem::path& path, Formati
 
 FileError WriteFormation(SaveRun& run, const std::filesystem::path& path, const FormationTable& table,
                          const FormationTable* expected, FormationTable* onDisk) {
-    if (!expected) return WriteSlots(run, path, {}, &table);
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
-    FormationTable now{};
-    if (FileError error = ReadFormationFrom(file, now); error != FileError::None) return error;
-    if (now != *expected) {
-        if (onDisk) *onDisk = now;
-        return FileError::ChangedOnDisk;
+    if (expected) {
+        FormationTable now{};
+        if (FileError error = ReadFormationFrom(file, now); error != FileError::None) return error;
+        if (now != *expected) {
+            if (onDisk) *onDisk = now;
+            return FileError::ChangedOnDisk;
+        }
     }
     const FormationBytes raw = EncodeFormation(table);
     const SaveWrite write{FormationOffset, raw};
