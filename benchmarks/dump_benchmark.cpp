@@ -11,7 +11,7 @@
 #include "demo_data.h"
 #include "dialogs/dump_dialog.h"
 #include "formats/save_data_file.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "qt/qt_desktop.h"
 #include "text/format_text.h"
 
@@ -31,7 +31,7 @@ void BM_DumpCellsFormattedAlone(benchmark::State& state) {
     std::vector<std::string> cells(17 * 383);
     for (auto _ : state) {
         for (int c = 1; c <= 16; ++c) cells[static_cast<std::size_t>(c)] = kova::FormatText("+%0.01x", {c - 1});
-        for (int r = 1; r <= kova::TForm3::DataRows; ++r) {
+        for (int r = 1; r <= kova::DumpDialog::DataRows; ++r) {
             cells[static_cast<std::size_t>(17 * r)] = kova::FormatText("%0.04x", {16 * (r - 1)});
             for (int c = 1; c <= 16; ++c) {
                 std::size_t at = static_cast<std::size_t>(16 * (r - 1) + (c - 1));
@@ -49,12 +49,12 @@ BENCHMARK(BM_DumpCellsFormattedAlone)->Unit(benchmark::kMillisecond);
 void BM_DumpFillThroughTheQtGrid(benchmark::State& state) {
     kova::AppState app;
     kova::qt::QtDesktop desktop;
-    kova::TForm1 form(app, desktop, {Demo().save});
+    kova::MainWindow form(app, desktop, {Demo().save});
     desktop.FormCreated(form);
     form.Show();
     form.TabNote->SetPageIndex(0);  // the character mode
     form.BBDump->userClick();
-    kova::TForm3& dump = form.dialogs().DumpDialog();
+    kova::DumpDialog& dump = form.dialogs().Dump();
     QApplication::processEvents();
     for (auto _ : state) dump.FormShow();
 }

@@ -6,7 +6,7 @@
 
 #include "demo_data.h"
 #include "formats/save_data_file.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "support/scripted_desktop.h"
 #include "text/cp932.h"
 
@@ -63,7 +63,7 @@ BENCHMARK(BM_DecodeName);
 void BM_LoadCharList(benchmark::State& state) {
     kova::AppState app;
     kova::ui::ScriptedDesktop desktop;
-    kova::TForm1 form(app, desktop, {DemoSave()});
+    kova::MainWindow form(app, desktop, {DemoSave()});
     for (auto _ : state) form.charList().LoadCharList();
 }
 BENCHMARK(BM_LoadCharList);

@@ -10,7 +10,7 @@
 
 #include "dialogs/app_state.h"
 #include "kova_version.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
 #include "qt/qt_translations.h"
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     kova::AppState state;
     kova::qt::QtDesktop desktop;
     if (screenshot) desktop.SetUnattended(stderr);  // a message at the open must not wait for a click
-    kova::TForm1 mainWindow(state, desktop, parameters);
+    kova::MainWindow mainWindow(state, desktop, parameters);
     desktop.FormCreated(mainWindow);
     // Once the window has closed: Qt's quit first closes the windows still shown, and a shown
     // main window would ask its close question a second time.

@@ -28,7 +28,7 @@ std::pair<int, int> CellOf(std::size_t offset) {
 
 }  // namespace
 
-TForm3::TForm3(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
+DumpDialog::DumpDialog(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
     : ui::Form("TForm3", desktop), state_(state), main_(main) {
     SetCaption("Dump");
     borderStyle = ui::BorderStyle::Dialog;
@@ -57,16 +57,16 @@ TForm3::TForm3(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
     FormCreate();
 }
 
-void TForm3::FormCreate() { SGDump->SetColWidth(0, SGDump->ColWidth(0) + 12); }
+void DumpDialog::FormCreate() { SGDump->SetColWidth(0, SGDump->ColWidth(0) + 12); }
 
-TForm3::Mode TForm3::CurrentMode() const { return ItemPage(main_.ShownPage()) ? Mode::Item : Mode::Character; }
+DumpDialog::Mode DumpDialog::CurrentMode() const { return ItemPage(main_.ShownPage()) ? Mode::Item : Mode::Character; }
 
-std::span<std::uint8_t> TForm3::BufferOf(Mode mode) {
+std::span<std::uint8_t> DumpDialog::BufferOf(Mode mode) {
     if (mode == Mode::Item) return state_.CurrentItem.span();
     return state_.CurrentChar.span();
 }
 
-void TForm3::FormShow() {
+void DumpDialog::FormShow() {
     ui::BusyCursor busy(desktop());
     const int generation = ++fillGeneration_;
     filling_ = true;
@@ -99,7 +99,7 @@ void TForm3::FormShow() {
     complete_ = true;
 }
 
-bool TForm3::MatchesFill() {
+bool DumpDialog::MatchesFill() {
     const int page = main_.ShownPage();
     if (!complete_) return false;
     if (ItemPage(page) != ItemPage(filled_.page)) return false;
@@ -119,7 +119,7 @@ bool TForm3::MatchesFill() {
     return std::equal(now.begin(), now.end(), filled_.bytes.begin(), filled_.bytes.end());
 }
 
-bool TForm3::ReadBack() {
+bool DumpDialog::ReadBack() {
     if (filling_) return false;  // never from the grid of an unfinished fill
     if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) return true;
     if (!MatchesFill()) {
@@ -164,24 +164,24 @@ bool TForm3::ReadBack() {
     return true;
 }
 
-std::uint8_t TForm3::CellByte(std::size_t offset) const {
+std::uint8_t DumpDialog::CellByte(std::size_t offset) const {
     auto [col, row] = CellOf(offset);
     return static_cast<std::uint8_t>(TextToInt("$" + SGDump->Cell(col, row)) & 0xFF);
 }
 
-void TForm3::BBApplyClick() { ReadBack(); }
+void DumpDialog::BBApplyClick() { ReadBack(); }
 
-void TForm3::BBOkClick() {
+void DumpDialog::BBOkClick() {
     if (filling_) return;
     if (ReadBack()) Hide();
 }
 
-void TForm3::BBCancelClick() {
+void DumpDialog::BBCancelClick() {
     if (filling_) return;
     Hide();
 }
 
-ui::CellDecoration TForm3::SGDumpDrawCell(int col, int row) const {
+ui::CellDecoration DumpDialog::SGDumpDrawCell(int col, int row) const {
     if (col < 1 || row < 1) return {};
     const std::vector<bool>& known = CurrentMode() == Mode::Item ? KnownItemBytes() : KnownCharBytes();
     std::size_t at = OffsetOf(col, row);

@@ -1,4 +1,4 @@
-// TForm3 "Dump": the bytes of the record being edited as a hexadecimal table, editable byte by
+// DumpDialog "Dump": the bytes of the record being edited as a hexadecimal table, editable byte by
 // byte, the bytes of the known fields framed in red. On "持ち物" and "ｱｲﾃﾑ" it shows the item
 // buffer, on the other pages the whole character record.
 #pragma once
@@ -13,11 +13,11 @@
 
 namespace kova {
 
-class TForm3 : public ui::Form {
+class DumpDialog : public ui::Form {
 public:
     enum class Mode { Item, Character };
 
-    TForm3(AppState& state, ui::Desktop& desktop, MainWindowLink& main);
+    DumpDialog(AppState& state, ui::Desktop& desktop, MainWindowLink& main);
 
     void FormCreate();
     void FormShow();

@@ -11,7 +11,7 @@
 
 namespace kova {
 
-TForm5::TForm5(AppState& state, ui::Desktop& desktop) : ui::Form("TForm5", desktop), state_(state) {
+FormationDialog::FormationDialog(AppState& state, ui::Desktop& desktop) : ui::Form("TForm5", desktop), state_(state) {
     SetCaption("Formation");
     borderStyle = ui::BorderStyle::Dialog;
     clientWidth = 281;
@@ -42,7 +42,7 @@ TForm5::TForm5(AppState& state, ui::Desktop& desktop) : ui::Form("TForm5", deskt
     FormCreate();
 }
 
-void TForm5::FormShow() {
+void FormationDialog::FormShow() {
     FormationTable table{};
     // A file that cannot be read, or is too short for the table, fills nothing.
     if (ReadFormation(state_.Saves, state_.SaveDataPath, table) != FileError::None) return;
@@ -56,7 +56,7 @@ void TForm5::FormShow() {
     SGForm->EndUpdate();
 }
 
-bool TForm5::BBApplyClick() {
+bool FormationDialog::BBApplyClick() {
     if (state_.SaveDataPath.empty()) return true;  // no save open: nothing to write, nothing to tell
     if (filledFrom_ != state_.SaveDataPath) {
         // Values never read, or read from another file, would overwrite this file's table.
@@ -82,7 +82,7 @@ bool TForm5::BBApplyClick() {
     return true;
 }
 
-bool TForm5::ConfirmOverwrite(const FormationTable& onDisk) const {
+bool FormationDialog::ConfirmOverwrite(const FormationTable& onDisk) const {
     return ui::AskOkCancel(
         desktop(),
         Cp932("フォーメーションは読み込んだ後に他のプログラムによって書き換えられています。\r\n"
@@ -91,7 +91,7 @@ bool TForm5::ConfirmOverwrite(const FormationTable& onDisk) const {
 }
 
 // A label that two rows carry gets its row.
-std::string TForm5::ChangeDetails(const FormationTable& from, const FormationTable& to) const {
+std::string FormationDialog::ChangeDetails(const FormationTable& from, const FormationTable& to) const {
     const std::vector<std::string> labels = LBFormCaption->Entries();
     std::string details;
     for (int row : DiffFormation(from, to)) {
@@ -105,10 +105,10 @@ std::string TForm5::ChangeDetails(const FormationTable& from, const FormationTab
     return details;
 }
 
-void TForm5::BBOkClick() {
+void FormationDialog::BBOkClick() {
     if (BBApplyClick()) Hide();
 }
 
-void TForm5::BBCancelClick() { Hide(); }
+void FormationDialog::BBCancelClick() { Hide(); }
 
 }  // namespace kova

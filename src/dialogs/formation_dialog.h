@@ -1,4 +1,4 @@
-// TForm5 "Formation": the 11 values of the party formation table of the open save, read from
+// FormationDialog "Formation": the 11 values of the party formation table of the open save, read from
 // the file each time it is shown and written back into the file at once on apply, unless
 // another program changed the table since it was read.
 #pragma once
@@ -9,9 +9,9 @@
 
 namespace kova {
 
-class TForm5 : public ui::Form {
+class FormationDialog : public ui::Form {
 public:
-    TForm5(AppState& state, ui::Desktop& desktop);
+    FormationDialog(AppState& state, ui::Desktop& desktop);
 
     void FormCreate() {}
     void FormShow();

@@ -23,7 +23,7 @@ std::int32_t CodeOfShownValue(const std::string& text) {
 
 }  // namespace
 
-TForm2::TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
+ItemDialog::ItemDialog(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
     : ui::Form("TForm2", desktop), state_(state), main_(main) {
     SetCaption("Item");
     borderStyle = ui::BorderStyle::Dialog;
@@ -85,12 +85,12 @@ TForm2::TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
     FormCreate();
 }
 
-void TForm2::FormCreate() {
+void ItemDialog::FormCreate() {
     for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop})
         if (list->Count() > 0) list->SetItemIndex(0);
 }
 
-ui::ListBox* TForm2::ChoiceListOf(int row) const {
+ui::ListBox* ItemDialog::ChoiceListOf(int row) const {
     if (row < 0 || row >= ItemFieldCount) return nullptr;
     switch (ItemFieldTable()[static_cast<std::size_t>(row)].choices) {
         case ItemChoiceList::TypeTable1: return LBType1;
@@ -101,7 +101,7 @@ ui::ListBox* TForm2::ChoiceListOf(int row) const {
     return nullptr;
 }
 
-void TForm2::FormShow() {
+void ItemDialog::FormShow() {
     LBEffectPop->BeginUpdate();
     LBEffectPop->Clear();
     for (const std::string& entry : main_.EffectEntries()) LBEffectPop->Add(entry);
@@ -124,7 +124,7 @@ void TForm2::FormShow() {
     if (main_.Sealed()) SGItem->SetEditable(false);
 }
 
-void TForm2::FillItemGrid() {
+void ItemDialog::FillItemGrid() {
     SGItem->BeginUpdate();
     for (int r = 0; r < ItemFieldCount; ++r) {
         SGItem->SetCell(0, r, ItemFieldLabel(r));
@@ -133,7 +133,7 @@ void TForm2::FillItemGrid() {
     SGItem->EndUpdate();
 }
 
-void TForm2::RefillFromCurrentItem() {
+void ItemDialog::RefillFromCurrentItem() {
     FillItemGrid();
     if (!heldSource_) return;
     if (HeldItemOfTheSource() == state_.CurrentItem)
@@ -142,21 +142,21 @@ void TForm2::RefillFromCurrentItem() {
         heldSource_.reset();
 }
 
-void TForm2::GatherItemGrid() {
+void ItemDialog::GatherItemGrid() {
     for (int r = 0; r < ItemFieldCount; ++r) ItemFieldFromText(state_.CurrentItem, r, SGItem->Cell(kValueColumn, r));
 }
 
-std::optional<ItemRecord> TForm2::HeldItemOfTheSource() const {
+std::optional<ItemRecord> ItemDialog::HeldItemOfTheSource() const {
     const HeldSource& source = *heldSource_;
     if (state_.CurrentSlot != source.slot || state_.CurrentCharFile != source.file) return std::nullopt;
     return state_.CurrentChar.Held(source.line + 1);
 }
 
-bool TForm2::StillShowsTheHeldItem() const {
+bool ItemDialog::StillShowsTheHeldItem() const {
     return main_.SelectedHeldLine() == heldSource_->line && HeldItemOfTheSource() == heldSource_->shown;
 }
 
-bool TForm2::ApplyItem() {
+bool ItemDialog::ApplyItem() {
     if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) return true;
     int line = main_.SelectedHeldLine();
     if (line < 0) return true;
@@ -182,16 +182,16 @@ bool TForm2::ApplyItem() {
     return true;
 }
 
-void TForm2::SGItemSelectCell(int col, int row, bool& canSelect) {
+void ItemDialog::SGItemSelectCell(int col, int row, bool& canSelect) {
     CloseChoiceLists(false);
     state_.ItemGridCol = col;
     state_.ItemGridRow = row;
     canSelect = true;
 }
 
-void TForm2::SGItemDblClick() { ShowChoiceList(); }
+void ItemDialog::SGItemDblClick() { ShowChoiceList(); }
 
-bool TForm2::ShowChoiceList() {
+bool ItemDialog::ShowChoiceList() {
     ui::ListBox* list = ChoiceListOf(state_.ItemGridRow);
     if (!list) return false;
     // The cell's rectangle as the grid reports it, in the grid's own coordinates.
@@ -213,7 +213,7 @@ bool TForm2::ShowChoiceList() {
     return true;
 }
 
-void TForm2::CloseChoiceLists(bool take) {
+void ItemDialog::CloseChoiceLists(bool take) {
     if (main_.Sealed()) take = false;
     for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop}) {
         if (!list->visible()) continue;
@@ -225,19 +225,19 @@ void TForm2::CloseChoiceLists(bool take) {
     }
 }
 
-void TForm2::LBType1Click(ui::Control&) { CloseChoiceLists(true); }
+void ItemDialog::LBType1Click(ui::Control&) { CloseChoiceLists(true); }
 
-void TForm2::BBApplyClick() {
+void ItemDialog::BBApplyClick() {
     CloseChoiceLists(false);
     ApplyItem();
 }
 
-void TForm2::BBOkClick() {
+void ItemDialog::BBOkClick() {
     CloseChoiceLists(false);
     if (ApplyItem()) Hide();
 }
 
-void TForm2::BBCancelClick() {
+void ItemDialog::BBCancelClick() {
     CloseChoiceLists(false);
     Hide();
 }

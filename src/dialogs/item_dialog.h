@@ -1,4 +1,4 @@
-// TForm2 "Item": one item record field by field, with choice lists for the coded fields. It
+// ItemDialog "Item": one item record field by field, with choice lists for the coded fields. It
 // shows the catalogue item selected on the page "ｱｲﾃﾑ" (read-only) or the selected held item
 // of the character (editable unless sealed), and applies the grid into that held item.
 #pragma once
@@ -12,9 +12,9 @@
 
 namespace kova {
 
-class TForm2 : public ui::Form {
+class ItemDialog : public ui::Form {
 public:
-    TForm2(AppState& state, ui::Desktop& desktop, MainWindowLink& main);
+    ItemDialog(AppState& state, ui::Desktop& desktop, MainWindowLink& main);
 
     void FormCreate();
     void FormShow();

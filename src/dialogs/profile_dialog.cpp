@@ -4,7 +4,7 @@
 
 namespace kova {
 
-TForm4::TForm4(AppState& state, ui::Desktop& desktop) : ui::Form("TForm4", desktop), state_(state) {
+ProfileDialog::ProfileDialog(AppState& state, ui::Desktop& desktop) : ui::Form("TForm4", desktop), state_(state) {
     SetCaption("Profile");
     borderStyle = ui::BorderStyle::Dialog;
     stayOnTop = true;
@@ -46,7 +46,7 @@ TForm4::TForm4(AppState& state, ui::Desktop& desktop) : ui::Form("TForm4", deskt
     FormCreate();
 }
 
-void TForm4::FormShow() {
+void ProfileDialog::FormShow() {
     const ProfileBlock& p = state_.Profile;
     EDName->SetText(p.CharName());
     EDAuthor->SetText(p.Author());
@@ -62,7 +62,7 @@ void TForm4::FormShow() {
     FocusControl(editable ? static_cast<ui::Control&>(*EDAuthor) : static_cast<ui::Control&>(*BBOk));
 }
 
-void TForm4::BBOkClick() {
+void ProfileDialog::BBOkClick() {
     ProfileBlock& p = state_.Profile;
     p.SetAuthor(EDAuthor->text());  // cut at the last whole character that fits
     p.SetComment(MMComment->text());

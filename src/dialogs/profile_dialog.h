@@ -1,4 +1,4 @@
-// TForm4 "Profile": the profile of a character file, completed by the user before an export
+// ProfileDialog "Profile": the profile of a character file, completed by the user before an export
 // and shown without changes before an import. Modal; it stays on top.
 #pragma once
 
@@ -7,9 +7,9 @@
 
 namespace kova {
 
-class TForm4 : public ui::Form {
+class ProfileDialog : public ui::Form {
 public:
-    TForm4(AppState& state, ui::Desktop& desktop);
+    ProfileDialog(AppState& state, ui::Desktop& desktop);
 
     void FormCreate() {}
     void FormShow();

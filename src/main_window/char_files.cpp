@@ -39,7 +39,7 @@ void CharFiles::MSaveClick() {
     state_.ScratchChar = state_.CurrentChar;  // as the record stands; the pages are not gathered
     const ui::LocalDateTime now = desktop_.Now();
     PrepareProfile(state_.ScratchChar, DateTimeText({now.shortDate, now.longTime, now.midnight}), state_.Profile);
-    if (dialogs_.ProfileDialog().ShowModal() != ui::ModalResult::OK) return;
+    if (dialogs_.Profile().ShowModal() != ui::ModalResult::OK) return;
     StartInTheSavesFolder(SaveDialog1);
     if (!desktop_.RunSaveDialog(SaveDialog1)) return;
     const std::filesystem::path target = SaveDialog1.fileName;
@@ -64,7 +64,7 @@ void CharFiles::MLoadClick(bool askForFile) {
         return;
     }
     const int slot = charList_.SelectedSlot();
-    if (dialogs_.ProfileDialog().ShowModal() != ui::ModalResult::OK) return;
+    if (dialogs_.Profile().ShowModal() != ui::ModalResult::OK) return;
     const CharRecord before = state_.CurrentChar;
     state_.CurrentChar = state_.ScratchChar;
     state_.CurrentChar.SetSlotNo(slot);

@@ -2,9 +2,9 @@
 
 #include "formats/char_rules.h"
 #include "main_window/char_list.h"
-#include "main_window/derived_values.h"
 #include "main_window/held_items.h"
 #include "main_window/page_words.h"
+#include "main_window/relations_page.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 #include "text/number_text.h"
@@ -36,13 +36,13 @@ std::int32_t ChosenValue(const ui::ComboBox& list, int offset, std::int32_t stor
 }  // namespace
 
 CharPages::CharPages(const CharPagesControls& controls, AppState& state, ui::Desktop& desktop, CharList& charList,
-                     HeldItems& heldItems, DerivedValues& derived)
+                     HeldItems& heldItems, RelationsPage& relations)
     : CharPagesControls(controls),
       state_(state),
       desktop_(desktop),
       charList_(charList),
       heldItems_(heldItems),
-      derived_(derived) {
+      relations_(relations) {
     BindPageFields();
 }
 
@@ -130,7 +130,7 @@ void CharPages::FillPages(int slot) {
     FillEquipLists();
     for (const FieldControl& bound : fieldControls_) FillField(bound);
     EDShirk.SetText(Decimal(Evasion(r)));
-    derived_.FillRelations(slot);
+    relations_.FillRelations(slot);
 }
 
 void CharPages::FillEquipLists() {
@@ -246,7 +246,7 @@ bool CharPages::SGPropExit(ui::Control& sender) {
     }
     const CharRecord before = state_.CurrentChar;
     if (GatherPages()) {
-        derived_.RecomputeDerived();
+        relations_.RecomputeDerived();
         FillPages(slot);
         state_.History.Record(before, state_.CurrentChar);
     }

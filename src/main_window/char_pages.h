@@ -16,7 +16,7 @@
 namespace kova {
 
 class CharList;
-class DerivedValues;
+class RelationsPage;
 class HeldItems;
 
 struct CharPagesControls {
@@ -73,7 +73,7 @@ struct CharPagesControls {
 class CharPages : private CharPagesControls {
 public:
     CharPages(const CharPagesControls& controls, AppState& state, ui::Desktop& desktop, CharList& charList,
-              HeldItems& heldItems, DerivedValues& derived);
+              HeldItems& heldItems, RelationsPage& relations);
 
     // Every page control's change: the record is modified.
     void EDNickNameChange(ui::Control& sender);
@@ -114,7 +114,7 @@ private:
     ui::Desktop& desktop_;
     CharList& charList_;
     HeldItems& heldItems_;
-    DerivedValues& derived_;
+    RelationsPage& relations_;
     std::vector<int> mateSlots_;
     std::vector<FieldControl> fieldControls_;  // in the order of the fill
 };

@@ -25,16 +25,16 @@ DialogLinks::DialogLinks(AppState& state, ui::Desktop& desktop, MainWindowLink& 
 
 DialogLinks::~DialogLinks() = default;
 
-TForm2& DialogLinks::ItemDialog() { return MadeOnFirstUse(itemDialog_, state_, desktop_, main_); }
+ItemDialog& DialogLinks::Item() { return MadeOnFirstUse(itemDialog_, state_, desktop_, main_); }
 
-TForm3& DialogLinks::DumpDialog() { return MadeOnFirstUse(dumpDialog_, state_, desktop_, main_); }
+DumpDialog& DialogLinks::Dump() { return MadeOnFirstUse(dumpDialog_, state_, desktop_, main_); }
 
-TForm4& DialogLinks::ProfileDialog() { return MadeOnFirstUse(profileDialog_, state_, desktop_); }
+ProfileDialog& DialogLinks::Profile() { return MadeOnFirstUse(profileDialog_, state_, desktop_); }
 
-TForm5& DialogLinks::FormationDialog() { return MadeOnFirstUse(formationDialog_, state_, desktop_); }
+FormationDialog& DialogLinks::Formation() { return MadeOnFirstUse(formationDialog_, state_, desktop_); }
 
 void DialogLinks::ShowItemDialog() {
-    TForm2& dialog = ItemDialog();
+    ItemDialog& dialog = Item();
     if (dialog.visible()) {
         dialog.FormShow();
         dialog.Show();  // to the front
@@ -62,11 +62,11 @@ void DialogLinks::BBDumpClick(ui::Control&) {
     } else if (main_.ShownPage() == MainWindowLink::BelongingsPageIndex && main_.SelectedHeldLine() >= 0) {
         state_.CurrentItem = state_.CurrentChar.Held(main_.SelectedHeldLine() + 1);
     }
-    ItemDialog();
+    Item();
     RefreshItemGrid();
-    DumpDialog().Show();  // a dialog already shown comes to the front without a new fill
+    Dump().Show();  // a dialog already shown comes to the front without a new fill
 }
 
-void DialogLinks::BBFormationClick(ui::Control&) { FormationDialog().Show(); }
+void DialogLinks::BBFormationClick(ui::Control&) { Formation().Show(); }
 
 }  // namespace kova

@@ -12,10 +12,10 @@
 
 namespace kova {
 
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
+class ItemDialog;
+class DumpDialog;
+class ProfileDialog;
+class FormationDialog;
 
 class DialogLinks {
 public:
@@ -25,10 +25,10 @@ public:
     void BBDumpClick(ui::Control& sender);
     void BBFormationClick(ui::Control& sender);
 
-    TForm2& ItemDialog();
-    TForm3& DumpDialog();
-    TForm4& ProfileDialog();
-    TForm5& FormationDialog();
+    ItemDialog& Item();
+    DumpDialog& Dump();
+    ProfileDialog& Profile();
+    FormationDialog& Formation();
     bool HasItemDialog() const { return itemDialog_ != nullptr; }
     bool HasDumpDialog() const { return dumpDialog_ != nullptr; }
 
@@ -45,10 +45,10 @@ private:
     AppState& state_;
     ui::Desktop& desktop_;
     MainWindowLink& main_;
-    std::unique_ptr<TForm2> itemDialog_;
-    std::unique_ptr<TForm3> dumpDialog_;
-    std::unique_ptr<TForm4> profileDialog_;
-    std::unique_ptr<TForm5> formationDialog_;
+    std::unique_ptr<ItemDialog> itemDialog_;
+    std::unique_ptr<DumpDialog> dumpDialog_;
+    std::unique_ptr<ProfileDialog> profileDialog_;
+    std::unique_ptr<FormationDialog> formationDialog_;
 };
 
 }  // namespace kova

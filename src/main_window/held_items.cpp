@@ -3,22 +3,22 @@
 #include "dialogs/main_window_link.h"
 #include "main_window/char_list.h"
 #include "main_window/char_pages.h"
-#include "main_window/derived_values.h"
 #include "main_window/dialog_links.h"
 #include "main_window/item_table_page.h"
 #include "main_window/page_words.h"
+#include "main_window/relations_page.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 
 namespace kova {
 
 HeldItems::HeldItems(const HeldItemsControls& controls, AppState& state, const CharList& charList, CharPages& pages,
-                     DerivedValues& derived, const ItemTablePage& itemTable, DialogLinks& dialogs)
+                     RelationsPage& relations, const ItemTablePage& itemTable, DialogLinks& dialogs)
     : HeldItemsControls(controls),
       state_(state),
       charList_(charList),
       pages_(pages),
-      derived_(derived),
+      relations_(relations),
       itemTable_(itemTable),
       dialogs_(dialogs) {}
 
@@ -108,7 +108,7 @@ void HeldItems::AfterHeldItemChange(const CharRecord& before) {
     int slot = charList_.SelectedSlot();
     if (slot >= 0) {
         pages_.GatherPages();  // edits still standing in the page controls reach the record first
-        derived_.RecomputeDerived();
+        relations_.RecomputeDerived();
         pages_.FillPages(slot);
     }
     state_.History.Record(before, state_.CurrentChar);

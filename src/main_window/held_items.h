@@ -15,7 +15,7 @@ namespace kova {
 
 class CharList;
 class CharPages;
-class DerivedValues;
+class RelationsPage;
 class DialogLinks;
 class ItemTablePage;
 
@@ -32,7 +32,7 @@ struct HeldItemsControls {
 class HeldItems : private HeldItemsControls {
 public:
     HeldItems(const HeldItemsControls& controls, AppState& state, const CharList& charList, CharPages& pages,
-              DerivedValues& derived, const ItemTablePage& itemTable, DialogLinks& dialogs);
+              RelationsPage& relations, const ItemTablePage& itemTable, DialogLinks& dialogs);
 
     // The line of held item k in LBHold: "%3d: %s(%d)" with k, the name and the number.
     static std::string HeldLine(int k, const std::string& name, std::int32_t number);
@@ -62,7 +62,7 @@ private:
     AppState& state_;
     const CharList& charList_;
     CharPages& pages_;
-    DerivedValues& derived_;
+    RelationsPage& relations_;
     const ItemTablePage& itemTable_;
     DialogLinks& dialogs_;
 };

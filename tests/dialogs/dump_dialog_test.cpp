@@ -68,7 +68,7 @@ std::pair<int, int> CellOf(std::size_t offset) {
 
 class DumpDialogTest : public DialogTest {
 protected:
-    TForm3& dump() { return form().dialogs().DumpDialog(); }
+    DumpDialog& dump() { return form().dialogs().Dump(); }
     ui::StringGrid& grid() { return *dump().SGDump; }
     void PressDump() { form().BBDump->userClick(); }
     void OpenOn(int page) {
@@ -194,7 +194,7 @@ TEST_F(DumpDialogTest, RefillsTheCellsOfAShownItemDialogOnly) {
     ShowPage(kItemsPage);
     SelectTableRecord(7);
     form().LBItemList->userDoubleClick();
-    TForm2& items = form().dialogs().ItemDialog();
+    ItemDialog& items = form().dialogs().Item();
     ASSERT_TRUE(items.visible());
     ASSERT_FALSE(items.SGItem->Editable());
 
@@ -416,7 +416,7 @@ TEST_F(DumpDialogTest, ACharacterChangeMarksItModifiedAndRefillsThePages) {
 TEST_F(DumpDialogTest, AHeldItemChangeMarksItModifiedAndRefillsTheHeldList) {
     Unseal();
     OpenOnHeld(3);
-    TForm2& items = form().dialogs().ItemDialog();
+    ItemDialog& items = form().dialogs().Item();
     form().LBHold->userDoubleClick();
     ASSERT_TRUE(items.visible());
     const bool itemsEditable = items.SGItem->Editable();
@@ -814,7 +814,7 @@ protected:
     void SetUp() override {
         std::filesystem::path save = dir / "save.lde";
         WriteAll(save, SaveOf({Holder(), PlainRecord(3, Cp932("ボブ"))}));
-        form_ = std::make_unique<TForm1>(state, desktop, std::vector<std::filesystem::path>{save});
+        form_ = std::make_unique<MainWindow>(state, desktop, std::vector<std::filesystem::path>{save});
         desktop.FormCreated(*form_);
         form_->Show();
         original = state.CurrentChar;
@@ -836,8 +836,8 @@ protected:
             action();
         };
     }
-    TForm1& form() { return *form_; }
-    TForm3& dump() { return form_->dialogs().DumpDialog(); }
+    MainWindow& form() { return *form_; }
+    DumpDialog& dump() { return form_->dialogs().Dump(); }
 
     TempDir dir;
     AppState state;
@@ -845,7 +845,7 @@ protected:
     CharRecord original;
 
 private:
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 TEST_F(FillUnderWayTest, TheButtonsDoNothingUntilTheFillEnds) {

@@ -95,7 +95,7 @@ const StepCase kSteps[] = {
          t.ShowPage(kBelongingsPage);
          t.SelectHeld(1);
          t.form().LBHold->userDoubleClick();
-         TForm2& item = t.form().dialogs().ItemDialog();
+         ItemDialog& item = t.form().dialogs().Item();
          item.SGItem->userEditCell(1, 10, "30");  // the weapon's attack
          item.BBOk->userClick();
      }},
@@ -104,7 +104,7 @@ const StepCase kSteps[] = {
          t.Unseal();
          t.ShowPage(kAbilityPage);
          t.form().BBDump->userClick();
-         TForm3& dump = t.form().dialogs().DumpDialog();
+         DumpDialog& dump = t.form().dialogs().Dump();
          dump.SGDump->userEditCell(1, 1, "FF");
          dump.BBOk->userClick();
      }},

@@ -33,7 +33,7 @@ std::vector<std::string> TextsOf(const ItemRecord& item) {
 
 class ItemDialogTest : public DialogTest {
 protected:
-    TForm2& dialog() { return form().dialogs().ItemDialog(); }
+    ItemDialog& dialog() { return form().dialogs().Item(); }
     ui::StringGrid& grid() { return *dialog().SGItem; }
     std::vector<std::string> Column(int col) {
         std::vector<std::string> texts;
@@ -638,8 +638,8 @@ TEST_P(ItemStaleTest, ApplyWritesOnlyIntoTheHeldItemTheGridWasFilledFrom) {
         }
         case Meanwhile::DumpReadBack:
             form().BBDump->userClick();
-            form().dialogs().DumpDialog().SGDump->userEditCell(1, 1, "C8");  // the item's first byte
-            form().dialogs().DumpDialog().BBApply->userClick();
+            form().dialogs().Dump().SGDump->userEditCell(1, 1, "C8");  // the item's first byte
+            form().dialogs().Dump().BBApply->userClick();
             ASSERT_EQ(state.CurrentChar.Held(3).bytes()[0], 0xC8);
             grid().userEditCell(1, kWeightRow, "77");  // the refill showed the dump's bytes
             break;

@@ -1,5 +1,5 @@
 // Character files: the export "ｷｬﾗ書き出し" with the profile dialog and the save dialog, the
-// import "ｷｬﾗ読み込み" from the menu or a dropped file, and the profile dialog TForm4 itself.
+// import "ｷｬﾗ読み込み" from the menu or a dropped file, and the profile dialog ProfileDialog itself.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ struct Shown {
     bool authorFocused = false;
 };
 
-Shown Capture(const TForm4& d) {
+Shown Capture(const ProfileDialog& d) {
     return {d.EDName->text(),
             d.EDAuthor->text(),
             d.EDDate->text(),
@@ -98,9 +98,9 @@ public:
     using PagesTest::Select;
     // The next profile dialog: what it shows is recorded, `act` plays the user, then OK or
     // "ｷｬﾝｾﾙ" is pressed.
-    void AnswerProfile(bool ok, std::function<void(TForm4&)> act = {}) {
+    void AnswerProfile(bool ok, std::function<void(ProfileDialog&)> act = {}) {
         desktop.RunModalWith([this, ok, act](ui::Form& f) {
-            auto& d = static_cast<TForm4&>(f);
+            auto& d = static_cast<ProfileDialog&>(f);
             shown.push_back(Capture(d));
             if (act) act(d);
             (ok ? d.BBOk : d.BBCancel)->userClick();
@@ -133,7 +133,7 @@ protected:
     // A whole export to `path` with these profile texts.
     void ExportTo(const fs::path& path, const std::string& author, const std::string& comment) {
         Pick("MSave");
-        AnswerProfile(true, [=](TForm4& d) {
+        AnswerProfile(true, [=](ProfileDialog& d) {
             d.EDAuthor->userType(author);
             d.MMComment->userType(comment);
         });
@@ -262,7 +262,7 @@ class ExportDopeTest : public CharFilesTest, public ::testing::WithParamInterfac
 TEST_P(ExportDopeTest, TheFileCarriesTheCheckBoxAsAWholeWord) {
     const fs::path out = dir / "dope.chr";
     Pick("MSave");
-    AnswerProfile(true, [](TForm4& d) {
+    AnswerProfile(true, [](ProfileDialog& d) {
         for (int i = 0; i < GetParam().clicks; ++i) d.CHKDope->userClick();
     });
     desktop.ChooseFile(out);
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CharFilesTest, TheProfilesDefaultsFollowTheLastExportOrImport) {
     Unseal();
     Pick("MSave");
-    AnswerProfile(true, [](TForm4& d) {
+    AnswerProfile(true, [](ProfileDialog& d) {
         d.EDAuthor->userType(Cp932("最初の作者"));
         d.MMComment->userType("first");
         d.CHKDope->userClick();
@@ -462,7 +462,7 @@ TEST_P(ImportTest, ImportPutsTheFilesCharacterInPlaceOfTheSelectedSlot) {
     }
     Pick("MLoad");
     desktop.ChooseFile(in);
-    AnswerProfile(true, [](TForm4& d) {
+    AnswerProfile(true, [](ProfileDialog& d) {
         d.EDAuthor->userType("changed");  // disabled: nothing is typed
         d.MMComment->userType("changed");
         d.CHKDope->userClick();
@@ -625,7 +625,7 @@ TEST_P(ProfileShowTest, ShowsTheBlockAndLetsItBeEditedUnlessReadOnly) {
     state.Profile.SetUInt16At(0, c.readOnly);
     state.Profile.SetUInt16At(2, c.dope);
     AnswerProfile(false);
-    form().dialogs().ProfileDialog().ShowModal();
+    form().dialogs().Profile().ShowModal();
     ASSERT_THAT(shown, SizeIs(1));
     const Shown& s = shown[0];
     EXPECT_EQ(s.name, Cp932("名前"));
@@ -667,11 +667,11 @@ class ProfileStoreTest : public CharFilesTest, public ::testing::WithParamInterf
 
 TEST_P(ProfileStoreTest, OkStoresTheTextsCutAtTheLastWholeCharacterThatFits) {
     const StoreCase& c = GetParam();
-    AnswerProfile(true, [&](TForm4& d) {
+    AnswerProfile(true, [&](ProfileDialog& d) {
         d.EDAuthor->userType(Cp932(c.author));
         d.MMComment->userType(Cp932(c.comment));
     });
-    form().dialogs().ProfileDialog().ShowModal();
+    form().dialogs().Profile().ShowModal();
     Asked();
     EXPECT_EQ(state.Profile.Author(), Cp932(c.storedAuthor));
     EXPECT_EQ(state.Profile.Comment(), Cp932(c.storedComment));
@@ -701,10 +701,10 @@ class ProfileDopeTest : public CharFilesTest, public ::testing::WithParamInterfa
 
 TEST_P(ProfileDopeTest, OkStoresTheCheckBoxAsZeroOrOne) {
     state.Profile.SetUInt16At(2, GetParam().before);
-    AnswerProfile(true, [](TForm4& d) {
+    AnswerProfile(true, [](ProfileDialog& d) {
         for (int i = 0; i < GetParam().clicks; ++i) d.CHKDope->userClick();
     });
-    form().dialogs().ProfileDialog().ShowModal();
+    form().dialogs().Profile().ShowModal();
     Asked();
     EXPECT_EQ(Word16At(state.Profile, 2), GetParam().stored);
 }

@@ -54,7 +54,7 @@ TEST_F(CharMenuTest, OpensOnTheRightButtonAtThePointOfTheRelease) {
 
 struct NoMenuCase {
     const char* name;
-    std::function<void(TForm1&)> act;
+    std::function<void(MainWindow&)> act;
 };
 
 class NoMenuTest : public CharMenuTest, public ::testing::WithParamInterface<NoMenuCase> {};
@@ -67,19 +67,19 @@ TEST_P(NoMenuTest, DoesNotOpen) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoMenuTest,
     ::testing::Values(NoMenuCase{"LeftButton",
-                                 [](TForm1& f) {
+                                 [](MainWindow& f) {
                                      f.LBCharList->userMouseUp(ui::MouseButton::Left, {10, 5});
                                  }},
                       NoMenuCase{"MiddleButton",
-                                 [](TForm1& f) {
+                                 [](MainWindow& f) {
                                      f.LBCharList->userMouseUp(ui::MouseButton::Middle, {10, 5});
                                  }},
                       NoMenuCase{"EmptyKeepList",
-                                 [](TForm1& f) {
+                                 [](MainWindow& f) {
                                      f.LBKeep->userMouseUp(ui::MouseButton::Right, {10, 5});
                                  }},
                       NoMenuCase{"KeepListWithoutSelection",
-                                 [](TForm1& f) {
+                                 [](MainWindow& f) {
                                      f.LBKeep->Add(*f.charList().EntryOfSlot(7));
                                      f.LBKeep->userMouseUp(ui::MouseButton::Right, {10, 5});
                                  }}),

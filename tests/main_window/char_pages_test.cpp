@@ -245,7 +245,7 @@ TEST_F(CharPagesTest, WalkingThroughEveryFieldWithoutTypingChangesNothing) {
 // gather; the entry the user chooses stores its own value.
 struct ListCase {
     const char* name;
-    ui::ComboBox* TForm1::*list;
+    ui::ComboBox* MainWindow::*list;
     std::function<void(CharRecord&, std::int32_t)> set;
     std::int32_t stored;
     int shown;   // the entry selected by the fill; -1: none
@@ -259,23 +259,23 @@ std::function<void(CharRecord&, std::int32_t)> Store(const CharField& field, int
 }
 
 const ListCase kListCases[] = {
-    {"SexTwo", &TForm1::CBSex, Store(char_field::Sex), 2, -1, 0, 0},
-    {"MarkSixty", &TForm1::CBMark, Store(char_field::Mark), 60, -1, 51, 51},
-    {"SymbolPastTheTable", &TForm1::CBSymbol, Store(char_field::Symbol), 32, -1, 31, 31},
-    {"CountryPastTheTable", &TForm1::CBCountry, Store(char_field::Country), 4, -1, 3, 3},
-    {"CityMinusOne", &TForm1::CBCIty, Store(char_field::City), -1, -1, 0, 0},
-    {"StayPastTheTable", &TForm1::CBStay, Store(char_field::Stay), 17, -1, 16, 16},
-    {"HomeBelowNone", &TForm1::CBHome, Store(char_field::Home), -2, -1, 17, 16},
-    {"HomeChosenNone", &TForm1::CBHome, Store(char_field::Home), 4, 5, 0, -1},
-    {"HomeLevelPastTheTable", &TForm1::CBHomeLevel, Store(char_field::HomeLevel), 3, -1, 0, -1},
-    {"MateInAFreeSlot", &TForm1::CBMate, Store(char_field::Mate), 5, -1, 0, -1},
+    {"SexTwo", &MainWindow::CBSex, Store(char_field::Sex), 2, -1, 0, 0},
+    {"MarkSixty", &MainWindow::CBMark, Store(char_field::Mark), 60, -1, 51, 51},
+    {"SymbolPastTheTable", &MainWindow::CBSymbol, Store(char_field::Symbol), 32, -1, 31, 31},
+    {"CountryPastTheTable", &MainWindow::CBCountry, Store(char_field::Country), 4, -1, 3, 3},
+    {"CityMinusOne", &MainWindow::CBCIty, Store(char_field::City), -1, -1, 0, 0},
+    {"StayPastTheTable", &MainWindow::CBStay, Store(char_field::Stay), 17, -1, 16, 16},
+    {"HomeBelowNone", &MainWindow::CBHome, Store(char_field::Home), -2, -1, 17, 16},
+    {"HomeChosenNone", &MainWindow::CBHome, Store(char_field::Home), 4, 5, 0, -1},
+    {"HomeLevelPastTheTable", &MainWindow::CBHomeLevel, Store(char_field::HomeLevel), 3, -1, 0, -1},
+    {"MateInAFreeSlot", &MainWindow::CBMate, Store(char_field::Mate), 5, -1, 0, -1},
     // Entry 8 stands for the eighth occupied slot, 12: list positions are no slot numbers.
-    {"MateNoSlotChosenPastAGap", &TForm1::CBMate, Store(char_field::Mate), 300, -1, 8, 12},
-    {"MateShownByItsSlot", &TForm1::CBMate, Store(char_field::Mate), 12, 8, 6, 6},
-    {"ShieldPastTheHeldItems", &TForm1::CBShield, Store(char_field::Equip, 1), 16, -1, 0, -1},
-    {"ShieldChosenNothing", &TForm1::CBShield, Store(char_field::Equip, 1), 0, 1, 0, -1},
-    {"WeaponBelowNone", &TForm1::CBWeapon, Store(char_field::Equip, 0), -2, -1, 16, 15},
-    {"OtherAtTheLowestWord", &TForm1::CBMisc, Store(char_field::Equip, 4), INT_MIN, -1, 1, 0},
+    {"MateNoSlotChosenPastAGap", &MainWindow::CBMate, Store(char_field::Mate), 300, -1, 8, 12},
+    {"MateShownByItsSlot", &MainWindow::CBMate, Store(char_field::Mate), 12, 8, 6, 6},
+    {"ShieldPastTheHeldItems", &MainWindow::CBShield, Store(char_field::Equip, 1), 16, -1, 0, -1},
+    {"ShieldChosenNothing", &MainWindow::CBShield, Store(char_field::Equip, 1), 0, 1, 0, -1},
+    {"WeaponBelowNone", &MainWindow::CBWeapon, Store(char_field::Equip, 0), -2, -1, 16, 15},
+    {"OtherAtTheLowestWord", &MainWindow::CBMisc, Store(char_field::Equip, 4), INT_MIN, -1, 1, 0},
 };
 
 class ListValueTest : public CharPagesTest, public ::testing::WithParamInterface<ListCase> {};

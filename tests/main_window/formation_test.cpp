@@ -1,4 +1,4 @@
-// The formation dialog TForm5: filled from the open file each time it is shown, written back
+// The formation dialog FormationDialog: filled from the open file each time it is shown, written back
 // cell by cell by the number rule at once, the question that comes only when another program
 // changed the table since, and what it tells the user when the table cannot be written.
 #include <gmock/gmock.h>
@@ -58,7 +58,7 @@ protected:
         original = WithFormation(SaveFixture({{0, "A"}, {4, "B"}}), kInFile);
         StartWith(original);
     }
-    TForm5& Dialog() { return form().dialogs().FormationDialog(); }
+    FormationDialog& Dialog() { return form().dialogs().Formation(); }
     ui::StringGrid& Grid() { return *Dialog().SGForm; }
     void ShowDialog() { form().BBFormation->userClick(); }
     void Type(int row, const std::string& text) { Grid().userEditCell(1, row, text); }
@@ -317,11 +317,11 @@ TEST_F(FormationTest, ValuesReadFromAnotherFileAreWrittenIntoNeither) {
 TEST(FormationWithoutSaveTest, WithNoSaveOpenTheDialogIsEmptyAndApplyWritesAndSaysNothing) {
     AppState state;
     ui::ScriptedDesktop desktop;
-    TForm1 form(state, desktop, {});
+    MainWindow form(state, desktop, {});
     desktop.FormCreated(form);
     form.Show();
     form.BBFormation->userClick();
-    TForm5& dialog = form.dialogs().FormationDialog();
+    FormationDialog& dialog = form.dialogs().Formation();
     EXPECT_EQ(Column(*dialog.SGForm, 1), std::vector<std::string>(FormationCount, ""));
     dialog.SGForm->userEditCell(1, 0, "5");
     dialog.BBApply->userClick();

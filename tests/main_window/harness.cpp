@@ -73,14 +73,14 @@ void BreakSave(const std::filesystem::path& path, const std::string& kind, Broke
     }
 }
 
-TForm1& MainWindowTest::Start(const std::vector<std::filesystem::path>& parameters) {
-    form_ = std::make_unique<TForm1>(state, desktop, parameters);
+MainWindow& MainWindowTest::Start(const std::vector<std::filesystem::path>& parameters) {
+    form_ = std::make_unique<MainWindow>(state, desktop, parameters);
     desktop.FormCreated(*form_);
     form_->Show();
     return *form_;
 }
 
-TForm1& MainWindowTest::StartWith(const std::vector<std::uint8_t>& save) {
+MainWindow& MainWindowTest::StartWith(const std::vector<std::uint8_t>& save) {
     return Start({WriteFile("save.lde", save)});
 }
 

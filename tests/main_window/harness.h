@@ -1,5 +1,5 @@
 // The main window as a test builds it: a fresh run (AppState), a scripted desktop, fixture
-// save files written by code into a temporary folder, and TForm1 made with a command line.
+// save files written by code into a temporary folder, and MainWindow made with a command line.
 // Cases act as the user does and check the model, the questions asked and the files.
 #pragma once
 
@@ -16,7 +16,7 @@
 
 #include "dialogs/app_state.h"
 #include "formats/char_record.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "support/scripted_desktop.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
@@ -51,11 +51,11 @@ protected:
     // Writes a file into the test's folder; returns its full path.
     std::filesystem::path WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
     // Makes the main window as the program entry does, with this command line, and shows it.
-    TForm1& Start(const std::vector<std::filesystem::path>& parameters = {});
+    MainWindow& Start(const std::vector<std::filesystem::path>& parameters = {});
     // Writes `save` as "save.lde" and starts with its path.
-    TForm1& StartWith(const std::vector<std::uint8_t>& save);
+    MainWindow& StartWith(const std::vector<std::uint8_t>& save);
 
-    TForm1& form() { return *form_; }
+    MainWindow& form() { return *form_; }
     const std::vector<std::string>& Entries() const { return form_->LBCharList->Entries(); }
     int SelectedEntry() const { return form_->LBCharList->itemIndex(); }
     // The index of the character-list entry of a slot, read from the entry texts.
@@ -87,7 +87,7 @@ protected:
     ui::ScriptedDesktop desktop;
 
 private:
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 }  // namespace kova::test

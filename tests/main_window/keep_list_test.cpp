@@ -169,7 +169,7 @@ TEST_F(KeepListTest, ADoubleClickWithoutSelectionKeepsOrLoadsNothing) {
 
 struct CanExchangeCase {
     const char* name;
-    std::function<void(KeepListTest&, TForm1&)> arrange;
+    std::function<void(KeepListTest&, MainWindow&)> arrange;
     bool offered;
 };
 
@@ -184,40 +184,40 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CanExchangeTest,
     ::testing::Values(
         CanExchangeCase{"TwoSlots",
-                        [](KeepListTest& test, TForm1&) {
+                        [](KeepListTest& test, MainWindow&) {
                             test.KeepByDoubleClick(9);
                             test.SelectKept(9);
                             test.Select(3);
                         },
                         true},
         CanExchangeCase{"TheSameSlot",
-                        [](KeepListTest& test, TForm1&) {
+                        [](KeepListTest& test, MainWindow&) {
                             test.KeepByDoubleClick(9);
                             test.SelectKept(9);
                         },
                         false},
         CanExchangeCase{"TheSecondCopyOfTheSameSlot",
-                        [](KeepListTest& test, TForm1& f) {
+                        [](KeepListTest& test, MainWindow& f) {
                             test.KeepByDoubleClick(9);
                             test.KeepByDoubleClick(9);
                             f.LBKeep->userSelect(1);
                         },
                         false},
         CanExchangeCase{"NoKeepEntrySelected",
-                        [](KeepListTest& test, TForm1&) {
+                        [](KeepListTest& test, MainWindow&) {
                             test.KeepByDoubleClick(9);
                             test.Select(3);
                         },
                         false},
         CanExchangeCase{"NoCharacterSelected",
-                        [](KeepListTest& test, TForm1& f) {
+                        [](KeepListTest& test, MainWindow& f) {
                             test.KeepByDoubleClick(9);
                             test.SelectKept(9);
                             f.LBCharList->SetItemIndex(-1);
                         },
                         false},
         CanExchangeCase{"ByNameTwoSlots",
-                        [](KeepListTest& test, TForm1&) {
+                        [](KeepListTest& test, MainWindow&) {
                             test.SwitchToNames();
                             test.KeepByDoubleClick(9);
                             test.SelectKept(9);

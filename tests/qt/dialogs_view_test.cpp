@@ -18,7 +18,7 @@
 #include "dialogs/item_dialog.h"
 #include "dialogs/profile_dialog.h"
 #include "formats/item_field_table.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
 #include "qt_test_support.h"
@@ -48,18 +48,18 @@ protected:
         window.SBSeal->SetDown(true);  // open, without its question: the seal is not under test here
     }
     // "詳細表示" on held item 1 of the page "持ち物".
-    TForm2& ShowHeldItem1() {
+    ItemDialog& ShowHeldItem1() {
         window.TabNote->SetPageIndex(2);
         window.LBHold->userSelect(0);
         window.heldItems().MItemEditClick(nullptr);
-        return window.dialogs().ItemDialog();
+        return window.dialogs().Item();
     }
 
     test::TempDir dir;
     demo::Files files = demo::WriteFiles(dir.path());
     AppState state;
     qt::QtDesktop desktop;
-    TForm1 window{state, desktop, {files.save}};
+    MainWindow window{state, desktop, {files.save}};
 };
 
 // The dialogs are the main window's owned windows: the desktop keeps them above it.
@@ -67,8 +67,8 @@ TEST_F(DialogsView, EveryDialogIsOwnedByTheMainWindow) {
     QWindow* main = desktop.ViewOf(window)->windowHandle();
     ASSERT_NE(main, nullptr);
     for (ui::Form* dialog :
-         std::initializer_list<ui::Form*>{&window.dialogs().ItemDialog(), &window.dialogs().DumpDialog(),
-                                          &window.dialogs().ProfileDialog(), &window.dialogs().FormationDialog()}) {
+         std::initializer_list<ui::Form*>{&window.dialogs().Item(), &window.dialogs().Dump(),
+                                          &window.dialogs().Profile(), &window.dialogs().Formation()}) {
         SCOPED_TRACE(dialog->name());
         qt::FormView* view = desktop.ViewOf(*dialog);
         ASSERT_NE(view, nullptr);
@@ -81,7 +81,7 @@ TEST_F(DialogsView, EveryDialogIsOwnedByTheMainWindow) {
 // Enter in the profile dialog's author field presses OK, as in a Windows dialog; in the
 // comment it is a line break.
 TEST_F(DialogsView, EnterInTheProfilesFieldsPressesOKButInTheCommentBreaksTheLine) {
-    TForm4& profile = window.dialogs().ProfileDialog();
+    ProfileDialog& profile = window.dialogs().Profile();
     for (const char* field : {"MMComment", "EDAuthor"}) {
         SCOPED_TRACE(field);
         ui::ModalResult result = ui::ModalResult::None;
@@ -114,12 +114,12 @@ TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
     Unseal();
     window.TabNote->SetPageIndex(0);  // the character mode
     QTest::mouseClick(Widget<QPushButton>(window, "BBDump"), Qt::LeftButton);
-    TForm3& dump = window.dialogs().DumpDialog();
+    DumpDialog& dump = window.dialogs().Dump();
     ASSERT_TRUE(dump.visible());
     auto* table = Widget<QTableView>(dump, "SGDump");
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(dump)));
-    EXPECT_EQ(table->model()->rowCount(), TForm3::DataRows);
+    EXPECT_EQ(table->model()->rowCount(), DumpDialog::DataRows);
     EXPECT_EQ(table->model()->headerData(0, Qt::Horizontal).toString(), U("+0"));
     EXPECT_EQ(table->model()->headerData(381, Qt::Vertical).toString(), U("17D0"));
     // 16 columns of 18 pixels behind the offsets' 30, rows of 14, whatever the grid held before.
@@ -151,7 +151,7 @@ TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
 
 TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {
     Unseal();
-    TForm2& item = ShowHeldItem1();
+    ItemDialog& item = ShowHeldItem1();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(item)));
     auto* table = Widget<QTableView>(item, "SGItem");
     ASSERT_NE(table, nullptr);
@@ -183,7 +183,7 @@ TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {
 // entry picks it too.
 TEST_F(DialogsView, AChoiceListWorksLikeADropDownsList) {
     Unseal();
-    TForm2& item = ShowHeldItem1();
+    ItemDialog& item = ShowHeldItem1();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(item)));
     auto* table = Widget<QTableView>(item, "SGItem");
     auto* list = Widget<QListWidget>(item, "LBType1");
@@ -233,7 +233,7 @@ TEST_F(DialogsView, AChoiceListWorksLikeADropDownsList) {
 // Typed letters do not move the selection of a read-only grid (the item dialog while sealed):
 // a cell is not looked for by its first characters.
 TEST_F(DialogsView, TypingInAReadOnlyGridKeepsItsSelection) {
-    TForm2& item = ShowHeldItem1();
+    ItemDialog& item = ShowHeldItem1();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(item)));
     ASSERT_FALSE(item.SGItem->Editable());
     auto* table = Widget<QTableView>(item, "SGItem");

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
 #include "qt_test_support.h"
@@ -92,7 +92,7 @@ protected:
     std::filesystem::path savePath = WriteDemoSave(dir);
     AppState state;
     qt::QtDesktop desktop;
-    TForm1 window{state, desktop, {savePath}};
+    MainWindow window{state, desktop, {savePath}};
     qt::FormView* view = nullptr;
     QListWidget* list = nullptr;
     QTabWidget* tabs = nullptr;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "demo_data.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "qt/qt_desktop.h"
 #include "support/temp_dir.h"
 
@@ -26,7 +26,7 @@ class PagesView : public ::testing::Test {
 protected:
     PagesView() {
         test::WriteAll(savePath, demo::BuildSave());
-        window = std::make_unique<TForm1>(state, desktop, std::vector<std::filesystem::path>{savePath});
+        window = std::make_unique<MainWindow>(state, desktop, std::vector<std::filesystem::path>{savePath});
         desktop.FormCreated(*window);
         view = desktop.ViewOf(*window);
         window->Show();
@@ -44,7 +44,7 @@ protected:
     std::filesystem::path savePath = dir / "demo.lde";
     AppState state;
     qt::QtDesktop desktop;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
     qt::FormView* view = nullptr;
 };
 

@@ -26,7 +26,7 @@
 #include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
 #include "dialogs/profile_dialog.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
 #include "qt_test_support.h"
@@ -52,8 +52,8 @@ public:
     // Hides what a test left shown; a dialog never made is not made for it.
     ~Seams() override {
         DialogLinks& dialogs = window.dialogs();
-        if (dialogs.HasItemDialog() && dialogs.ItemDialog().visible()) dialogs.ItemDialog().Hide();
-        if (dialogs.HasDumpDialog() && dialogs.DumpDialog().visible()) dialogs.DumpDialog().Hide();
+        if (dialogs.HasItemDialog() && dialogs.Item().visible()) dialogs.Item().Hide();
+        if (dialogs.HasDumpDialog() && dialogs.Dump().visible()) dialogs.Dump().Hide();
     }
 
     template <typename W>
@@ -86,7 +86,7 @@ public:
     demo::Files files = demo::WriteFiles(dir.path());
     AppState state;
     qt::QtDesktop desktop;
-    TForm1 window{state, desktop, {files.save}};
+    MainWindow window{state, desktop, {files.save}};
     qt::FormView* view = nullptr;
     QListWidget* list = nullptr;
 };
@@ -96,7 +96,7 @@ public:
 struct ModalCase {
     const char* name;
     // Opens something modal from the main window and leaves it as a person would.
-    std::function<void(Seams&, TForm1&)> run;
+    std::function<void(Seams&, MainWindow&)> run;
 };
 
 class AfterModal : public Seams, public ::testing::WithParamInterface<ModalCase> {
@@ -148,28 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AfterModal,
     ::testing::Values(
         ModalCase{"ProfileOkThenSaveDialogCancelled",
-                  [](Seams&, TForm1& w) {
+                  [](Seams&, MainWindow& w) {
                       AfterModal::RejectFileDialog([&] {
                           AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
                                                   [&] { w.charFiles().MSaveClick(); });
                       });
                   }},
         ModalCase{"ProfileCancel",
-                  [](Seams&, TForm1& w) {
+                  [](Seams&, MainWindow& w) {
                       AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBCancel"); },
                                               [&] { w.charFiles().MSaveClick(); });
                   }},
         ModalCase{"ProfileCloseBox",
-                  [](Seams&, TForm1& w) {
+                  [](Seams&, MainWindow& w) {
                       AfterModal::WithProfile([](QWidget& p) { p.close(); }, [&] { w.charFiles().MSaveClick(); });
                   }},
         ModalCase{"ProfileEscape",
-                  [](Seams&, TForm1& w) {
+                  [](Seams&, MainWindow& w) {
                       AfterModal::WithProfile(
                           [](QWidget& p) { Seams::Key(&p, Qt::Key_Escape); }, [&] { w.charFiles().MSaveClick(); });
                   }},
         ModalCase{"ImportReadOnlyProfileOk",
-                  [](Seams& seams, TForm1& w) {
+                  [](Seams& seams, MainWindow& w) {
                       w.SBSeal->SetDown(true);
                       w.OpenDialog3.fileName = seams.state.SaveDataPath.parent_path() / "demo.chr";
                       test::ShownMessage done = test::AnswerMessageBox(QMessageBox::Ok, [&] {
@@ -179,19 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(done.text, U("キャラクタデータを読み込みました"));
                   }},
         ModalCase{"MessageBox",
-                  [](Seams& s, TForm1& w) {
+                  [](Seams& s, MainWindow& w) {
                       QWidget* quit = s.Widget<QPushButton>(w, "BBQuit");
                       test::ShownMessage asked =
                           test::AnswerMessageBox(QMessageBox::Cancel, [&] { Seams::Click(quit); });
                       EXPECT_EQ(asked.text, U("終了しますか？"));
                   }},
         ModalCase{"OpenDialog",
-                  [](Seams& s, TForm1& w) {
+                  [](Seams& s, MainWindow& w) {
                       QWidget* file = s.Widget<QPushButton>(w, "BBFile");
                       AfterModal::RejectFileDialog([&] { Seams::Click(file); });
                   }},
         ModalCase{"PopupMenu",
-                  [](Seams& s, TForm1&) {
+                  [](Seams& s, MainWindow&) {
                       test::ShownMenu shown = test::ChooseFromMenu(QString(), [&] {
                           Seams::Click(s.list->viewport(), s.Row(s.list, 1), Qt::RightButton);
                       });
@@ -352,7 +352,7 @@ TEST_F(Seams, CtrlTabTurnsThePageAlsoWhileACellIsEdited) {
 struct DialogCase {
     const char* name;
     const char* grid;
-    std::function<ui::Form&(TForm1&)> open;
+    std::function<ui::Form&(MainWindow&)> open;
 };
 
 class DialogKeys : public Seams, public ::testing::WithParamInterface<DialogCase> {};
@@ -385,19 +385,19 @@ TEST_P(DialogKeys, TabLeavesTheGridForTheButtonsAndEscapeCancels) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DialogKeys,
     ::testing::Values(DialogCase{"Item", "SGItem",
-                                 [](TForm1& w) -> ui::Form& {
+                                 [](MainWindow& w) -> ui::Form& {
                                      w.heldItems().MItemEditClick(nullptr);
-                                     return w.dialogs().ItemDialog();
+                                     return w.dialogs().Item();
                                  }},
                       DialogCase{"Dump", "SGDump",
-                                 [](TForm1& w) -> ui::Form& {
+                                 [](MainWindow& w) -> ui::Form& {
                                      w.dialogs().BBDumpClick(*w.BBDump);
-                                     return w.dialogs().DumpDialog();
+                                     return w.dialogs().Dump();
                                  }},
                       DialogCase{"Formation", "SGForm",
-                                 [](TForm1& w) -> ui::Form& {
+                                 [](MainWindow& w) -> ui::Form& {
                                      w.dialogs().BBFormationClick(*w.BBFormation);
-                                     return w.dialogs().FormationDialog();
+                                     return w.dialogs().Formation();
                                  }}),
     test::CaseName());
 
@@ -417,13 +417,12 @@ TEST_F(Seams, TabInTheProfileCommentMovesOnInsteadOfTypingATab) {
             Key(&profile, Qt::Key_Tab);
             EXPECT_EQ(profile.focusWidget()->objectName(), QStringLiteral("CHKDope"));
             EXPECT_EQ(comment->toPlainText(), QStringLiteral("ab")) << "no tab typed";
-            EXPECT_EQ(window.dialogs().ProfileDialog().MMComment->text(), "ab");
+            EXPECT_EQ(window.dialogs().Profile().MMComment->text(), "ab");
             Key(&profile, Qt::Key_Escape);
         });
     EXPECT_TRUE(left);
-    EXPECT_EQ(window.dialogs().ProfileDialog().modalResult(), ui::ModalResult::Cancel)
-        << "Escape gave the dialog its Cancel";
-    EXPECT_FALSE(desktop.ViewOf(window.dialogs().ProfileDialog())->isVisible());
+    EXPECT_EQ(window.dialogs().Profile().modalResult(), ui::ModalResult::Cancel) << "Escape gave the dialog its Cancel";
+    EXPECT_FALSE(desktop.ViewOf(window.dialogs().Profile())->isVisible());
 }
 
 // ---- The discard question and the search ----
@@ -517,7 +516,7 @@ TEST_F(Seams, AFilledFieldShowsItsTextFromTheStart) {
 TEST_F(Seams, TheDumpFramesAKnownByteFromItsLeftEdgeAndOnePixelBelowItsTop) {
     window.TabNote->SetPageIndex(0);
     window.dialogs().BBDumpClick(*window.BBDump);
-    TForm3& dump = window.dialogs().DumpDialog();
+    DumpDialog& dump = window.dialogs().Dump();
     auto* table = Widget<QTableView>(dump, "SGDump");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(dump)));
     ASSERT_TRUE(dump.SGDump->DecorateCell(1, 1).frame.has_value());

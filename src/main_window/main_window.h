@@ -1,6 +1,6 @@
-// The main window TForm1. It creates the controls with their names and places
-// (form1_controls.cpp), owns one object per area, each holding references to its own controls
-// (char_list, char_pages, derived_values, write_back, held_items, item_table_page, keep_list,
+// The main window MainWindow. It creates the controls with their names and places
+// (main_window_controls.cpp), owns one object per area, each holding references to its own controls
+// (char_list, char_pages, relations_page, write_back, held_items, item_table_page, keep_list,
 // char_files, dialog_links), wires each control's events to its area's handler, and keeps the
 // window's own handlers: start-up, opening a file, dropped files, the page keys, quit. The
 // dialogs see it through MainWindowLink.
@@ -15,21 +15,21 @@
 #include "main_window/char_files.h"
 #include "main_window/char_list.h"
 #include "main_window/char_pages.h"
-#include "main_window/derived_values.h"
 #include "main_window/dialog_links.h"
 #include "main_window/held_items.h"
 #include "main_window/item_table_page.h"
 #include "main_window/keep_list.h"
+#include "main_window/relations_page.h"
 #include "main_window/write_back.h"
 #include "ui/form.h"
 
 namespace kova {
 
-class TForm1 : public ui::Form, public MainWindowLink {
+class MainWindow : public ui::Form, public MainWindowLink {
 public:
     // `parameters`: the command line after the program name.
-    TForm1(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters);
-    ~TForm1() override;
+    MainWindow(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters);
+    ~MainWindow() override;
 
     // The window's own handlers.
     void FormCreate(const std::vector<std::filesystem::path>& parameters);
@@ -48,11 +48,11 @@ public:
     // The areas, made once the controls exist; each reaches another only through its
     // public operations.
     struct Areas {
-        explicit Areas(TForm1& form, AppState& state);
+        explicit Areas(MainWindow& form, AppState& state);
         ItemTablePage itemTable;
         CharList charList;
         CharPages pages;
-        DerivedValues derived;
+        RelationsPage relations;
         HeldItems heldItems;
         KeepList keepList;
         WriteBack writeBack;
@@ -64,7 +64,7 @@ public:
     ItemTablePage& itemTable() { return areas_->itemTable; }
     CharList& charList() { return areas_->charList; }
     CharPages& pages() { return areas_->pages; }
-    DerivedValues& derived() { return areas_->derived; }
+    RelationsPage& relations() { return areas_->relations; }
     HeldItems& heldItems() { return areas_->heldItems; }
     KeepList& keepList() { return areas_->keepList; }
     WriteBack& writeBack() { return areas_->writeBack; }
@@ -175,7 +175,7 @@ public:
     ui::FileDialog SaveDialog1;
 
 private:
-    // form1_controls.cpp: the controls, their names, places and fixed texts.
+    // main_window_controls.cpp: the controls, their names, places and fixed texts.
     void BuildShell();
     void BuildPages();
     void BuildAbilityPage();

@@ -1,4 +1,4 @@
-#include "main_window/derived_values.h"
+#include "main_window/relations_page.h"
 
 #include "dialogs/window_messages.h"
 #include "formats/char_rules.h"
@@ -16,13 +16,13 @@ std::string FameLine(int city, std::int32_t fame) {
 
 }  // namespace
 
-DerivedValues::DerivedValues(const DerivedValuesControls& controls, AppState& state, ui::Desktop& desktop,
+RelationsPage::RelationsPage(const RelationsPageControls& controls, AppState& state, ui::Desktop& desktop,
                              const CharList& charList)
-    : DerivedValuesControls(controls), state_(state), desktop_(desktop), charList_(charList) {}
+    : RelationsPageControls(controls), state_(state), desktop_(desktop), charList_(charList) {}
 
-void DerivedValues::RecomputeDerived() { kova::RecomputeDerived(state_.CurrentChar); }
+void RelationsPage::RecomputeDerived() { kova::RecomputeDerived(state_.CurrentChar); }
 
-void DerivedValues::FillRelations(int slot) {
+void RelationsPage::FillRelations(int slot) {
     const CharRecord& r = state_.CurrentChar;
     for (ui::ListBox* list : {&LBParty, &LBLike, &LBFame}) {
         list->BeginUpdate();
@@ -44,7 +44,7 @@ void DerivedValues::FillRelations(int slot) {
     for (ui::ListBox* list : {&LBParty, &LBLike, &LBFame}) list->EndUpdate();
 }
 
-void DerivedValues::StepRelation(ui::SpinButton& spin, bool down) {
+void RelationsPage::StepRelation(ui::SpinButton& spin, bool down) {
     bool like = &spin == &SPNLike;
     ui::ListBox& list = like ? LBLike : LBFame;
     int selected = list.itemIndex();
@@ -74,7 +74,7 @@ void DerivedValues::StepRelation(ui::SpinButton& spin, bool down) {
     state_.History.Record(before, r);
 }
 
-void DerivedValues::SPNLikeUpClick(ui::Control& sender) { StepRelation(static_cast<ui::SpinButton&>(sender), false); }
-void DerivedValues::SPNLikeDownClick(ui::Control& sender) { StepRelation(static_cast<ui::SpinButton&>(sender), true); }
+void RelationsPage::SPNLikeUpClick(ui::Control& sender) { StepRelation(static_cast<ui::SpinButton&>(sender), false); }
+void RelationsPage::SPNLikeDownClick(ui::Control& sender) { StepRelation(static_cast<ui::SpinButton&>(sender), true); }
 
 }  // namespace kova

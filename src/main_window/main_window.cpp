@@ -1,4 +1,4 @@
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 
 #include <optional>
 
@@ -30,7 +30,7 @@ std::string DroppedExtension(const std::filesystem::path& path) {
 
 }  // namespace
 
-TForm1::Areas::Areas(TForm1& form, AppState& state)
+MainWindow::Areas::Areas(MainWindow& form, AppState& state)
     : itemTable({*form.EAddr, *form.MMItemFind, *form.LBItemList, *form.LBEffect, *form.SBSeal, form.OpenDialog2},
                 state, form.desktop(), dialogs),
       charList({*form.MMFind, *form.LBCharList, *form.MSort}, state, form.desktop(), pages, keepList, dialogs),
@@ -43,12 +43,12 @@ TForm1::Areas::Areas(TForm1& form, AppState& state)
              *form.CBHome,     *form.CBHomeLevel,  *form.EDHomeCharCap, *form.EDHomeItemCap, *form.CBMate,
              *form.EDFather,   *form.EDFatherCode, *form.EDMother,      *form.EDMotherCode,  *form.CBStay,
              *form.CBWeapon,   *form.CBShield,     *form.CBHelmet,      *form.CBArmour,      *form.CBMisc},
-            state, form.desktop(), charList, heldItems, derived),
-      derived({*form.LBParty, *form.LBLike, *form.SPNLike, *form.LBFame, *form.SPNFame}, state, form.desktop(),
-              charList),
+            state, form.desktop(), charList, heldItems, relations),
+      relations({*form.LBParty, *form.LBLike, *form.SPNLike, *form.LBFame, *form.SPNFame}, state, form.desktop(),
+                charList),
       heldItems({*form.LBHold, *form.PMItem, *form.MItemCopy, *form.MItemPaste, *form.MItemDel, *form.MItemEdit,
                  *form.TabNote},
-                state, charList, pages, derived, itemTable, dialogs),
+                state, charList, pages, relations, itemTable, dialogs),
       keepList({*form.LBKeep, *form.PMChar, *form.MKeep, *form.MDelete, *form.MExchange, *form.MLoad, *form.MSave,
                 *form.MSort, *form.MUndo, *form.MRedo},
                state, form.desktop(), charList, itemTable, dialogs),
@@ -56,7 +56,7 @@ TForm1::Areas::Areas(TForm1& form, AppState& state)
       charFiles({form.OpenDialog3, form.SaveDialog1}, state, form.desktop(), charList, pages, dialogs),
       dialogs(state, form.desktop(), form) {}
 
-TForm1::TForm1(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters)
+MainWindow::MainWindow(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters)
     : ui::Form("TForm1", desktop), state_(state) {
     clientWidth = 504;
     clientHeight = 357;
@@ -74,12 +74,12 @@ TForm1::TForm1(AppState& state, ui::Desktop& desktop, const std::vector<std::fil
     FormCreate(parameters);
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     FormDestroy();
     state_.Saves.onJournal = nullptr;
 }
 
-void TForm1::WireEvents() {
+void MainWindow::WireEvents() {
     OnKeyDown.Set([this](ui::Form&, int& key, ui::ShiftState shift) { FormKeyDown(key, shift); });
     OnCloseQuery.Set([this](ui::Form&, bool& canClose) { FormCloseQuery(canClose); });
     OnDropFiles.Set([this](ui::Form&, const std::vector<std::filesystem::path>& paths) { WMDropFiles(paths); });
@@ -118,10 +118,10 @@ void TForm1::WireEvents() {
     BBDump->OnClick.Set([&links](ui::Control& sender) { links.BBDumpClick(sender); });
     BBFormation->OnClick.Set([&links](ui::Control& sender) { links.BBFormationClick(sender); });
 
-    DerivedValues& relations = derived();
+    RelationsPage& relationsPage = relations();
     for (ui::SpinButton* spin : {SPNLike, SPNFame}) {
-        spin->OnUpClick.Set([&relations](ui::Control& sender) { relations.SPNLikeUpClick(sender); });
-        spin->OnDownClick.Set([&relations](ui::Control& sender) { relations.SPNLikeDownClick(sender); });
+        spin->OnUpClick.Set([&relationsPage](ui::Control& sender) { relationsPage.SPNLikeUpClick(sender); });
+        spin->OnDownClick.Set([&relationsPage](ui::Control& sender) { relationsPage.SPNLikeDownClick(sender); });
     }
 
     // The catalogue shares the held items' events: the item dialog and the item menu.
@@ -155,7 +155,7 @@ void TForm1::WireEvents() {
     WirePages();
 }
 
-void TForm1::WirePages() {
+void MainWindow::WirePages() {
     // Every control of "能力" and "家系" and the equipment lists: a change marks the record
     // modified, leaving one gathers.
     CharPages& fields = pages();
@@ -180,7 +180,7 @@ void TForm1::WirePages() {
     LBChild->OnClick.Set(changed);
 }
 
-void TForm1::FormCreate(const std::vector<std::filesystem::path>& parameters) {
+void MainWindow::FormCreate(const std::vector<std::filesystem::path>& parameters) {
     acceptDrops = true;
     state_.ListByName = 0;
     MSort->checked = false;
@@ -194,15 +194,15 @@ void TForm1::FormCreate(const std::vector<std::filesystem::path>& parameters) {
     pages().LabelAbilityGrid();
 }
 
-void TForm1::FormDestroy() { acceptDrops = false; }
+void MainWindow::FormDestroy() { acceptDrops = false; }
 
-void TForm1::BBFileClick(ui::Control* sender) {
+void MainWindow::BBFileClick(ui::Control* sender) {
     if (!ConfirmDiscard(desktop(), state_)) return;
     if (sender && !desktop().RunOpenDialog(OpenDialog1)) return;
     if (charList().OpenSaveData(ExpandedPath(OpenDialog1.fileName))) SetListCaption();
 }
 
-void TForm1::WMDropFiles(const std::vector<std::filesystem::path>& paths) {
+void MainWindow::WMDropFiles(const std::vector<std::filesystem::path>& paths) {
     for (const std::filesystem::path& path : paths) {
         std::string extension = DroppedExtension(path);
         if (extension == ".chr") {
@@ -217,13 +217,13 @@ void TForm1::WMDropFiles(const std::vector<std::filesystem::path>& paths) {
     }
 }
 
-void TForm1::BBQuitClick(ui::Control&) {
+void MainWindow::BBQuitClick(ui::Control&) {
     std::string question =
         state_.Modified ? Cp932("データが変更されています。終了しますか？") : Cp932("終了しますか？");
     if (ui::AskOkCancel(desktop(), question, kInformation, ui::MessageButton::OK)) Close();
 }
 
-void TForm1::FormCloseQuery(bool& canClose) {
+void MainWindow::FormCloseQuery(bool& canClose) {
     // The close box lets unsaved edits go only as "終了" does: after its question.
     if (!state_.Modified) return;
     canClose = ui::AskOkCancel(
@@ -233,7 +233,7 @@ void TForm1::FormCloseQuery(bool& canClose) {
 namespace {
 
 // The record a step left, put back as it stood: its derived values are those it had.
-void ShowStep(AppState& state, TForm1& form, const CharRecord& record) {
+void ShowStep(AppState& state, MainWindow& form, const CharRecord& record) {
     state.CurrentChar = record;
     const int slot = form.charList().SelectedSlot();
     form.pages().FillPages(slot >= 0 ? slot : state.CurrentSlot);
@@ -245,19 +245,19 @@ void ShowStep(AppState& state, TForm1& form, const CharRecord& record) {
 
 }  // namespace
 
-bool TForm1::UndoEdit() {
+bool MainWindow::UndoEdit() {
     std::optional<CharRecord> record = state_.History.Undo();
     if (record) ShowStep(state_, *this, *record);
     return record.has_value();
 }
 
-bool TForm1::RedoEdit() {
+bool MainWindow::RedoEdit() {
     std::optional<CharRecord> record = state_.History.Redo();
     if (record) ShowStep(state_, *this, *record);
     return record.has_value();
 }
 
-void TForm1::FormKeyDown(int& key, ui::ShiftState shift) {
+void MainWindow::FormKeyDown(int& key, ui::ShiftState shift) {
     if (shift.ctrl && !shift.alt && (key == 'Z' || key == 'Y')) {
         const bool redo = key == 'Y' || shift.shift;
         if (redo ? RedoEdit() : UndoEdit()) key = 0;
@@ -270,23 +270,23 @@ void TForm1::FormKeyDown(int& key, ui::ShiftState shift) {
     key = 0;
 }
 
-void TForm1::SetListCaption() {
+void MainWindow::SetListCaption() {
     SetCaption(Cp932("KOVA - "), state_.SaveDataPath);
     desktop().SetApplicationTitle(Cp932("KOVA - "), state_.SaveDataPath);
 }
 
-int TForm1::ShownPage() const { return TabNote->pageIndex(); }
-int TForm1::SelectedHeldLine() const { return areas_->heldItems.SelectedLine(); }
-int TForm1::SelectedTableItem() const { return areas_->itemTable.SelectedTableItem(); }
-bool TForm1::ReadTableItem(int number, ItemRecord& buffer) const {
+int MainWindow::ShownPage() const { return TabNote->pageIndex(); }
+int MainWindow::SelectedHeldLine() const { return areas_->heldItems.SelectedLine(); }
+int MainWindow::SelectedTableItem() const { return areas_->itemTable.SelectedTableItem(); }
+bool MainWindow::ReadTableItem(int number, ItemRecord& buffer) const {
     return areas_->itemTable.ReadTableItem(number, buffer);
 }
-const std::vector<std::string>& TForm1::EffectEntries() const { return areas_->itemTable.EffectEntries(); }
-bool TForm1::Sealed() const { return areas_->itemTable.Sealed(); }
-int TForm1::SelectedSlot() const { return areas_->charList.SelectedSlot(); }
-bool TForm1::GatherPages() { return areas_->pages.GatherPages(); }
-void TForm1::RecomputeDerived() { areas_->derived.RecomputeDerived(); }
-void TForm1::FillPages(int slot) { areas_->pages.FillPages(slot); }
-void TForm1::RefreshItemGrid() { areas_->dialogs.RefreshItemGrid(); }
+const std::vector<std::string>& MainWindow::EffectEntries() const { return areas_->itemTable.EffectEntries(); }
+bool MainWindow::Sealed() const { return areas_->itemTable.Sealed(); }
+int MainWindow::SelectedSlot() const { return areas_->charList.SelectedSlot(); }
+bool MainWindow::GatherPages() { return areas_->pages.GatherPages(); }
+void MainWindow::RecomputeDerived() { areas_->relations.RecomputeDerived(); }
+void MainWindow::FillPages(int slot) { areas_->pages.FillPages(slot); }
+void MainWindow::RefreshItemGrid() { areas_->dialogs.RefreshItemGrid(); }
 
 }  // namespace kova

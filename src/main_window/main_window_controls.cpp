@@ -2,13 +2,13 @@
 // order the window creates them (a label's name counts the controls before it).
 #include "formats/item_table_file.h"
 #include "kova_version.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/page_words.h"
 #include "text/cp932.h"
 
 namespace kova {
 
-void TForm1::BuildShell() {
+void MainWindow::BuildShell() {
     Label1 = &Add<ui::Label>("Label1", nullptr, ui::Rect{8, 12, 60, 12});
     Label1->SetCaption(Cp932("キャラクタ"));
     MMFind = &Add<ui::Memo>("MMFind", nullptr, ui::Rect{100, 6, 61, 20});
@@ -47,7 +47,7 @@ void TForm1::BuildShell() {
         c->SetTabOrder(order++);
 }
 
-ui::Label& TForm1::AddLabel(ui::Control* page, const char* utf8Caption, int left, int top, const char* name) {
+ui::Label& MainWindow::AddLabel(ui::Control* page, const char* utf8Caption, int left, int top, const char* name) {
     std::string caption = Cp932(utf8Caption);
     auto& label = Add<ui::Label>(name ? std::string(name) : "Label" + std::to_string(Controls().size()), page,
                                  ui::Rect{left, top, 6 * static_cast<int>(caption.size()), 12});
@@ -55,7 +55,7 @@ ui::Label& TForm1::AddLabel(ui::Control* page, const char* utf8Caption, int left
     return label;
 }
 
-void TForm1::BuildPages() {
+void MainWindow::BuildPages() {
     PageAbility = &TabNote->AddPage("PageAbility", Cp932("能力"));
     PageFamily = &TabNote->AddPage("PageFamily", Cp932("家系"));
     PageBelongings = &TabNote->AddPage("PageBelongings", Cp932("持ち物"));
@@ -69,7 +69,7 @@ void TForm1::BuildPages() {
     BuildItemsPage();
 }
 
-void TForm1::BuildAbilityPage() {
+void MainWindow::BuildAbilityPage() {
     ui::Control* page = PageAbility;
     auto edit = [&](const char* name, ui::Rect r) -> ui::Edit& { return Add<ui::Edit>(name, page, r); };
     EDNickName = &edit("EDNickName", {36, 16, 125, 20});
@@ -128,7 +128,7 @@ void TForm1::BuildAbilityPage() {
     AddLabel(page, "回", 160, 292);
 }
 
-void TForm1::BuildFamilyPage() {
+void MainWindow::BuildFamilyPage() {
     ui::Control* page = PageFamily;
     auto edit = [&](const char* name, ui::Rect r) -> ui::Edit& { return Add<ui::Edit>(name, page, r); };
     auto list = [&](const char* name, ui::Rect r) -> ui::ComboBox& { return Add<ui::ComboBox>(name, page, r); };
@@ -166,7 +166,7 @@ void TForm1::BuildFamilyPage() {
     AddLabel(page, "子供", 16, 236);
 }
 
-void TForm1::BuildBelongingsPage() {
+void MainWindow::BuildBelongingsPage() {
     ui::Control* page = PageBelongings;
     LBHold = &Add<ui::ListBox>("LBHold", page, ui::Rect{12, 4, 209, 201});
     const char* names[] = {"CBWeapon", "CBShield", "CBHelmet", "CBArmour", "CBMisc"};
@@ -184,7 +184,7 @@ void TForm1::BuildBelongingsPage() {
     for (int i = 0; i < 5; ++i) AddLabel(page, kEquipPlaces[static_cast<std::size_t>(i)], 52, 212 + 20 * i);
 }
 
-void TForm1::BuildRelationsPage() {
+void MainWindow::BuildRelationsPage() {
     ui::Control* page = PageRelations;
     LBParty = &Add<ui::ListBox>("LBParty", page, ui::Rect{4, 24, 225, 85});
     LBLike = &Add<ui::ListBox>("LBLike", page, ui::Rect{4, 132, 197, 77});
@@ -196,7 +196,7 @@ void TForm1::BuildRelationsPage() {
     AddLabel(page, "知名度：", 4, 216);
 }
 
-void TForm1::BuildItemsPage() {
+void MainWindow::BuildItemsPage() {
     ui::Control* page = PageItems;
     LBItemList = &Add<ui::ListBox>("LBItemList", page, ui::Rect{16, 56, 205, 249});
     LBItemList->itemHeight = 12;
@@ -217,7 +217,7 @@ void TForm1::BuildItemsPage() {
     Label9 = &AddLabel(page, "ｱｲﾃﾑﾃｰﾌﾞﾙ位置", 84, 36, "Label9");
 }
 
-void TForm1::BuildMenus() {
+void MainWindow::BuildMenus() {
     PMItem = &AddMenu("PMItem");
     MItemCopy = &PMItem->AddItem("MItemCopy", Cp932("コピー"));
     MItemPaste = &PMItem->AddItem("MItemPaste", Cp932("貼り付け"));

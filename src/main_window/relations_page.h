@@ -10,7 +10,7 @@ namespace kova {
 
 class CharList;
 
-struct DerivedValuesControls {
+struct RelationsPageControls {
     ui::ListBox& LBParty;
     ui::ListBox& LBLike;
     ui::SpinButton& SPNLike;
@@ -18,9 +18,9 @@ struct DerivedValuesControls {
     ui::SpinButton& SPNFame;
 };
 
-class DerivedValues : private DerivedValuesControls {
+class RelationsPage : private RelationsPageControls {
 public:
-    DerivedValues(const DerivedValuesControls& controls, AppState& state, ui::Desktop& desktop,
+    RelationsPage(const RelationsPageControls& controls, AppState& state, ui::Desktop& desktop,
                   const CharList& charList);
 
     // Both spin buttons, the likes' and the fame's.
