@@ -26,6 +26,18 @@ Control* Form::Find(const std::string& name) const {
     return nullptr;
 }
 
+PopupMenu* Form::FindMenu(const std::string& name) const {
+    for (const auto& menu : menus_)
+        if (menu->name() == name) return menu.get();
+    return nullptr;
+}
+
+MenuItem* Form::FindMenuItem(const std::string& name) const {
+    for (const auto& menu : menus_)
+        if (MenuItem* item = menu->Find(name)) return item;
+    return nullptr;
+}
+
 bool Form::FocusControl(Control& control) {
     if (!control.CanFocus() || !control.Showing()) return false;
     if (active_ == &control) return true;

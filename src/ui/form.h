@@ -55,6 +55,9 @@ public:
     PopupMenu& AddMenu(std::string name);
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
     Control* Find(const std::string& name) const;
+    PopupMenu* FindMenu(const std::string& name) const;
+    // An entry of any of the form's menus.
+    MenuItem* FindMenuItem(const std::string& name) const;
 
     // Focus. Moving it raises the exit event of the control left, then the enter event of
     // the new one; an exit handler can keep the focus where it is with AbortFocusChange.

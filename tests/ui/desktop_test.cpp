@@ -55,6 +55,18 @@ TEST_F(PopupTest, OnPopupRunsBeforeTheMenuShowsAndTheChosenEntryClicksAfter) {
     EXPECT_THAT(desktop.unexpected(), IsEmpty());
 }
 
+TEST_F(PopupTest, TheFormFindsItsMenusAndTheirEntriesByName) {
+    PopupMenu& other = form.AddMenu("PM2");
+    MenuItem& own = other.AddItem("MD", "caption MD");
+    EXPECT_EQ(form.FindMenu("PM"), &menu);
+    EXPECT_EQ(form.FindMenu("PM2"), &other);
+    EXPECT_EQ(form.FindMenu("MA"), nullptr);  // an entry is no menu
+    EXPECT_EQ(form.FindMenuItem("MB"), menu.Find("MB"));
+    EXPECT_EQ(form.FindMenuItem("MD"), &own);
+    EXPECT_EQ(form.FindMenuItem("PM"), nullptr);
+    EXPECT_EQ(form.FindMenuItem("LB"), nullptr);  // nor is a control
+}
+
 TEST_F(PopupTest, ADisabledOrHiddenEntryIsNotClicked) {
     menu.Find("MC")->visible = false;
     desktop.ChooseMenuItem("MB");
