@@ -13,6 +13,7 @@
 #include "formats/save_data_file.h"
 #include "main_window/main_window.h"
 #include "qt/qt_desktop.h"
+#include "support/named.h"
 #include "text/format_text.h"
 
 namespace {
@@ -52,8 +53,8 @@ void BM_DumpFillThroughTheQtGrid(benchmark::State& state) {
     kova::MainWindow form(app, desktop, {Demo().save});
     desktop.FormCreated(form);
     form.Show();
-    form.TabNote->SetPageIndex(0);  // the character mode
-    form.BBDump->userClick();
+    kova::test::Named<kova::ui::TabNotebook>(form, "TabNote").SetPageIndex(0);  // the character mode
+    kova::test::Named<kova::ui::Button>(form, "BBDump").userClick();
     kova::DumpDialog& dump = form.dialogs().Dump();
     QApplication::processEvents();
     for (auto _ : state) dump.FormShow();

@@ -107,34 +107,34 @@ protected:
         original = state.CurrentChar;
     }
 
-    void ShowPage(int page) { form().TabNote->userSelectPage(page); }
+    void ShowPage(int page) { Find<ui::TabNotebook>("TabNote").userSelectPage(page); }
     // Clicks held item k's line (k from 1).
-    void SelectHeld(int k) { form().LBHold->userSelect(k - 1); }
+    void SelectHeld(int k) { Find<ui::ListBox>("LBHold").userSelect(k - 1); }
     void SelectTableRecord(int n) {
-        ASSERT_EQ(form().LBItemList->Entry(n), FormatText("%4d: %s", {n, TableRecord(n).ItemName()}));
-        form().LBItemList->userSelect(n);
+        ASSERT_EQ(Find<ui::ListBox>("LBItemList").Entry(n), FormatText("%4d: %s", {n, TableRecord(n).ItemName()}));
+        Find<ui::ListBox>("LBItemList").userSelect(n);
     }
     // Types the table offset and chooses the executable with "LDE.EXE 指定".
     void ListExe() {
         exe = WriteFile("lde.exe", TableExe());
-        form().EAddr->userFocus();
-        form().EAddr->userType(kExeTableAtText);
+        Find<ui::Edit>("EAddr").userFocus();
+        Find<ui::Edit>("EAddr").userType(kExeTableAtText);
         desktop.ChooseFile(exe);
-        form().BBItemFile->userClick();
+        Find<ui::Button>("BBItemFile").userClick();
         std::vector<ui::Question> asked = Asked();
         ASSERT_EQ(asked.size(), 1u);
         ASSERT_EQ(asked[0].kind, ui::Question::Kind::OpenDialog);
-        ASSERT_GT(form().LBItemList->Count(), 0);
+        ASSERT_GT(Find<ui::ListBox>("LBItemList").Count(), 0);
     }
     // Opens the seal, agreeing to its question.
     void Unseal() {
         desktop.AnswerMessage(ui::MessageButton::OK);
-        form().SBSeal->userClick();
+        Find<ui::SpeedButton>("SBSeal").userClick();
         ASSERT_EQ(Asked().size(), 1u);
         ASSERT_FALSE(form().itemTable().Sealed());
     }
     void Reseal() {
-        form().SBSeal->userClick();
+        Find<ui::SpeedButton>("SBSeal").userClick();
         ASSERT_TRUE(form().itemTable().Sealed());
     }
 

@@ -70,7 +70,7 @@ class DumpDialogTest : public DialogTest {
 protected:
     DumpDialog& dump() { return form().dialogs().Dump(); }
     ui::StringGrid& grid() { return *dump().SGDump; }
-    void PressDump() { form().BBDump->userClick(); }
+    void PressDump() { Find<ui::Button>("BBDump").userClick(); }
     void OpenOn(int page) {
         ShowPage(page);
         PressDump();
@@ -141,7 +141,7 @@ TEST_P(DumpOpenTest, LoadsTheItemOfThePageAndShowsItsBuffer) {
     }
     if (c.heldLine >= 0) {
         ShowPage(kBelongingsPage);
-        form().LBHold->userSelect(c.heldLine);
+        Find<ui::ListBox>("LBHold").userSelect(c.heldLine);
     }
     if (c.listed) {
         ShowPage(kItemsPage);
@@ -193,7 +193,7 @@ TEST_F(DumpDialogTest, RefillsTheCellsOfAShownItemDialogOnly) {
     SelectHeld(2);
     ShowPage(kItemsPage);
     SelectTableRecord(7);
-    form().LBItemList->userDoubleClick();
+    Find<ui::ListBox>("LBItemList").userDoubleClick();
     ItemDialog& items = form().dialogs().Item();
     ASSERT_TRUE(items.visible());
     ASSERT_FALSE(items.SGItem->Editable());
@@ -404,12 +404,12 @@ TEST_F(DumpDialogTest, ReadBackOnBelongingsChangesTheSelectedHeldItemAlone) {
 TEST_F(DumpDialogTest, ACharacterChangeMarksItModifiedAndRefillsThePages) {
     Unseal();
     OpenOn(kAbilityPage);
-    ASSERT_EQ(form().EDGold->text(), "100");
+    ASSERT_EQ(Find<ui::Edit>("EDGold").text(), "100");
     Type(kGoldOffset + 1, "01");
     Apply();
     EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 0x164);
-    EXPECT_EQ(form().EDGold->text(), "356");
-    EXPECT_EQ(form().EDAttack->text(), "99") << "nothing is recomputed";
+    EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "356");
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "99") << "nothing is recomputed";
     EXPECT_TRUE(state.Modified);
 }
 
@@ -417,15 +417,15 @@ TEST_F(DumpDialogTest, AHeldItemChangeMarksItModifiedAndRefillsTheHeldList) {
     Unseal();
     OpenOnHeld(3);
     ItemDialog& items = form().dialogs().Item();
-    form().LBHold->userDoubleClick();
+    Find<ui::ListBox>("LBHold").userDoubleClick();
     ASSERT_TRUE(items.visible());
     const bool itemsEditable = items.SGItem->Editable();
 
     Type(0, "C8");
     Apply();
     EXPECT_EQ(state.CurrentChar.Held(3).ItemNumber(), 200);
-    EXPECT_EQ(form().LBHold->Entry(2), Cp932("  3: 道具3(200)"));
-    EXPECT_EQ(form().LBHold->itemIndex(), 2);
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(2), Cp932("  3: 道具3(200)"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 2);
     EXPECT_TRUE(state.Modified);
     EXPECT_EQ(items.SGItem->Cell(1, 0), "200");
     EXPECT_EQ(items.SGItem->Editable(), itemsEditable);
@@ -457,8 +457,8 @@ TEST_P(DumpUnchangedTest, AReadBackThatChangesNoByteLeavesModifiedAndKeepsAnEdit
     const ItemRecord item = state.CurrentItem;
     // An edit standing in a page field, not left: a refill of the pages must not undo it.
     ShowPage(kAbilityPage);
-    form().EDGold->userFocus();
-    form().EDGold->userType(c.modified ? "777" : "100");
+    Find<ui::Edit>("EDGold").userFocus();
+    Find<ui::Edit>("EDGold").userType(c.modified ? "777" : "100");
     ASSERT_EQ(state.Modified, c.modified);
     ShowPage(c.page);
     if (c.editItem) Type(0, "C8");
@@ -473,7 +473,7 @@ TEST_P(DumpUnchangedTest, AReadBackThatChangesNoByteLeavesModifiedAndKeepsAnEdit
     }
     EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
     EXPECT_EQ(state.Modified, c.modified);
-    EXPECT_EQ(form().EDGold->text(), c.modified ? "777" : "100");
+    EXPECT_EQ(Find<ui::Edit>("EDGold").text(), c.modified ? "777" : "100");
     ItemRecord expectedItem = item;
     if (c.editItem) expectedItem.bytes()[0] = 0xC8;
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), expectedItem.bytes()));
@@ -720,8 +720,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DumpChangeAfterReadBackTest, ::testing::ValuesIn
 TEST_F(DumpDialogTest, AValueTypedIntoAPageFieldNotYetLeftSurvivesTheReadBack) {
     Unseal();
     OpenOn(kAbilityPage);
-    form().EDGold->userFocus();
-    form().EDGold->userType("777");  // 0x309
+    Find<ui::Edit>("EDGold").userFocus();
+    Find<ui::Edit>("EDGold").userType("777");  // 0x309
     Type(6099, "5a");
     Apply();
 
@@ -730,7 +730,7 @@ TEST_F(DumpDialogTest, AValueTypedIntoAPageFieldNotYetLeftSurvivesTheReadBack) {
     char_field::Attack.SetNumber(expected, kHolderAttack);  // recomputed, as leaving the field would
     expected.bytes()[6099] = 0x5A;
     EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
-    EXPECT_EQ(form().EDGold->text(), "777");
+    EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "777");
     EXPECT_EQ(CellAt(kGoldOffset), "09");
     EXPECT_EQ(CellAt(kGoldOffset + 1), "03");
     EXPECT_EQ(CellAt(6099), "5a") << "the user's own texts stay";
@@ -744,7 +744,7 @@ TEST_F(DumpDialogTest, AValueTypedIntoAPageFieldNotYetLeftSurvivesTheReadBack) {
     dump().BBCancel->userClick();
     OpenOnHeld(3);
     ShowPage(kAbilityPage);
-    form().EDGold->userType("888");
+    Find<ui::Edit>("EDGold").userType("888");
     ShowPage(kBelongingsPage);
     Type(0, "C8");
     dump().BBOk->userClick();
@@ -754,7 +754,7 @@ TEST_F(DumpDialogTest, AValueTypedIntoAPageFieldNotYetLeftSurvivesTheReadBack) {
     held.bytes()[0] = 0xC8;
     expected.SetHeld(3, held);
     EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
-    EXPECT_EQ(form().EDGold->text(), "888");
+    EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "888");
     EXPECT_FALSE(dump().visible());
 }
 
@@ -763,14 +763,14 @@ TEST_F(DumpDialogTest, AValueTypedIntoAPageFieldNotYetLeftSurvivesTheReadBack) {
 TEST_F(DumpDialogTest, LoadingAnotherCharacterRefillsAShownDump) {
     OpenOn(kAbilityPage);
     const int fills = desktop.processMessagesCount();
-    form().LBCharList->userSelect(EntryIndexOf(3));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(3));
     ASSERT_TRUE(Loaded(3));
     EXPECT_TRUE(GridShows(grid(), state.CurrentChar.span()));
     EXPECT_EQ(grid().Cell(1, 1), "03");
     EXPECT_EQ(desktop.processMessagesCount() - fills, kDataRows);
 
     dump().BBCancel->userClick();
-    form().LBCharList->userSelect(EntryIndexOf(0));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(0));
     ASSERT_TRUE(Loaded(0));
     EXPECT_FALSE(dump().visible());
     EXPECT_EQ(desktop.processMessagesCount() - fills, kDataRows);
@@ -819,7 +819,7 @@ protected:
         form_->Show();
         original = state.CurrentChar;
         desktop.AnswerMessage(MessageButton::OK);
-        form_->SBSeal->userClick();
+        Named<ui::SpeedButton>(*form_, "SBSeal").userClick();
         ASSERT_FALSE(form_->itemTable().Sealed());
         desktop.TakeQuestions();
     }
@@ -849,7 +849,7 @@ private:
 };
 
 TEST_F(FillUnderWayTest, TheButtonsDoNothingUntilTheFillEnds) {
-    form().TabNote->userSelectPage(kAbilityPage);
+    Named<ui::TabNotebook>(form(), "TabNote").userSelectPage(kAbilityPage);
     bool ran = false;
     DuringNextFill(100, [&] {
         ran = true;
@@ -863,7 +863,7 @@ TEST_F(FillUnderWayTest, TheButtonsDoNothingUntilTheFillEnds) {
         EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
         EXPECT_FALSE(state.Modified);
     });
-    form().BBDump->userClick();
+    Named<ui::Button>(form(), "BBDump").userClick();
     ASSERT_TRUE(ran);
     EXPECT_FALSE(dump().Filling());
     EXPECT_EQ(desktop.cursor(), ui::Cursor::Default);
@@ -877,10 +877,10 @@ TEST_F(FillUnderWayTest, TheButtonsDoNothingUntilTheFillEnds) {
 }
 
 TEST_F(FillUnderWayTest, ACharacterLoadedMeanwhileIsShownWhole) {
-    form().TabNote->userSelectPage(kAbilityPage);
-    DuringNextFill(100, [&] { form().LBCharList->userSelect(1); });
+    Named<ui::TabNotebook>(form(), "TabNote").userSelectPage(kAbilityPage);
+    DuringNextFill(100, [&] { Named<ui::ListBox>(form(), "LBCharList").userSelect(1); });
     const int before = desktop.processMessagesCount();
-    form().BBDump->userClick();
+    Named<ui::Button>(form(), "BBDump").userClick();
 
     ASSERT_EQ(state.CurrentSlot, 3);
     EXPECT_EQ(desktop.processMessagesCount() - before, 100 + kDataRows) << "the first fill stops there";
@@ -896,9 +896,9 @@ TEST_F(FillUnderWayTest, ACharacterLoadedMeanwhileIsShownWhole) {
 }
 
 TEST_F(FillUnderWayTest, APageChangedMeanwhileIsCaughtAtTheReadBack) {
-    form().TabNote->userSelectPage(kAbilityPage);
-    DuringNextFill(200, [&] { form().TabNote->userSelectPage(kBelongingsPage); });
-    form().BBDump->userClick();
+    Named<ui::TabNotebook>(form(), "TabNote").userSelectPage(kAbilityPage);
+    DuringNextFill(200, [&] { Named<ui::TabNotebook>(form(), "TabNote").userSelectPage(kBelongingsPage); });
+    Named<ui::Button>(form(), "BBDump").userClick();
     EXPECT_TRUE(GridShows(*dump().SGDump, state.CurrentChar.span())) << "the fill keeps the mode it began with";
 
     dump().SGDump->userEditCell(1, 1, "C8");

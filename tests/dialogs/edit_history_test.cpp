@@ -48,15 +48,16 @@ protected:
     void Redo() { ASSERT_TRUE(Key('Y', kCtrl)); }
     // The pages as a person reads them.
     std::vector<std::string> Shown() {
-        std::vector<std::string> shown = {form().EDGold->text(), form().EDName->text(), form().EDAttack->text()};
-        for (const std::string& line : form().LBHold->Entries()) shown.push_back(line);
-        for (const std::string& line : form().LBLike->Entries()) shown.push_back(line);
+        std::vector<std::string> shown = {
+            Find<ui::Edit>("EDGold").text(), Find<ui::Edit>("EDName").text(), Find<ui::Edit>("EDAttack").text()};
+        for (const std::string& line : Find<ui::ListBox>("LBHold").Entries()) shown.push_back(line);
+        for (const std::string& line : Find<ui::ListBox>("LBLike").Entries()) shown.push_back(line);
         return shown;
     }
     // "元に戻す" and "やり直し" as the character list's menu offers them.
     std::pair<bool, bool> MenuOffers() {
         desktop.DismissMenu();
-        form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+        Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
         std::vector<ui::Question> asked = Asked();
         EXPECT_THAT(asked, SizeIs(1));
         if (asked.size() != 1 || asked[0].items.size() < 8) return {false, false};
@@ -70,31 +71,31 @@ struct StepCase {
 };
 
 const StepCase kSteps[] = {
-    {"AFieldLeft", [](EditHistoryTest& t) { t.TypeAndLeave(*t.form().EDGold, "777"); }},
+    {"AFieldLeft", [](EditHistoryTest& t) { t.TypeAndLeave(Named<ui::Edit>(t.form(), "EDGold"), "777"); }},
     {"APaste",
      [](EditHistoryTest& t) {
          t.Unseal();
          t.ShowPage(kBelongingsPage);
          t.SelectHeld(1);
          t.desktop.ChooseMenuItem("MItemCopy");
-         t.form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+         Named<ui::ListBox>(t.form(), "LBHold").userMouseUp(ui::MouseButton::Right, {10, 5});
          t.SelectHeld(3);
          t.desktop.ChooseMenuItem("MItemPaste");
-         t.form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+         Named<ui::ListBox>(t.form(), "LBHold").userMouseUp(ui::MouseButton::Right, {10, 5});
      }},
     {"ADeleteOfTheWeapon",
      [](EditHistoryTest& t) {
          t.ShowPage(kBelongingsPage);
          t.SelectHeld(1);
          t.desktop.ChooseMenuItem("MItemDel");
-         t.form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+         Named<ui::ListBox>(t.form(), "LBHold").userMouseUp(ui::MouseButton::Right, {10, 5});
      }},
     {"TheItemDialogsApply",
      [](EditHistoryTest& t) {
          t.Unseal();
          t.ShowPage(kBelongingsPage);
          t.SelectHeld(1);
-         t.form().LBHold->userDoubleClick();
+         Named<ui::ListBox>(t.form(), "LBHold").userDoubleClick();
          ItemDialog& item = t.form().dialogs().Item();
          item.SGItem->userEditCell(1, 10, "30");  // the weapon's attack
          item.BBOk->userClick();
@@ -103,7 +104,7 @@ const StepCase kSteps[] = {
      [](EditHistoryTest& t) {
          t.Unseal();
          t.ShowPage(kAbilityPage);
-         t.form().BBDump->userClick();
+         Named<ui::Button>(t.form(), "BBDump").userClick();
          DumpDialog& dump = t.form().dialogs().Dump();
          dump.SGDump->userEditCell(1, 1, "FF");
          dump.BBOk->userClick();
@@ -123,8 +124,8 @@ const StepCase kSteps[] = {
     {"ARelationStep",
      [](EditHistoryTest& t) {
          t.ShowPage(kRelationsPage);
-         t.form().LBLike->userSelect(0);
-         t.form().SPNLike->userUp();
+         Named<ui::ListBox>(t.form(), "LBLike").userSelect(0);
+         Named<ui::SpinButton>(t.form(), "SPNLike").userUp();
      }},
 };
 
@@ -164,16 +165,16 @@ INSTANTIATE_TEST_SUITE_P(Steps, EditStepTest, ::testing::ValuesIn(kSteps), CaseN
 // Two steps: undoing one leaves the other, which still needs writing; a new step after an undo
 // drops what could be redone.
 TEST_F(EditHistoryTest, StepsUndoInTurnAndANewStepDropsTheRedo) {
-    TypeAndLeave(*form().EDGold, "111");
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "111");
     const CharRecord first = state.CurrentChar;
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
     Undo();
     EXPECT_EQ(state.CurrentChar, first);
     EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(form().EDName->text(), Cp932("アリス"));
-    EXPECT_EQ(form().EDGold->text(), "111");
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("アリス"));
+    EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "111");
 
-    TypeAndLeave(*form().EDGold, "222");
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "222");
     EXPECT_FALSE(Key('Y', kCtrl)) << "the name's step was dropped";
     Undo();
     EXPECT_EQ(state.CurrentChar, first);
@@ -185,7 +186,7 @@ TEST_F(EditHistoryTest, StepsUndoInTurnAndANewStepDropsTheRedo) {
 // Undone back to the record as loaded, another character loads without the discard question;
 // the history is that character's from then on.
 TEST_F(EditHistoryTest, UndoneToTheRecordAsReadNoDiscardQuestionAndALoadStartsANewHistory) {
-    TypeAndLeave(*form().EDGold, "777");
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "777");
     Undo();
     Select(3);
     EXPECT_THAT(Asked(), IsEmpty()) << "no discard question";
@@ -196,29 +197,29 @@ TEST_F(EditHistoryTest, UndoneToTheRecordAsReadNoDiscardQuestionAndALoadStartsAN
 
 // A write-back starts a new history: undo then goes back only to what is in the file now.
 TEST_F(EditHistoryTest, AWriteBackStartsANewHistory) {
-    TypeAndLeave(*form().EDGold, "777");
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "777");
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     ASSERT_THAT(Asked(), SizeIs(1));
     ASSERT_FALSE(state.Modified);
     EXPECT_FALSE(Key('Z', kCtrl));
-    EXPECT_EQ(form().EDGold->text(), "777");
+    EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "777");
 
-    TypeAndLeave(*form().EDGold, "888");
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "888");
     Undo();
-    EXPECT_EQ(form().EDGold->text(), "777");
+    EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "777");
     EXPECT_FALSE(state.Modified) << "the record as written";
 }
 
 // The menu's entries do what the keys do.
 TEST_F(EditHistoryTest, TheMenusEntriesUndoAndRedo) {
-    TypeAndLeave(*form().EDGold, "777");
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "777");
     const CharRecord after = state.CurrentChar;
     desktop.ChooseMenuItem("MUndo");
-    form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+    Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
     EXPECT_EQ(state.CurrentChar, original);
     desktop.ChooseMenuItem("MRedo");
-    form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+    Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
     EXPECT_EQ(state.CurrentChar, after);
     EXPECT_THAT(Asked(), SizeIs(2));
 }

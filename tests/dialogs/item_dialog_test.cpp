@@ -42,7 +42,8 @@ protected:
     }
     // A double click on the list of the page shown: the catalogue on "ｱｲﾃﾑ", else the held items.
     void DoubleClickList() {
-        (form().TabNote->pageIndex() == kItemsPage ? form().LBItemList : form().LBHold)->userDoubleClick();
+        Find<ui::ListBox>(Find<ui::TabNotebook>("TabNote").pageIndex() == kItemsPage ? "LBItemList" : "LBHold")
+            .userDoubleClick();
     }
     void OpenHeld(int k) {
         ShowPage(kBelongingsPage);
@@ -70,7 +71,7 @@ protected:
     // "詳細表示" from the item menu over the held items.
     void ChooseItemEdit() {
         desktop.ChooseMenuItem("MItemEdit");
-        form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+        Find<ui::ListBox>("LBHold").userMouseUp(ui::MouseButton::Right, {10, 5});
         ASSERT_THAT(Asked(), SizeIs(1));
     }
     void Pick(ui::ListBox& list, const std::string& utf8Entry) {
@@ -140,7 +141,7 @@ TEST_P(ItemDialogShowTest, LoadsByThePageTheSelectionAndTheSeal) {
     }
     if (c.heldLine >= 0) {
         ShowPage(kBelongingsPage);
-        form().LBHold->userSelect(c.heldLine);
+        Find<ui::ListBox>("LBHold").userSelect(c.heldLine);
     }
     if (c.listed) {
         ShowPage(kItemsPage);
@@ -383,11 +384,11 @@ TEST_F(ItemDialogTest, WhileSealedNoCellIsEditedAndAPickIsNotWrittenYetApplyStor
     EXPECT_FALSE(dialog().LBType1->visible());
     EXPECT_EQ(grid().Cell(1, kType1Row), "40");
 
-    ASSERT_EQ(form().EDAttack->text(), "99");
+    ASSERT_EQ(Find<ui::Edit>("EDAttack").text(), "99");
     dialog().BBApply->userClick();
     EXPECT_TRUE(SameBytes(state.CurrentChar.Held(3).bytes(), original.Held(3).bytes()));
     EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), kHolderAttack);
-    EXPECT_EQ(form().EDAttack->text(), std::to_string(kHolderAttack));
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), std::to_string(kHolderAttack));
     EXPECT_TRUE(state.Modified);
 }
 
@@ -397,17 +398,17 @@ TEST_F(ItemDialogTest, TheEffectListIsACopyOfTheMainWindowsTakenAtEachShow) {
 
     ListExe();  // sealed: 272 records
     const std::vector<std::string> sealedEffects = {Cp932("005 品8"), Cp932("012 品3"), "-01 ---"};
-    ASSERT_EQ(form().LBEffect->Entries(), sealedEffects);
+    ASSERT_EQ(Find<ui::ListBox>("LBEffect").Entries(), sealedEffects);
     EXPECT_THAT(dialog().LBEffectPop->Entries(), IsEmpty()) << "copied at a show only";
     SelectHeld(4);  // refreshes the shown dialog
     EXPECT_EQ(dialog().LBEffectPop->Entries(), sealedEffects);
     EXPECT_EQ(dialog().LBEffectPop->itemIndex(), -1);
 
     Unseal();  // lists all 301 records
-    ASSERT_EQ(form().LBEffect->Count(), 4);
+    ASSERT_EQ(Find<ui::ListBox>("LBEffect").Count(), 4);
     EXPECT_EQ(dialog().LBEffectPop->Entries(), sealedEffects);
     ChooseItemEdit();
-    EXPECT_EQ(dialog().LBEffectPop->Entries(), form().LBEffect->Entries());
+    EXPECT_EQ(dialog().LBEffectPop->Entries(), Find<ui::ListBox>("LBEffect").Entries());
     EXPECT_EQ(dialog().LBEffectPop->Entries().back(), "-01 ---");
 }
 
@@ -434,10 +435,10 @@ TEST_F(ItemDialogTest, ApplyStoresTheCellsIntoTheHeldItemAndRefreshesThePages) {
     EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), record.bytes()));
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), expected.bytes()));
     EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(form().LBHold->Entry(2), Cp932("  3: 名刀(103)"));
-    EXPECT_EQ(form().LBHold->itemIndex(), 2);
-    EXPECT_EQ(form().CBShield->Entry(3), Cp932("名刀"));
-    EXPECT_EQ(form().EDAttack->text(), std::to_string(kHolderAttack));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(2), Cp932("  3: 名刀(103)"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 2);
+    EXPECT_EQ(Find<ui::ComboBox>("CBShield").Entry(3), Cp932("名刀"));
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), std::to_string(kHolderAttack));
     EXPECT_EQ(grid().Cell(1, kWeightRow), " 42") << "the typed texts stay until the next fill";
     EXPECT_TRUE(dialog().visible());
 }
@@ -450,7 +451,7 @@ TEST_F(ItemDialogTest, ApplyToTheWeaponRecomputesTheAttack) {
     EXPECT_FALSE(dialog().visible());
     EXPECT_EQ(state.CurrentChar.Held(1).ItemAttack(), 20);
     EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 25);
-    EXPECT_EQ(form().EDAttack->text(), "25");
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "25");
     EXPECT_TRUE(state.Modified);
 }
 
@@ -462,16 +463,16 @@ TEST_F(ItemDialogTest, ApplyKeepsAValueTypedIntoAPageFieldNotYetLeft) {
     for (int page : {kAbilityPage, kBelongingsPage}) {
         SCOPED_TRACE(page);
         ShowPage(kAbilityPage);
-        form().EDGold->userFocus();
+        Find<ui::Edit>("EDGold").userFocus();
         const std::string gold = page == kAbilityPage ? "777" : "888";
-        form().EDGold->userType(gold);
+        Find<ui::Edit>("EDGold").userType(gold);
         ShowPage(page);
         grid().userEditCell(1, kWeightRow, page == kAbilityPage ? "41" : "42");
 
         dialog().BBApply->userClick();
 
         EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), std::stoi(gold));
-        EXPECT_EQ(form().EDGold->text(), gold);
+        EXPECT_EQ(Find<ui::Edit>("EDGold").text(), gold);
         EXPECT_EQ(state.CurrentChar.Held(3).Word(10), page == kAbilityPage ? 41 : 42);
         EXPECT_TRUE(state.Modified);
     }
@@ -499,7 +500,7 @@ TEST_F(ItemDialogTest, ApplyMarksModifiedThoughThePagesShowNoChange) {
     expected.SetItemName(bob.Held(2).ItemName());
     ASSERT_NE(expected.bytes()[27], bob.Held(2).bytes()[27]);
     EXPECT_TRUE(SameBytes(state.CurrentChar.Held(2).bytes(), expected.bytes()));
-    EXPECT_EQ(form().LBHold->Entry(1), Cp932("  2: [なし](-1)"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(1), Cp932("  2: [なし](-1)"));
     EXPECT_TRUE(state.Modified);
 }
 
@@ -531,7 +532,7 @@ TEST_P(ItemApplyTest, WritesTheShownItemIntoTheHeldLineSelectedWhenPressed) {
     ListExe();
     if (c.heldLine >= 0) {
         ShowPage(kBelongingsPage);
-        form().LBHold->userSelect(c.heldLine);
+        Find<ui::ListBox>("LBHold").userSelect(c.heldLine);
     }
     OpenTableRecord(7);
     ASSERT_FALSE(grid().Editable());
@@ -549,7 +550,7 @@ TEST_P(ItemApplyTest, WritesTheShownItemIntoTheHeldLineSelectedWhenPressed) {
     EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
     EXPECT_EQ(state.Modified, c.into > 0);
     if (c.into > 0) {
-        EXPECT_EQ(form().LBHold->Entry(c.into - 1), Cp932("  5: 品7(7)"));
+        EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(c.into - 1), Cp932("  5: 品7(7)"));
     }
 }
 
@@ -604,7 +605,7 @@ TEST_P(ItemStaleTest, ApplyWritesOnlyIntoTheHeldItemTheGridWasFilledFrom) {
         ShowPage(kBelongingsPage);
         SelectHeld(1);
         desktop.ChooseMenuItem("MItemCopy");
-        form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+        Find<ui::ListBox>("LBHold").userMouseUp(ui::MouseButton::Right, {10, 5});
     }
     OpenHeld(3);
     grid().userEditCell(1, kWeightRow, "77");
@@ -616,11 +617,11 @@ TEST_P(ItemStaleTest, ApplyWritesOnlyIntoTheHeldItemTheGridWasFilledFrom) {
             break;
         case Meanwhile::Paste:
             desktop.ChooseMenuItem("MItemPaste");
-            form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+            Find<ui::ListBox>("LBHold").userMouseUp(ui::MouseButton::Right, {10, 5});
             break;
         case Meanwhile::Delete:
             desktop.ChooseMenuItem("MItemDel");
-            form().LBHold->userMouseUp(ui::MouseButton::Right, {10, 5});
+            Find<ui::ListBox>("LBHold").userMouseUp(ui::MouseButton::Right, {10, 5});
             break;
         case Meanwhile::Import: {
             CharRecord other = original;
@@ -637,7 +638,7 @@ TEST_P(ItemStaleTest, ApplyWritesOnlyIntoTheHeldItemTheGridWasFilledFrom) {
             break;
         }
         case Meanwhile::DumpReadBack:
-            form().BBDump->userClick();
+            Find<ui::Button>("BBDump").userClick();
             form().dialogs().Dump().SGDump->userEditCell(1, 1, "C8");  // the item's first byte
             form().dialogs().Dump().BBApply->userClick();
             ASSERT_EQ(state.CurrentChar.Held(3).bytes()[0], 0xC8);

@@ -115,7 +115,7 @@ public:
         });
     }
     void CancelSaveDialog() { desktop.CancelFileDialog(); }
-    void Unseal() { form().SBSeal->SetDown(true); }
+    void Unseal() { Find<ui::SpeedButton>("SBSeal").SetDown(true); }
 
 protected:
     void SetUp() override {
@@ -127,8 +127,8 @@ protected:
     // The entry the user will pick from PMChar; queued ahead of the answers its command needs.
     void Pick(const std::string& item) { desktop.ChooseMenuItem(item); }
     // The right button released over a list: the menu opens and the picked command runs.
-    void OpenCharMenu(ui::ListBox* list = nullptr) {
-        (list ? *list : *form().LBCharList).userMouseUp(ui::MouseButton::Right, {10, 5});
+    void OpenCharMenu(const std::string& list = "LBCharList") {
+        Find<ui::ListBox>(list).userMouseUp(ui::MouseButton::Right, {10, 5});
     }
     // A whole export to `path` with these profile texts.
     void ExportTo(const fs::path& path, const std::string& author, const std::string& comment) {
@@ -158,7 +158,7 @@ protected:
 // ---- export ----
 
 TEST_F(CharFilesTest, ExportWritesTheRecordAsItStandsAndTheProfileIntoANewFile) {
-    TypeAndLeave(*form().EDGold, "4321");  // an unsaved edit is exported as CurrentChar holds it
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "4321");  // an unsaved edit is exported as CurrentChar holds it
     const CharRecord current = state.CurrentChar;
     const fs::path out = dir / "out.chr";
     ExportTo(out, Cp932("作者"), Cp932("一行目\r\n二行目"));
@@ -456,9 +456,9 @@ TEST_P(ImportTest, ImportPutsTheFilesCharacterInPlaceOfTheSelectedSlot) {
     Unseal();
     const fs::path in = FixtureFile();
     if (GetParam().fromKeepList) {
-        form().LBKeep->Add(*form().charList().EntryOfSlot(9));
-        form().LBKeep->userSelect(0);
-        form().LBCharList->SetItemIndex(-1);
+        Find<ui::ListBox>("LBKeep").Add(*form().charList().EntryOfSlot(9));
+        Find<ui::ListBox>("LBKeep").userSelect(0);
+        Find<ui::ListBox>("LBCharList").SetItemIndex(-1);
     }
     Pick("MLoad");
     desktop.ChooseFile(in);
@@ -468,7 +468,7 @@ TEST_P(ImportTest, ImportPutsTheFilesCharacterInPlaceOfTheSelectedSlot) {
         d.CHKDope->userClick();
     });
     desktop.AnswerMessage(MessageButton::OK);
-    OpenCharMenu(GetParam().fromKeepList ? form().LBKeep : form().LBCharList);
+    OpenCharMenu(GetParam().fromKeepList ? "LBKeep" : "LBCharList");
 
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(4));
@@ -491,8 +491,8 @@ TEST_P(ImportTest, ImportPutsTheFilesCharacterInPlaceOfTheSelectedSlot) {
     CharRecord expected = FileCharacter();
     expected.SetSlotNo(GetParam().slot);
     EXPECT_EQ(state.CurrentChar, expected);
-    EXPECT_EQ(form().EDName->text(), Cp932("ヨシノ"));
-    EXPECT_EQ(form().EDGold->text(), "9999");
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ヨシノ"));
+    EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "9999");
     EXPECT_TRUE(state.Modified);
     // OK stores back what was shown, the flag as a whole word.
     ProfileBlock profile = FileProfile();
@@ -539,7 +539,7 @@ TEST_P(ImportFailureTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(state.CurrentChar, current);
     EXPECT_EQ(state.Profile, profile);
     EXPECT_FALSE(state.Modified);
-    EXPECT_EQ(form().EDName->text(), Cp932("サン"));
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("サン"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -563,7 +563,7 @@ TEST_F(CharFilesTest, ACancelledImportLeavesTheCharacterAsItWas) {
     EXPECT_THAT(Asked(), SizeIs(3));
     EXPECT_EQ(state.CurrentChar, current);
     EXPECT_FALSE(state.Modified);
-    EXPECT_EQ(form().EDName->text(), Cp932("サン"));
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("サン"));
     // What was read stays staged.
     EXPECT_EQ(state.ScratchChar, FileCharacter());
     EXPECT_EQ(state.Profile.Author(), Cp932("旅の作者"));

@@ -27,7 +27,7 @@ class CharListTest : public MainWindowTest {
 protected:
     void SetUp() override { StartWith(NamesSave()); }
     void SwitchToNames() {
-        ChooseFromCharMenu(*form().LBCharList, "MSort");
+        ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MSort");
         ASSERT_EQ(state.ListByName, 1);
         Asked();
     }
@@ -107,7 +107,7 @@ TEST_P(ClickTest, ClickingAnEntryLoadsItsSlotFromTheFile) {
     const std::vector<int>& order = GetParam().byName ? kNameOrder : kSlotOrder;
     for (std::size_t i = order.size(); i-- > 0;) {
         ChangeInFile(order[i]);  // read at the click, not remembered from the scan
-        form().LBCharList->userSelect(static_cast<int>(i));
+        Find<ui::ListBox>("LBCharList").userSelect(static_cast<int>(i));
         EXPECT_TRUE(Loaded(order[i])) << "entry " << i;
         EXPECT_EQ(SelectedEntry(), static_cast<int>(i));
         EXPECT_FALSE(state.Modified);
@@ -119,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClickTest, ::testing::Values(ClickCase{"BySlot",
                          CaseName());
 
 TEST_F(CharListTest, AClickWithEditsCancelledGoesBackToTheCharacterBeingEdited) {
-    form().LBCharList->userSelect(EntryIndexOf(6));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(6));
     EditCharacter();
     CharRecord edited = state.CurrentChar;
 
     desktop.AnswerMessage(MessageButton::Cancel);
-    form().LBCharList->userSelect(EntryIndexOf(12));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(12));
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
@@ -134,7 +134,7 @@ TEST_F(CharListTest, AClickWithEditsCancelledGoesBackToTheCharacterBeingEdited) 
     EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
 
     desktop.AnswerMessage(MessageButton::OK);
-    form().LBCharList->userSelect(EntryIndexOf(12));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(12));
     EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(12));
     EXPECT_TRUE(Loaded(12));
@@ -142,9 +142,9 @@ TEST_F(CharListTest, AClickWithEditsCancelledGoesBackToTheCharacterBeingEdited) 
 }
 
 TEST_F(CharListTest, ClickingTheSelectedEntryAgainReloadsIt) {
-    form().LBCharList->userSelect(2);
+    Find<ui::ListBox>("LBCharList").userSelect(2);
     ChangeInFile(2);
-    form().LBCharList->userSelect(2);
+    Find<ui::ListBox>("LBCharList").userSelect(2);
     EXPECT_TRUE(Loaded(2));
 }
 
@@ -152,7 +152,7 @@ TEST_F(CharListTest, OpeningAFileWithoutTheSelectedSlotSelectsNothingButLoadsIt)
     std::filesystem::path path = WriteFile("no0.lde", SaveFixture({{1, Cp932("ボブ")}, {2, Cp932("アリサ")}}));
     ASSERT_EQ(SelectedEntry(), 0);
     desktop.ChooseFile(path);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     EXPECT_THAT(Entries(), ElementsAre(Cp932(" 001: ボブ"), Cp932(" 002: アリサ")));
     EXPECT_EQ(SelectedEntry(), -1);
     EXPECT_TRUE(Loaded(0));

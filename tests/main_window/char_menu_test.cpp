@@ -24,16 +24,17 @@ public:
     // Puts a slot's entry into the keep list and selects it there, as "一時保持" would.
     void Keep(int slot) {
         KeepWithoutSelecting(slot);
-        form().LBKeep->userSelect(form().LBKeep->IndexOf(*form().charList().EntryOfSlot(slot)));
+        Find<ui::ListBox>("LBKeep").userSelect(
+            Find<ui::ListBox>("LBKeep").IndexOf(*form().charList().EntryOfSlot(slot)));
     }
-    void KeepWithoutSelecting(int slot) { form().LBKeep->Add(*form().charList().EntryOfSlot(slot)); }
-    void SelectCharacter(int slot) { form().LBCharList->userSelect(EntryIndexOf(slot)); }
+    void KeepWithoutSelecting(int slot) { Find<ui::ListBox>("LBKeep").Add(*form().charList().EntryOfSlot(slot)); }
+    void SelectCharacter(int slot) { Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(slot)); }
     void SwitchToNames() {
-        ChooseFromCharMenu(*form().LBCharList, "MSort");
+        ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MSort");
         Asked();
     }
     // The seal's own question belongs to the item table page; here it is only open.
-    void Unseal() { form().SBSeal->SetDown(true); }
+    void Unseal() { Find<ui::SpeedButton>("SBSeal").SetDown(true); }
 
 protected:
     void SetUp() override { StartWith(NamesSave()); }
@@ -41,7 +42,7 @@ protected:
 
 TEST_F(CharMenuTest, OpensOnTheRightButtonAtThePointOfTheRelease) {
     desktop.DismissMenu();
-    form().LBCharList->userMouseUp(ui::MouseButton::Right, {37, 41});
+    Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {37, 41});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].kind, ui::Question::Kind::PopupMenu);
@@ -68,30 +69,30 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NoMenuTest,
     ::testing::Values(NoMenuCase{"LeftButton",
                                  [](MainWindow& f) {
-                                     f.LBCharList->userMouseUp(ui::MouseButton::Left, {10, 5});
+                                     Named<ui::ListBox>(f, "LBCharList").userMouseUp(ui::MouseButton::Left, {10, 5});
                                  }},
                       NoMenuCase{"MiddleButton",
                                  [](MainWindow& f) {
-                                     f.LBCharList->userMouseUp(ui::MouseButton::Middle, {10, 5});
+                                     Named<ui::ListBox>(f, "LBCharList").userMouseUp(ui::MouseButton::Middle, {10, 5});
                                  }},
                       NoMenuCase{"EmptyKeepList",
                                  [](MainWindow& f) {
-                                     f.LBKeep->userMouseUp(ui::MouseButton::Right, {10, 5});
+                                     Named<ui::ListBox>(f, "LBKeep").userMouseUp(ui::MouseButton::Right, {10, 5});
                                  }},
                       NoMenuCase{"KeepListWithoutSelection",
                                  [](MainWindow& f) {
-                                     f.LBKeep->Add(*f.charList().EntryOfSlot(7));
-                                     f.LBKeep->userMouseUp(ui::MouseButton::Right, {10, 5});
+                                     Named<ui::ListBox>(f, "LBKeep").Add(*f.charList().EntryOfSlot(7));
+                                     Named<ui::ListBox>(f, "LBKeep").userMouseUp(ui::MouseButton::Right, {10, 5});
                                  }}),
     CaseName());
 
 TEST_F(CharMenuTest, DoesNotOpenOnACharacterListWithoutSelection) {
     std::filesystem::path path = WriteFile("no0.lde", SaveFixture({{3, "X"}}));
     desktop.ChooseFile(path);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     ASSERT_EQ(SelectedEntry(), -1);
     Asked();
-    form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+    Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
@@ -119,7 +120,7 @@ TEST_P(MenuStateTest, EntriesAreSetAsTheMenuOpens) {
     const StateCase& c = GetParam();
     c.arrange(*this);
     desktop.DismissMenu();
-    (c.onKeepList ? form().LBKeep : form().LBCharList)->userMouseUp(ui::MouseButton::Right, {10, 5});
+    Find<ui::ListBox>(c.onKeepList ? "LBKeep" : "LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     const std::vector<ui::MenuItemState>& items = asked[0].items;
@@ -209,19 +210,19 @@ TEST_P(ModeSwitchTest, TheSelectedCharacterStaysSelectedBothWays) {
     const std::string bySlot = Entries()[static_cast<std::size_t>(SelectedEntry())];
     Keep(slot);
 
-    ChooseFromCharMenu(*form().LBCharList, "MSort");
+    ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MSort");
     EXPECT_EQ(state.ListByName, 1);
-    EXPECT_TRUE(form().MSort->checked);
+    EXPECT_TRUE(NamedItem(form(), "MSort").checked);
     ASSERT_GE(SelectedEntry(), 0);
     const std::string byName = Entries()[static_cast<std::size_t>(SelectedEntry())];
     EXPECT_EQ(byName.size(), 52u);
     EXPECT_EQ(byName.substr(48), "=" + bySlot.substr(1, 3));
     EXPECT_TRUE(Loaded(slot));
-    EXPECT_THAT(form().LBKeep->Entries(), IsEmpty());  // a reload empties the keep list
+    EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), IsEmpty());  // a reload empties the keep list
 
-    ChooseFromCharMenu(*form().LBCharList, "MSort");
+    ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MSort");
     EXPECT_EQ(state.ListByName, 0);
-    EXPECT_FALSE(form().MSort->checked);
+    EXPECT_FALSE(NamedItem(form(), "MSort").checked);
     ASSERT_GE(SelectedEntry(), 0);
     EXPECT_EQ(Entries()[static_cast<std::size_t>(SelectedEntry())], bySlot);
     EXPECT_TRUE(Loaded(slot));
@@ -242,20 +243,20 @@ TEST_F(CharMenuTest, SwitchingWithEditsAsksAndCancelChangesNothing) {
     // The menu closes before its command asks.
     desktop.ChooseMenuItem("MSort");
     desktop.AnswerMessage(MessageButton::Cancel);
-    form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+    Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_EQ(asked[0].kind, ui::Question::Kind::PopupMenu);
     EXPECT_TRUE(IsDiscardQuestion(asked[1]));
     EXPECT_EQ(state.ListByName, 0);
-    EXPECT_FALSE(form().MSort->checked);
+    EXPECT_FALSE(NamedItem(form(), "MSort").checked);
     EXPECT_EQ(Entries(), entries);
     EXPECT_TRUE(state.Modified);
     EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
 
     desktop.ChooseMenuItem("MSort");
     desktop.AnswerMessage(MessageButton::OK);
-    form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+    Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
     EXPECT_THAT(Asked(), SizeIs(2));
     EXPECT_EQ(state.ListByName, 1);
     EXPECT_TRUE(Loaded(4));
@@ -265,7 +266,7 @@ TEST_F(CharMenuTest, SwitchingWithEditsAsksAndCancelChangesNothing) {
 // Both lists share the handler: "名前順" chosen from the keep list's menu switches too.
 TEST_F(CharMenuTest, TheKeepListOpensTheSameMenu) {
     Keep(2);
-    ChooseFromCharMenu(*form().LBKeep, "MSort");
+    ChooseFromCharMenu(Find<ui::ListBox>("LBKeep"), "MSort");
     EXPECT_EQ(state.ListByName, 1);
     EXPECT_EQ(form().charList().SelectedSlot(), 0);
 }

@@ -62,24 +62,24 @@ TEST_F(CharPagesTest, FillShowsEveryFieldAsItsPageDoes) {
         {"EDMotherCode", "12"},
     };
     for (const auto& [name, text] : shown) EXPECT_EQ(Cp932ToUtf8(EditNamed(name).text()), text) << name;
-    EXPECT_EQ(form().Label28->caption(), Cp932("ミナ"));
+    EXPECT_EQ(Find<ui::Label>("Label28").caption(), Cp932("ミナ"));
 
-    const std::pair<ui::ComboBox*, int> selected[] = {
-        {form().CBSex, 1},    {form().CBSymbol, 9}, {form().CBMark, 5},   {form().CBCountry, 1},
-        {form().CBCIty, 2},   {form().CBStay, 3},   {form().CBHome, 5},   {form().CBHomeLevel, 2},
-        {form().CBMate, 0},   {form().CBWeapon, 1}, {form().CBShield, 3}, {form().CBHelmet, 0},
-        {form().CBArmour, 0}, {form().CBMisc, 0},
+    const std::pair<const char*, int> selected[] = {
+        {"CBSex", 1},    {"CBSymbol", 9}, {"CBMark", 5},      {"CBCountry", 1}, {"CBCIty", 2},
+        {"CBStay", 3},   {"CBHome", 5},   {"CBHomeLevel", 2}, {"CBMate", 0},    {"CBWeapon", 1},
+        {"CBShield", 3}, {"CBHelmet", 0}, {"CBArmour", 0},    {"CBMisc", 0},
     };
-    for (const auto& [list, index] : selected) EXPECT_EQ(list->itemIndex(), index) << list->name();
+    for (const auto& [name, index] : selected) EXPECT_EQ(Find<ui::ComboBox>(name).itemIndex(), index) << name;
 
     // Column by column: value, experience, room, aptitude, limit, modifier.
-    EXPECT_EQ(form().SGProp->Cell(1, 1), "10");
-    EXPECT_EQ(form().SGProp->Cell(1, 4), "9");
-    EXPECT_EQ(form().SGProp->Cell(2, 1), "21");
-    EXPECT_EQ(form().SGProp->Cell(5, 4), "54");
-    EXPECT_EQ(form().SGProp->Cell(6, 3), "4");
-    EXPECT_EQ(Cp932ToUtf8(form().SGProp->Cell(1, 0)), "値");
-    EXPECT_EQ(Cp932ToUtf8(form().SGProp->Cell(0, 3)), "敏捷");
+    const ui::StringGrid& grid = Find<ui::StringGrid>("SGProp");
+    EXPECT_EQ(grid.Cell(1, 1), "10");
+    EXPECT_EQ(grid.Cell(1, 4), "9");
+    EXPECT_EQ(grid.Cell(2, 1), "21");
+    EXPECT_EQ(grid.Cell(5, 4), "54");
+    EXPECT_EQ(grid.Cell(6, 3), "4");
+    EXPECT_EQ(Cp932ToUtf8(grid.Cell(1, 0)), "値");
+    EXPECT_EQ(Cp932ToUtf8(grid.Cell(0, 3)), "敏捷");
 
     std::vector<std::string> held, equipment{Cp932("装備しない")};
     for (int k = 1; k <= 16; ++k) {
@@ -88,22 +88,22 @@ TEST_F(CharPagesTest, FillShowsEveryFieldAsItsPageDoes) {
         held.push_back(Cp932((k < 10 ? "  " : " ") + std::to_string(k) + ": " + name + "(" + number + ")"));
         equipment.push_back(Cp932(name));
     }
-    EXPECT_THAT(form().LBHold->Entries(), ElementsAreArray(held));
-    EXPECT_EQ(form().LBHold->Entry(2), Cp932("  3: 剣123(123)"));
-    for (ui::ComboBox* list : {form().CBWeapon, form().CBShield, form().CBHelmet, form().CBArmour, form().CBMisc})
-        EXPECT_THAT(list->Entries(), ElementsAreArray(equipment)) << list->name();
-    EXPECT_THAT(form().LBChild->Entries(), ElementsAreArray({std::string("???")}));
+    EXPECT_THAT(Find<ui::ListBox>("LBHold").Entries(), ElementsAreArray(held));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(2), Cp932("  3: 剣123(123)"));
+    for (const char* name : {"CBWeapon", "CBShield", "CBHelmet", "CBArmour", "CBMisc"})
+        EXPECT_THAT(Find<ui::ComboBox>(name).Entries(), ElementsAreArray(equipment)) << name;
+    EXPECT_THAT(Find<ui::ListBox>("LBChild").Entries(), ElementsAreArray({std::string("???")}));
     EXPECT_FALSE(state.Modified);
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
 TEST_F(CharPagesTest, ARefillKeepsTheSelectedHeldItemLine) {
     StartWithRecord(ShownRecord());
-    form().LBHold->userSelect(2);
-    TypeAndLeave(*form().EDGold, "150");
+    Find<ui::ListBox>("LBHold").userSelect(2);
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "150");
     ASSERT_EQ(char_field::Gold.Number(state.CurrentChar), 150);
-    EXPECT_EQ(form().LBHold->itemIndex(), 2);
-    EXPECT_EQ(form().LBHold->Count(), 16);
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 2);
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Count(), 16);
 }
 
 // Fill, then gather by leaving a field, then write back: not one byte of the file moves.
@@ -191,12 +191,12 @@ class RoundTripTest : public CharPagesTest, public ::testing::WithParamInterface
 TEST_P(RoundTripTest, FillGatherAndWriteBackChangeNothing) {
     StartWithRecord(GetParam().make());
     const std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
-    form().EDAge->userFocus();
+    Find<ui::Edit>("EDAge").userFocus();
     Leave();
     EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes());
 
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].message.text, Cp932("「") + InFile().Name() + Cp932("」のデータを書き込んでよろしいですか？"));
@@ -211,11 +211,11 @@ TEST_F(PagesTest, EveryDemoCharacterWrittenBackUntouchedLeavesTheFileAsItWas) {
     for (int slot : demo::OccupiedSlots) {
         SCOPED_TRACE(slot);
         Select(slot);
-        form().EDName->userFocus();
-        form().CBMate->userFocus();  // the demo has a mate who is not in the file (slot 100)
+        Find<ui::Edit>("EDName").userFocus();
+        Find<ui::ComboBox>("CBMate").userFocus();  // the demo has a mate who is not in the file (slot 100)
         Leave();
         desktop.AnswerMessage(MessageButton::OK);
-        form().BBSave->userClick();
+        Find<ui::Button>("BBSave").userClick();
         EXPECT_THAT(Asked(), SizeIs(1));
         EXPECT_FALSE(state.Modified);
     }
@@ -224,10 +224,12 @@ TEST_F(PagesTest, EveryDemoCharacterWrittenBackUntouchedLeavesTheFileAsItWas) {
 
 TEST_F(CharPagesTest, WalkingThroughEveryFieldWithoutTypingChangesNothing) {
     StartWithRecord(ShownRecord());
+    const ui::TabPage& ability = Find<ui::TabPage>("PageAbility");
+    const ui::TabPage& family = Find<ui::TabPage>("PageFamily");
+    const ui::TabPage& belongings = Find<ui::TabPage>("PageBelongings");
     for (const auto& owned : form().Controls()) {
         ui::Control& c = *owned;
-        bool onPages =
-            c.parent() == form().PageAbility || c.parent() == form().PageFamily || c.parent() == form().PageBelongings;
+        bool onPages = c.parent() == &ability || c.parent() == &family || c.parent() == &belongings;
         if (onPages && c.CanFocus()) c.userFocus();
     }
     Leave();
@@ -235,7 +237,7 @@ TEST_F(CharPagesTest, WalkingThroughEveryFieldWithoutTypingChangesNothing) {
     EXPECT_FALSE(state.Modified);
 
     // The child list shows nothing of the record, yet a click on it counts as an edit.
-    form().LBChild->userSelect(0);
+    Find<ui::ListBox>("LBChild").userSelect(0);
     EXPECT_TRUE(state.Modified);
     EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes());
     EXPECT_THAT(Asked(), IsEmpty());
@@ -245,7 +247,7 @@ TEST_F(CharPagesTest, WalkingThroughEveryFieldWithoutTypingChangesNothing) {
 // gather; the entry the user chooses stores its own value.
 struct ListCase {
     const char* name;
-    ui::ComboBox* MainWindow::*list;
+    const char* list;  // the list's name
     std::function<void(CharRecord&, std::int32_t)> set;
     std::int32_t stored;
     int shown;   // the entry selected by the fill; -1: none
@@ -259,23 +261,23 @@ std::function<void(CharRecord&, std::int32_t)> Store(const CharField& field, int
 }
 
 const ListCase kListCases[] = {
-    {"SexTwo", &MainWindow::CBSex, Store(char_field::Sex), 2, -1, 0, 0},
-    {"MarkSixty", &MainWindow::CBMark, Store(char_field::Mark), 60, -1, 51, 51},
-    {"SymbolPastTheTable", &MainWindow::CBSymbol, Store(char_field::Symbol), 32, -1, 31, 31},
-    {"CountryPastTheTable", &MainWindow::CBCountry, Store(char_field::Country), 4, -1, 3, 3},
-    {"CityMinusOne", &MainWindow::CBCIty, Store(char_field::City), -1, -1, 0, 0},
-    {"StayPastTheTable", &MainWindow::CBStay, Store(char_field::Stay), 17, -1, 16, 16},
-    {"HomeBelowNone", &MainWindow::CBHome, Store(char_field::Home), -2, -1, 17, 16},
-    {"HomeChosenNone", &MainWindow::CBHome, Store(char_field::Home), 4, 5, 0, -1},
-    {"HomeLevelPastTheTable", &MainWindow::CBHomeLevel, Store(char_field::HomeLevel), 3, -1, 0, -1},
-    {"MateInAFreeSlot", &MainWindow::CBMate, Store(char_field::Mate), 5, -1, 0, -1},
+    {"SexTwo", "CBSex", Store(char_field::Sex), 2, -1, 0, 0},
+    {"MarkSixty", "CBMark", Store(char_field::Mark), 60, -1, 51, 51},
+    {"SymbolPastTheTable", "CBSymbol", Store(char_field::Symbol), 32, -1, 31, 31},
+    {"CountryPastTheTable", "CBCountry", Store(char_field::Country), 4, -1, 3, 3},
+    {"CityMinusOne", "CBCIty", Store(char_field::City), -1, -1, 0, 0},
+    {"StayPastTheTable", "CBStay", Store(char_field::Stay), 17, -1, 16, 16},
+    {"HomeBelowNone", "CBHome", Store(char_field::Home), -2, -1, 17, 16},
+    {"HomeChosenNone", "CBHome", Store(char_field::Home), 4, 5, 0, -1},
+    {"HomeLevelPastTheTable", "CBHomeLevel", Store(char_field::HomeLevel), 3, -1, 0, -1},
+    {"MateInAFreeSlot", "CBMate", Store(char_field::Mate), 5, -1, 0, -1},
     // Entry 8 stands for the eighth occupied slot, 12: list positions are no slot numbers.
-    {"MateNoSlotChosenPastAGap", &MainWindow::CBMate, Store(char_field::Mate), 300, -1, 8, 12},
-    {"MateShownByItsSlot", &MainWindow::CBMate, Store(char_field::Mate), 12, 8, 6, 6},
-    {"ShieldPastTheHeldItems", &MainWindow::CBShield, Store(char_field::Equip, 1), 16, -1, 0, -1},
-    {"ShieldChosenNothing", &MainWindow::CBShield, Store(char_field::Equip, 1), 0, 1, 0, -1},
-    {"WeaponBelowNone", &MainWindow::CBWeapon, Store(char_field::Equip, 0), -2, -1, 16, 15},
-    {"OtherAtTheLowestWord", &MainWindow::CBMisc, Store(char_field::Equip, 4), INT_MIN, -1, 1, 0},
+    {"MateNoSlotChosenPastAGap", "CBMate", Store(char_field::Mate), 300, -1, 8, 12},
+    {"MateShownByItsSlot", "CBMate", Store(char_field::Mate), 12, 8, 6, 6},
+    {"ShieldPastTheHeldItems", "CBShield", Store(char_field::Equip, 1), 16, -1, 0, -1},
+    {"ShieldChosenNothing", "CBShield", Store(char_field::Equip, 1), 0, 1, 0, -1},
+    {"WeaponBelowNone", "CBWeapon", Store(char_field::Equip, 0), -2, -1, 16, 15},
+    {"OtherAtTheLowestWord", "CBMisc", Store(char_field::Equip, 4), INT_MIN, -1, 1, 0},
 };
 
 class ListValueTest : public CharPagesTest, public ::testing::WithParamInterface<ListCase> {};
@@ -285,7 +287,7 @@ TEST_P(ListValueTest, OnlyAChosenEntryChangesTheStoredValue) {
     CharRecord record = PlainRecord(6, "x");
     c.set(record, c.stored);
     StartWithRecord(record);
-    ui::ComboBox& list = *(form().*c.list);
+    ui::ComboBox& list = Find<ui::ComboBox>(c.list);
     EXPECT_EQ(list.itemIndex(), c.shown);
 
     list.userFocus();
@@ -307,11 +309,11 @@ TEST_F(PagesTest, MateEntriesAreTheOccupiedSlotsInSlotOrderInEitherListMode) {
     StartWith(NamesSave());
     std::vector<std::string> expected{Cp932("[配偶者なし]")};
     for (const auto& [slot, name] : NamesFixture()) expected.push_back(Cp932(name));
-    EXPECT_THAT(form().CBMate->Entries(), ElementsAreArray(expected));
-    ChooseFromCharMenu(*form().LBCharList, "MSort");
+    EXPECT_THAT(Find<ui::ComboBox>("CBMate").Entries(), ElementsAreArray(expected));
+    ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MSort");
     ASSERT_EQ(state.ListByName, 1);
     Asked();
-    EXPECT_THAT(form().CBMate->Entries(), ElementsAreArray(expected));
+    EXPECT_THAT(Find<ui::ComboBox>("CBMate").Entries(), ElementsAreArray(expected));
     EXPECT_EQ(form().pages().MateSlots(), (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 12}));
 }
 
@@ -334,10 +336,10 @@ class StatusTest : public CharPagesTest, public ::testing::WithParamInterface<St
 
 TEST_P(StatusTest, StatusIsReadInEitherFormAndShownInHexadecimal) {
     StartWithRecord(PlainRecord(6, "x"));
-    ASSERT_EQ(form().EDStat->text(), "$1");
-    TypeAndLeave(*form().EDStat, GetParam().typed);
+    ASSERT_EQ(Find<ui::Edit>("EDStat").text(), "$1");
+    TypeAndLeave(Find<ui::Edit>("EDStat"), GetParam().typed);
     EXPECT_EQ(char_field::Status.Number(state.CurrentChar), GetParam().stored);
-    EXPECT_EQ(form().EDStat->text(), GetParam().shown);
+    EXPECT_EQ(Find<ui::Edit>("EDStat").text(), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StatusTest, ::testing::ValuesIn(kStatusCases), CaseName());
@@ -413,26 +415,26 @@ TEST_F(CharPagesTest, LeavingAnUnchangedFieldNeitherRecomputesNorRefills) {
     record.SetAbility(6, 3, 4);  // evasion 11
     StartWithRecord(record);
 
-    form().EDAge->userFocus();
+    Find<ui::Edit>("EDAge").userFocus();
     Leave();
     EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes());
-    EXPECT_EQ(form().EDAttack->text(), "77");
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "77");
 
     // Evasion is shown, never stored: what is typed there stays until the next fill.
-    TypeAndLeave(*form().EDShirk, "999");
+    TypeAndLeave(Find<ui::Edit>("EDShirk"), "999");
     EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes());
-    EXPECT_EQ(form().EDShirk->text(), "999");
+    EXPECT_EQ(Find<ui::Edit>("EDShirk").text(), "999");
     EXPECT_TRUE(state.Modified);
 
-    TypeAndLeave(*form().EDGold, "150");
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "150");
     EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 150);
     EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), kPlainAttack);
     EXPECT_EQ(char_field::HealthMax.Number(state.CurrentChar), kPlainHealthMax);
     EXPECT_EQ(state.CurrentChar.Ability(6, 3), 0);
-    EXPECT_EQ(form().EDAttack->text(), "5");
-    EXPECT_EQ(form().EDHealthMax->text(), "18");
-    EXPECT_EQ(form().EDShirk->text(), "7");
-    EXPECT_EQ(form().SGProp->Cell(6, 3), "0");
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "5");
+    EXPECT_EQ(Find<ui::Edit>("EDHealthMax").text(), "18");
+    EXPECT_EQ(Find<ui::Edit>("EDShirk").text(), "7");
+    EXPECT_EQ(Find<ui::StringGrid>("SGProp").Cell(6, 3), "0");
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
@@ -443,7 +445,7 @@ TEST_F(CharPagesTest, AGridCellLeftChangedIsStoredAndRecomputed) {
     EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 10);
     EXPECT_EQ(char_field::Deffence.Number(state.CurrentChar), 5);
     EXPECT_EQ(char_field::HealthMax.Number(state.CurrentChar), (60 + 7) / 2);
-    EXPECT_EQ(form().EDAttack->text(), "10");
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "10");
     EXPECT_TRUE(state.Modified);
 }
 
@@ -451,15 +453,15 @@ TEST_F(CharPagesTest, AGridCellLeftChangedIsStoredAndRecomputed) {
 // status in hexadecimal, a mirrored field (read strictly) and a grid cell.
 TEST_F(CharPagesTest, FullWidthNumbersFromAnInputMethodAreTheirNumbers) {
     StartWithRecord(PlainRecord(6, "x"));
-    TypeAndLeave(*form().EDGold, Cp932("５０００"));
+    TypeAndLeave(Find<ui::Edit>("EDGold"), Cp932("５０００"));
     EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 5000);
-    TypeAndLeave(*form().EDStat, Cp932("＄１Ｆ"));
+    TypeAndLeave(Find<ui::Edit>("EDStat"), Cp932("＄１Ｆ"));
     EXPECT_EQ(char_field::Status.Number(state.CurrentChar), 31);
-    EXPECT_EQ(form().EDStat->text(), "$1F");
-    TypeAndLeave(*form().EDEvilAtk, Cp932("－３"));
+    EXPECT_EQ(Find<ui::Edit>("EDStat").text(), "$1F");
+    TypeAndLeave(Find<ui::Edit>("EDEvilAtk"), Cp932("－３"));
     EXPECT_THAT(Asked(), IsEmpty()) << "a full-width number is no bad number";
     EXPECT_EQ(char_field::EvilAtk.Number(state.CurrentChar), -3);
-    EXPECT_EQ(form().EDGoodAtk->text(), "103");
+    EXPECT_EQ(Find<ui::Edit>("EDGoodAtk").text(), "103");
     EditCellAndLeave(1, 1, Cp932("２０"));
     EXPECT_EQ(state.CurrentChar.Ability(1, 1), 20);
 }
@@ -511,9 +513,9 @@ TEST_F(CharPagesTest, LeavingAnUntouchedMirroredFieldStillSetsItsPartner) {
     char_field::CosmosAtk.SetNumber(record, 30);
     char_field::CaosAtk.SetNumber(record, 50);
     StartWithRecord(record);
-    form().EDCosmosAtk->userFocus();
+    Find<ui::Edit>("EDCosmosAtk").userFocus();
     Leave();
-    EXPECT_EQ(form().EDCaosAtk->text(), "70");
+    EXPECT_EQ(Find<ui::Edit>("EDCaosAtk").text(), "70");
     EXPECT_EQ(char_field::CaosAtk.Number(state.CurrentChar), 70);
 }
 
@@ -570,7 +572,7 @@ TEST_P(BadNumberTest, AMirroredFieldThatIsNoNumberStopsTheExitWithAnError) {
     edit.userType("10");
     Leave();
     EXPECT_THAT(Asked(), IsEmpty());
-    EXPECT_EQ(form().activeControl(), form().LBHold);
+    EXPECT_EQ(form().activeControl(), &Find<ui::ListBox>("LBHold"));
     EXPECT_EQ(AlignmentOf(state.CurrentChar, c.edit), 10);
 }
 
@@ -579,10 +581,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, BadNumberTest, ::testing::ValuesIn(kBadNumbers),
 TEST_F(CharPagesTest, ABadMirroredNumberStopsTheWriteBackBeforeItsQuestion) {
     StartWithRecord(PlainRecord(6, "x"));
     const std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
-    form().EDGoodAtk->userFocus();
-    form().EDGoodAtk->userType("");
+    Find<ui::Edit>("EDGoodAtk").userFocus();
+    Find<ui::Edit>("EDGoodAtk").userType("");
     desktop.AnswerMessage(MessageButton::OK);  // the error; the write question never comes
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].message.text, "'' is not a valid integer value");
@@ -591,14 +593,14 @@ TEST_F(CharPagesTest, ABadMirroredNumberStopsTheWriteBackBeforeItsQuestion) {
 
 TEST_F(PagesTest, WithoutASelectedCharacterLeavingAndWritingDoNothing) {
     StartWith(SaveFixture({}));  // no occupied slot: nothing selected
-    ASSERT_EQ(form().LBCharList->itemIndex(), -1);
+    ASSERT_EQ(Find<ui::ListBox>("LBCharList").itemIndex(), -1);
     const CharRecord shown = state.CurrentChar;
     const std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
-    TypeAndLeave(*form().EDGold, "12345");
-    TypeAndLeave(*form().EDCosmosAtk, "abc");  // not even the strict check runs
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "12345");
+    TypeAndLeave(Find<ui::Edit>("EDCosmosAtk"), "abc");  // not even the strict check runs
     EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes());
-    EXPECT_EQ(form().EDGold->text(), "12345");
-    form().BBSave->userClick();
+    EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "12345");
+    Find<ui::Button>("BBSave").userClick();
     EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_TRUE(ReadAll(state.SaveDataPath) == before);
 }

@@ -60,7 +60,7 @@ protected:
     }
     FormationDialog& Dialog() { return form().dialogs().Formation(); }
     ui::StringGrid& Grid() { return *Dialog().SGForm; }
-    void ShowDialog() { form().BBFormation->userClick(); }
+    void ShowDialog() { Find<ui::Button>("BBFormation").userClick(); }
     void Type(int row, const std::string& text) { Grid().userEditCell(1, row, text); }
     bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.SaveDataPath) == bytes; }
 
@@ -265,7 +265,7 @@ TEST_F(FormationTest, AFileTooShortForTheTableIsNotOpenedAndNeverExtended) {
     const fs::path path = WriteFile("short.lde", bytes);
     desktop.ChooseFile(path);
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsInformation(
@@ -290,7 +290,7 @@ TEST_F(FormationTest, ValuesReadFromAnotherFileAreWrittenIntoNeither) {
         WithFormation(SaveFixture({{2, "C"}}), {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
     const fs::path other = WriteFile("other.lde", second);
     desktop.ChooseFile(other);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     ASSERT_EQ(state.SaveDataPath, other);
     Asked();
     EXPECT_EQ(Grid().Cell(1, 1), "2") << "opening a file does not refill a visible dialog";
@@ -320,7 +320,7 @@ TEST(FormationWithoutSaveTest, WithNoSaveOpenTheDialogIsEmptyAndApplyWritesAndSa
     MainWindow form(state, desktop, {});
     desktop.FormCreated(form);
     form.Show();
-    form.BBFormation->userClick();
+    Named<ui::Button>(form, "BBFormation").userClick();
     FormationDialog& dialog = form.dialogs().Formation();
     EXPECT_EQ(Column(*dialog.SGForm, 1), std::vector<std::string>(FormationCount, ""));
     dialog.SGForm->userEditCell(1, 0, "5");

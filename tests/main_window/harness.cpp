@@ -85,8 +85,8 @@ MainWindow& MainWindowTest::StartWith(const std::vector<std::uint8_t>& save) {
 }
 
 int MainWindowTest::EntryIndexOf(int slot) const {
-    for (int i = 0; i < form_->LBCharList->Count(); ++i)
-        if (form_->charList().SlotOfEntry(form_->LBCharList->Entry(i)) == slot) return i;
+    for (int i = 0; i < Find<ui::ListBox>("LBCharList").Count(); ++i)
+        if (form_->charList().SlotOfEntry(Find<ui::ListBox>("LBCharList").Entry(i)) == slot) return i;
     return -1;
 }
 
@@ -114,13 +114,13 @@ bool MainWindowTest::PressKey(ui::Control* target, int key, ui::ShiftState shift
 }
 
 void MainWindowTest::TypeSearch(const std::string& utf8Text) {
-    form_->MMFind->userFocus();
-    form_->MMFind->userType(Cp932(utf8Text));
+    Find<ui::Memo>("MMFind").userFocus();
+    Find<ui::Memo>("MMFind").userType(Cp932(utf8Text));
 }
 
 void MainWindowTest::PressEnterInSearch() {
-    form_->MMFind->userFocus();
-    PressKey(form_->MMFind, ui::key::Return);
+    Find<ui::Memo>("MMFind").userFocus();
+    PressKey(&Find<ui::Memo>("MMFind"), ui::key::Return);
 }
 
 void MainWindowTest::ChooseFromCharMenu(ui::ListBox& list, const std::string& item) {

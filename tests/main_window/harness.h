@@ -17,6 +17,7 @@
 #include "dialogs/app_state.h"
 #include "formats/char_record.h"
 #include "main_window/main_window.h"
+#include "support/named.h"
 #include "support/scripted_desktop.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
@@ -56,8 +57,13 @@ protected:
     MainWindow& StartWith(const std::vector<std::uint8_t>& save);
 
     MainWindow& form() { return *form_; }
-    const std::vector<std::string>& Entries() const { return form_->LBCharList->Entries(); }
-    int SelectedEntry() const { return form_->LBCharList->itemIndex(); }
+    // The window's control of this name and kind, as its users and the accessibility tree see it.
+    template <typename T>
+    T& Find(const std::string& name) const {
+        return Named<T>(*form_, name);
+    }
+    const std::vector<std::string>& Entries() const { return Find<ui::ListBox>("LBCharList").Entries(); }
+    int SelectedEntry() const { return Find<ui::ListBox>("LBCharList").itemIndex(); }
     // The index of the character-list entry of a slot, read from the entry texts.
     int EntryIndexOf(int slot) const;
 

@@ -49,12 +49,12 @@ protected:
     }
     // Selects held item k's line and chooses a command of PMItem over it.
     void OnHeld(int k, const std::string& item) {
-        form().LBHold->userSelect(k - 1);
-        Command(*form().LBHold, item);
+        Find<ui::ListBox>("LBHold").userSelect(k - 1);
+        Command(Find<ui::ListBox>("LBHold"), item);
     }
     void ExpectEquipEntries(int k, const std::string& cp932) {
-        for (ui::ComboBox* list : {form().CBWeapon, form().CBShield, form().CBHelmet, form().CBArmour, form().CBMisc})
-            EXPECT_EQ(list->Entry(k), cp932) << list->name();
+        for (const char* name : {"CBWeapon", "CBShield", "CBHelmet", "CBArmour", "CBMisc"})
+            EXPECT_EQ(Find<ui::ComboBox>(name).Entry(k), cp932) << name;
     }
 
     CharRecord original;
@@ -63,21 +63,21 @@ protected:
 // ---- the menu's entries ----
 
 TEST_F(HeldItemsTest, OpensOnTheRightButtonAtThePointAndLeavesTheSelection) {
-    form().LBHold->userSelect(2);
-    form().LBHold->userMouseUp(ui::MouseButton::Left, {37, 41});
-    form().LBHold->userMouseUp(ui::MouseButton::Middle, {37, 41});
+    Find<ui::ListBox>("LBHold").userSelect(2);
+    Find<ui::ListBox>("LBHold").userMouseUp(ui::MouseButton::Left, {37, 41});
+    Find<ui::ListBox>("LBHold").userMouseUp(ui::MouseButton::Middle, {37, 41});
     EXPECT_THAT(Asked(), IsEmpty());
 
-    for (ui::ListBox* list : {form().LBHold, form().LBItemList}) {
+    for (const char* name : {"LBHold", "LBItemList"}) {
         desktop.DismissMenu();
-        list->userMouseUp(ui::MouseButton::Right, {37, 41});
+        Find<ui::ListBox>(name).userMouseUp(ui::MouseButton::Right, {37, 41});
         std::vector<ui::Question> asked = Asked();
-        ASSERT_THAT(asked, SizeIs(1)) << list->name();
+        ASSERT_THAT(asked, SizeIs(1)) << name;
         EXPECT_EQ(asked[0].kind, ui::Question::Kind::PopupMenu);
         EXPECT_EQ(asked[0].name, "PMItem");
         EXPECT_EQ(asked[0].at, (ui::Point{37, 41}));
     }
-    EXPECT_EQ(form().LBHold->itemIndex(), 2);
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 2);
     EXPECT_FALSE(state.Modified);
 }
 
@@ -119,14 +119,14 @@ class PopupStateTest : public HeldItemsTest, public ::testing::WithParamInterfac
 TEST_P(PopupStateTest, EntriesAreSetAsTheMenuOpens) {
     const PopupCase& c = GetParam();
     if (c.listed) ChooseExe(WriteExe());
-    ASSERT_EQ(form().LBItemList->itemIndex(), c.listed ? 0 : -1);
-    if (c.heldLine >= 0) form().LBHold->userSelect(c.heldLine);
-    ASSERT_EQ(form().LBHold->itemIndex(), c.heldLine);
-    form().SBSeal->SetDown(!c.sealed);
+    ASSERT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), c.listed ? 0 : -1);
+    if (c.heldLine >= 0) Find<ui::ListBox>("LBHold").userSelect(c.heldLine);
+    ASSERT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), c.heldLine);
+    Find<ui::SpeedButton>("SBSeal").SetDown(!c.sealed);
     ShowPage(c.page);
 
     desktop.DismissMenu();
-    (c.page == kItemsPage ? form().LBItemList : form().LBHold)->userMouseUp(ui::MouseButton::Right, {10, 5});
+    Find<ui::ListBox>(c.page == kItemsPage ? "LBItemList" : "LBHold").userMouseUp(ui::MouseButton::Right, {10, 5});
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     const std::vector<ui::MenuItemState>& items = asked[0].items;
@@ -157,12 +157,12 @@ TEST_F(HeldItemsTest, PasteCopiesAllTheBytesOfTheItemAndAsOftenAsWanted) {
     EXPECT_EQ(state.CurrentChar.bytes(), expected.bytes());
     EXPECT_EQ(state.ItemClipboard.bytes(), second.bytes());
     EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(form().LBHold->Entry(4), Cp932("  5: 剣22(22)"));
-    EXPECT_EQ(form().LBHold->Entry(5), Cp932("  6: 剣22(22)"));
-    EXPECT_EQ(form().LBHold->itemIndex(), 5);
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(4), Cp932("  5: 剣22(22)"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(5), Cp932("  6: 剣22(22)"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 5);
     ExpectEquipEntries(5, Cp932("剣22"));
     ExpectEquipEntries(6, Cp932("剣22"));
-    EXPECT_EQ(form().EDAttack->text(), "15");
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "15");
 }
 
 TEST_F(HeldItemsTest, PastingOverTheEquippedWeaponKeepsItEquippedAndCountsTheNewItem) {
@@ -170,16 +170,16 @@ TEST_F(HeldItemsTest, PastingOverTheEquippedWeaponKeepsItEquippedAndCountsTheNew
     OnHeld(1, "MItemPaste");
     EXPECT_EQ(state.CurrentChar.Held(1).bytes(), original.Held(2).bytes());
     EXPECT_EQ(char_field::Equip.Number(state.CurrentChar, 0), 0);
-    EXPECT_EQ(form().CBWeapon->itemIndex(), 1);
-    EXPECT_EQ(form().CBWeapon->Entry(1), Cp932("剣22"));
-    EXPECT_EQ(form().CBShield->itemIndex(), 3);
-    EXPECT_EQ(form().LBHold->Entry(0), Cp932("  1: 剣22(22)"));
+    EXPECT_EQ(Find<ui::ComboBox>("CBWeapon").itemIndex(), 1);
+    EXPECT_EQ(Find<ui::ComboBox>("CBWeapon").Entry(1), Cp932("剣22"));
+    EXPECT_EQ(Find<ui::ComboBox>("CBShield").itemIndex(), 3);
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(0), Cp932("  1: 剣22(22)"));
     // Strength 10 + 2: attack 12 / 2 + 12, defence 12 / 4 + 4 + the shield's 6.
     EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 18);
     EXPECT_EQ(char_field::Deffence.Number(state.CurrentChar), 13);
-    EXPECT_EQ(form().EDAttack->text(), "18");
-    EXPECT_EQ(form().EDDeffence->text(), "13");
-    EXPECT_EQ(form().SGProp->Cell(6, 1), "2");
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "18");
+    EXPECT_EQ(Find<ui::Edit>("EDDeffence").text(), "13");
+    EXPECT_EQ(Find<ui::StringGrid>("SGProp").Cell(6, 1), "2");
     EXPECT_TRUE(state.Modified);
 }
 
@@ -189,21 +189,21 @@ TEST_F(HeldItemsTest, DeleteEmptiesOnlyTheNumberAndTheEquippedShieldStopsCountin
     emptied.SetItemNumber(-1);
     EXPECT_EQ(state.CurrentChar.Held(3).bytes(), emptied.bytes());
     EXPECT_EQ(state.CurrentChar.Held(3).ItemName(), Cp932("剣33"));
-    EXPECT_EQ(form().LBHold->Entry(2), Cp932("  3: [なし](-1)"));
-    EXPECT_EQ(form().LBHold->itemIndex(), 2);
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(2), Cp932("  3: [なし](-1)"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 2);
     ExpectEquipEntries(3, Cp932("[なし]"));
     EXPECT_EQ(char_field::Equip.Number(state.CurrentChar, 1), 2);
-    EXPECT_EQ(form().CBShield->itemIndex(), 3);
+    EXPECT_EQ(Find<ui::ComboBox>("CBShield").itemIndex(), 3);
     EXPECT_EQ(char_field::Deffence.Number(state.CurrentChar), 2);
-    EXPECT_EQ(form().EDDeffence->text(), "2");
-    EXPECT_EQ(form().EDAttack->text(), "15");
+    EXPECT_EQ(Find<ui::Edit>("EDDeffence").text(), "2");
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "15");
     EXPECT_TRUE(state.Modified);
 
     // The emptied place still carries its bytes, name included, to wherever it is pasted.
     OnHeld(3, "MItemCopy");
     OnHeld(6, "MItemPaste");
     EXPECT_EQ(state.CurrentChar.Held(6).bytes(), emptied.bytes());
-    EXPECT_EQ(form().LBHold->Entry(5), Cp932("  6: [なし](-1)"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(5), Cp932("  6: [なし](-1)"));
     ExpectEquipEntries(6, Cp932("[なし]"));
 }
 
@@ -213,14 +213,14 @@ TEST_F(HeldItemsTest, PasteBeforeAnyCopyPutsAnEmptyItemOfZeros) {
     empty.bytes().fill(0);
     empty.SetItemNumber(-1);
     EXPECT_EQ(state.CurrentChar.Held(4).bytes(), empty.bytes());
-    EXPECT_EQ(form().LBHold->Entry(3), Cp932("  4: [なし](-1)"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(3), Cp932("  4: [なし](-1)"));
     ExpectEquipEntries(4, Cp932("[なし]"));
     EXPECT_TRUE(state.Modified);
 }
 
 // The menu offers neither copy nor paste while sealed, so choosing them does nothing.
 TEST_F(HeldItemsTest, WhileSealedOnlyDeleteRuns) {
-    form().SBSeal->SetDown(false);
+    Find<ui::SpeedButton>("SBSeal").SetDown(false);
     OnHeld(2, "MItemCopy");
     OnHeld(5, "MItemPaste");
     EXPECT_EQ(state.ItemClipboard.ItemNumber(), -1);
@@ -236,12 +236,12 @@ TEST_F(HeldItemsTest, PasteAndDeleteGatherThePagesFirst) {
     const std::pair<const char*, std::int32_t> typed[] = {{"MItemPaste", 777}, {"MItemDel", 778}};
     for (const auto& [command, gold] : typed) {
         SCOPED_TRACE(command);
-        form().LBHold->userSelect(7);
-        form().EDGold->userFocus();
-        form().EDGold->userType(std::to_string(gold));
-        Command(*form().LBHold, command);
+        Find<ui::ListBox>("LBHold").userSelect(7);
+        Find<ui::Edit>("EDGold").userFocus();
+        Find<ui::Edit>("EDGold").userType(std::to_string(gold));
+        Command(Find<ui::ListBox>("LBHold"), command);
         EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), gold);
-        EXPECT_EQ(form().EDGold->text(), std::to_string(gold));
+        EXPECT_EQ(Find<ui::Edit>("EDGold").text(), std::to_string(gold));
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(HeldItemsTest, TheClipboardOutlivesPastesAndAChangeOfFile) {
     const std::filesystem::path otherFile = WriteFile("other.lde", SaveOf({other}));
     desktop.AnswerMessage(MessageButton::OK);  // discard the paste
     desktop.ChooseFile(otherFile);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     ASSERT_THAT(Asked(), SizeIs(2));
     ASSERT_TRUE(Loaded(0));
     ASSERT_EQ(state.SaveDataPath, otherFile);
@@ -269,7 +269,7 @@ TEST_F(HeldItemsTest, ThePastedItemReachesTheFileByTheWriteBack) {
     OnHeld(5, "MItemPaste");
     OnHeld(4, "MItemDel");
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     ASSERT_THAT(Asked(), SizeIs(1));
     const CharRecord inFile = FileRecord(state.SaveDataPath, 0);
     EXPECT_EQ(inFile.Held(5).bytes(), original.Held(2).bytes());
@@ -291,29 +291,29 @@ TEST_F(HeldItemsTest, WithoutASelectedCharacterNothingIsRecomputedOrRefilled) {
     char_field::Attack.SetNumber(free, 77);
     const std::filesystem::path file = WriteFile("free0.lde", SaveOf({free, PlainRecord(3, "Bob")}));
     desktop.ChooseFile(file);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     ASSERT_THAT(Asked(), SizeIs(1));
     ASSERT_EQ(form().charList().SelectedSlot(), -1);
-    ASSERT_EQ(form().EDAttack->text(), "77");
+    ASSERT_EQ(Find<ui::Edit>("EDAttack").text(), "77");
     ASSERT_FALSE(state.Modified);
 
     // Without a refill the empty pasted item shows its empty name, not "[なし]".
     OnHeld(4, "MItemPaste");
-    EXPECT_EQ(form().LBHold->Entry(3), "  4: (-1)");
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(3), "  4: (-1)");
     ExpectEquipEntries(4, "");
     EXPECT_TRUE(state.Modified);
 
     OnHeld(2, "MItemCopy");
     OnHeld(1, "MItemPaste");
     EXPECT_EQ(state.CurrentChar.Held(1).bytes(), free.Held(2).bytes());
-    EXPECT_EQ(form().LBHold->Entry(0), Cp932("  1: 剣22(22)"));
-    EXPECT_EQ(form().CBWeapon->Entry(1), Cp932("剣22"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(0), Cp932("  1: 剣22(22)"));
+    EXPECT_EQ(Find<ui::ComboBox>("CBWeapon").Entry(1), Cp932("剣22"));
     OnHeld(3, "MItemDel");
-    EXPECT_EQ(form().LBHold->Entry(2), Cp932("  3: [なし](-1)"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(2), Cp932("  3: [なし](-1)"));
     EXPECT_EQ(state.CurrentChar.Held(3).ItemNumber(), -1);
     EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 77);
     EXPECT_EQ(state.CurrentChar.Ability(6, 1), 0);
-    EXPECT_EQ(form().EDAttack->text(), "77");
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "77");
 }
 
 // ---- copy from the item table page ----
@@ -330,8 +330,8 @@ protected:
     void CopyEntryOf(int n) {
         const int index = TableIndexOf(n);
         ASSERT_GE(index, 0) << "record " << n << " is not listed";
-        form().LBItemList->userSelect(index);
-        Command(*form().LBItemList, "MItemCopy");
+        Find<ui::ListBox>("LBItemList").userSelect(index);
+        Command(Find<ui::ListBox>("LBItemList"), "MItemCopy");
     }
     std::filesystem::path exe;
 };
@@ -346,7 +346,7 @@ TEST_F(TableCopyTest, CopiesTheRecordWhoseNumberTheEntryShows) {
     ShowPage(kBelongingsPage);
     OnHeld(5, "MItemPaste");
     EXPECT_EQ(state.CurrentChar.Held(5).bytes(), TableItem(7).bytes());
-    EXPECT_EQ(form().LBHold->Entry(4), Cp932("  5: 品7(7)"));
+    EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(4), Cp932("  5: 品7(7)"));
 }
 
 struct UnreadableCase {

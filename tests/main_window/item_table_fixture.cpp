@@ -74,10 +74,10 @@ std::vector<std::uint8_t> TableExe(const TableExeOptions& options) {
 std::string TableEntry(int n) { return FormatText("%4d: %s", {n, Cp932(NameOf(n))}); }
 
 void ItemsTest::ChooseExe(const std::filesystem::path& exe, std::size_t at) {
-    form().EAddr->userFocus();
-    form().EAddr->userType(std::to_string(at));
+    Find<ui::Edit>("EAddr").userFocus();
+    Find<ui::Edit>("EAddr").userType(std::to_string(at));
     desktop.ChooseFile(exe);
-    form().BBItemFile->userClick();
+    Find<ui::Button>("BBItemFile").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, ui::Question::Kind::OpenDialog);

@@ -45,13 +45,13 @@ protected:
     }
     // Types the table offset (decimal) into EAddr and chooses the file with "LDE.EXE 指定".
     void ChooseExe(const std::filesystem::path& exe, std::size_t at = kTableAt);
-    void ShowPage(int index) { form().TabNote->userSelectPage(index); }
+    void ShowPage(int index) { Find<ui::TabNotebook>("TabNote").userSelectPage(index); }
     // Right-clicks the list and chooses this entry of PMItem.
     void Command(ui::ListBox& list, const std::string& item);
     // The seal's question belongs to the page's own tests; elsewhere it is only open.
-    void Unseal() { form().SBSeal->SetDown(true); }
+    void Unseal() { Find<ui::SpeedButton>("SBSeal").SetDown(true); }
     // The index of the catalogue entry of record n, or -1.
-    int TableIndexOf(int n) { return form().LBItemList->IndexOf(TableEntry(n)); }
+    int TableIndexOf(int n) { return Find<ui::ListBox>("LBItemList").IndexOf(TableEntry(n)); }
 };
 
 }  // namespace kova::test

@@ -55,20 +55,20 @@ const std::vector<std::string> kUnsealedEffectsWithoutGaps = Cp932All(
 class ItemTablePageTest : public ItemsTest {
 protected:
     void SetUp() override { Start(); }
-    const std::vector<std::string>& Listed() { return form().LBItemList->Entries(); }
-    const std::vector<std::string>& Effects() { return form().LBEffect->Entries(); }
+    const std::vector<std::string>& Listed() { return Find<ui::ListBox>("LBItemList").Entries(); }
+    const std::vector<std::string>& Effects() { return Find<ui::ListBox>("LBEffect").Entries(); }
     void ClickSeal(std::optional<MessageButton> answer) {
         if (answer) desktop.AnswerMessage(*answer);
-        form().SBSeal->userClick();
+        Find<ui::SpeedButton>("SBSeal").userClick();
     }
 };
 
 // ---- choosing the executable and listing ----
 
 TEST_F(ItemTablePageTest, StartsSealedWithTheInitialOffsetAndNothingListed) {
-    EXPECT_EQ(form().EAddr->text(), "$105648");
+    EXPECT_EQ(Find<ui::Edit>("EAddr").text(), "$105648");
     EXPECT_TRUE(form().itemTable().Sealed());
-    EXPECT_FALSE(form().SBSeal->down());
+    EXPECT_FALSE(Find<ui::SpeedButton>("SBSeal").down());
     EXPECT_THAT(Listed(), IsEmpty());
     EXPECT_THAT(Effects(), IsEmpty());
     EXPECT_TRUE(state.GameExePath.empty());
@@ -81,7 +81,7 @@ TEST_F(ItemTablePageTest, ChoosingTheExecutableListsThePresentRecordsAndTheirEff
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(272)));
     EXPECT_EQ(Listed()[0], Cp932("   0: ダガー"));
     EXPECT_EQ(Listed()[5], Cp932("   6: 品6")) << "the entries after a gap show their own numbers";
-    EXPECT_EQ(form().LBItemList->itemIndex(), 0);
+    EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 0);
     EXPECT_THAT(Effects(), ElementsAreArray(kSealedEffects));
     EXPECT_EQ(form().itemTable().SelectedTableItem(), 0);
 }
@@ -91,8 +91,8 @@ TEST_F(ItemTablePageTest, TheDialogNamesTheExecutableAndAPathIsMadeFull) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     desktop.ChooseFile("lde.exe");
-    form().EAddr->userType(std::to_string(kTableAt));
-    form().BBItemFile->userClick();
+    Find<ui::Edit>("EAddr").userType(std::to_string(kTableAt));
+    Find<ui::Button>("BBItemFile").userClick();
     std::filesystem::current_path(previous);
 
     std::vector<ui::Question> asked = Asked();
@@ -111,27 +111,27 @@ TEST_F(ItemTablePageTest, TheDialogNamesTheExecutableAndAPathIsMadeFull) {
 TEST_F(ItemTablePageTest, TheInitialOffsetFindsATableThere) {
     const std::filesystem::path exe = WriteExe({.tableAt = 0x105648, .gaps = false});
     desktop.ChooseFile(exe);
-    form().BBItemFile->userClick();
+    Find<ui::Button>("BBItemFile").userClick();
     ASSERT_THAT(Asked(), SizeIs(1));
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(272, false)));
 }
 
 TEST_F(ItemTablePageTest, CancellingTheDialogChangesNothing) {
     desktop.CancelFileDialog();
-    form().BBItemFile->userClick();
+    Find<ui::Button>("BBItemFile").userClick();
     EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_TRUE(state.GameExePath.empty());
     EXPECT_THAT(Listed(), IsEmpty());
 
     const std::filesystem::path exe = WriteExe();
     ChooseExe(exe);
-    form().LBItemList->userSelect(9);
+    Find<ui::ListBox>("LBItemList").userSelect(9);
     desktop.CancelFileDialog();
-    form().BBItemFile->userClick();
+    Find<ui::Button>("BBItemFile").userClick();
     EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_EQ(state.GameExePath, exe);
     EXPECT_THAT(Listed(), SizeIs(270));
-    EXPECT_EQ(form().LBItemList->itemIndex(), 9);
+    EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 9);
 }
 
 struct UnreadableCase {
@@ -144,7 +144,7 @@ class UnreadableExeTest : public ItemTablePageTest, public ::testing::WithParamI
 TEST_P(UnreadableExeTest, AListingThatCannotOpenTheFileChangesNothing) {
     const std::filesystem::path exe = WriteExe();
     ChooseExe(exe);
-    form().LBItemList->userSelect(9);
+    Find<ui::ListBox>("LBItemList").userSelect(9);
     const std::string kind = GetParam().name;
     std::optional<ForeignLock> lock;
     std::filesystem::path chosen = exe;
@@ -156,14 +156,14 @@ TEST_P(UnreadableExeTest, AListingThatCannotOpenTheFileChangesNothing) {
         chosen = dir / "gone.exe";
 
     desktop.ChooseFile(chosen);
-    form().BBItemFile->userClick();  // lists again, or tries to
-    ClickSeal(MessageButton::OK);    // the seal's OK lists too
+    Find<ui::Button>("BBItemFile").userClick();  // lists again, or tries to
+    ClickSeal(MessageButton::OK);                // the seal's OK lists too
     lock.reset();
     EXPECT_THAT(Asked(), SizeIs(2));
     EXPECT_EQ(state.GameExePath, chosen);
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(272)));
     EXPECT_THAT(Effects(), ElementsAreArray(kSealedEffects));
-    EXPECT_EQ(form().LBItemList->itemIndex(), 9);
+    EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,19 +188,19 @@ TEST_F(ItemTablePageTest, TheOffsetFieldIsReadWhenItIsUsed) {
     Unseal();
     ShowPage(4);
 
-    form().EAddr->userType(std::to_string(kTableAt + ItemRecord::Size));
+    Find<ui::Edit>("EAddr").userType(std::to_string(kTableAt + ItemRecord::Size));
     EXPECT_EQ(Listed(), listed);
-    form().LBItemList->userSelect(TableIndexOf(7));
-    Command(*form().LBItemList, "MItemCopy");
+    Find<ui::ListBox>("LBItemList").userSelect(TableIndexOf(7));
+    Command(Find<ui::ListBox>("LBItemList"), "MItemCopy");
     EXPECT_EQ(state.ItemClipboard.bytes(), TableItem(8).bytes()) << "read one record further on";
 
-    form().EAddr->userType("$1246A");  // the second table start
-    form().SBSeal->SetDown(false);
+    Find<ui::Edit>("EAddr").userType("$1246A");  // the second table start
+    Find<ui::SpeedButton>("SBSeal").SetDown(false);
     ClickSeal(MessageButton::OK);
     EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_THAT(Listed(), ElementsAreArray({Cp932("   0: ダガー")}));
     EXPECT_THAT(Effects(), ElementsAreArray({"-01 ---"}));
-    Command(*form().LBItemList, "MItemCopy");
+    Command(Find<ui::ListBox>("LBItemList"), "MItemCopy");
     EXPECT_EQ(state.ItemClipboard.bytes(), TableItem(0).bytes());
 }
 
@@ -225,20 +225,20 @@ TEST_P(ScanTest, FindsTheNextTableStartAndListsIt) {
     const ScanCase& c = GetParam();
     ChooseExe(WriteExe(), kSecondTableAt);
     ASSERT_THAT(Listed(), SizeIs(1));
-    form().EAddr->userType(c.from);
+    Find<ui::Edit>("EAddr").userType(c.from);
     if (!c.found) desktop.AnswerMessage(MessageButton::OK);
-    form().BBNext->userClick();
+    Find<ui::Button>("BBNext").userClick();
 
     std::vector<ui::Question> asked = Asked();
     if (!c.found) {
         ASSERT_THAT(asked, SizeIs(1));
         EXPECT_TRUE(IsNotFound(asked[0]));
-        EXPECT_EQ(form().EAddr->text(), c.from);
+        EXPECT_EQ(Find<ui::Edit>("EAddr").text(), c.from);
         EXPECT_THAT(Listed(), SizeIs(1)) << "the lists stay";
         return;
     }
     EXPECT_THAT(asked, IsEmpty());
-    EXPECT_EQ(form().EAddr->text(), c.found);
+    EXPECT_EQ(Find<ui::Edit>("EAddr").text(), c.found);
     if (std::string(c.found) == "$1388") {
         EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(272)));
         EXPECT_THAT(Effects(), ElementsAreArray(kSealedEffects));
@@ -252,33 +252,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanTest, ::testing::ValuesIn(kScanCases), CaseN
 TEST_F(ItemTablePageTest, RepeatedScansStepFromTableToTable) {
     ChooseExe(WriteExe(), 0);
     EXPECT_THAT(Listed(), IsEmpty());
-    form().BBNext->userClick();
-    EXPECT_EQ(form().EAddr->text(), "$1388");
+    Find<ui::Button>("BBNext").userClick();
+    EXPECT_EQ(Find<ui::Edit>("EAddr").text(), "$1388");
     EXPECT_THAT(Listed(), SizeIs(270));
-    form().BBNext->userClick();
-    EXPECT_EQ(form().EAddr->text(), "$1246A");
+    Find<ui::Button>("BBNext").userClick();
+    EXPECT_EQ(Find<ui::Edit>("EAddr").text(), "$1246A");
     EXPECT_THAT(Listed(), SizeIs(1));
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
 TEST_F(ItemTablePageTest, ScanningWithoutAReadableExecutableFindsNothing) {
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBNext->userClick();
+    Find<ui::Button>("BBNext").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsNotFound(asked[0]));
-    EXPECT_EQ(form().EAddr->text(), "$105648");
+    EXPECT_EQ(Find<ui::Edit>("EAddr").text(), "$105648");
     EXPECT_THAT(Listed(), IsEmpty());
 
     const std::filesystem::path exe = WriteExe();
     ChooseExe(exe, 0);
     std::filesystem::remove(exe);
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBNext->userClick();
+    Find<ui::Button>("BBNext").userClick();
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsNotFound(asked[0]));
-    EXPECT_EQ(form().EAddr->text(), "0");
+    EXPECT_EQ(Find<ui::Edit>("EAddr").text(), "0");
 }
 
 // ---- the search ----
@@ -312,13 +312,13 @@ class ItemSearchTest : public ItemTablePageTest, public ::testing::WithParamInte
 
 TEST_P(ItemSearchTest, SelectsTheNextEntryHoldingTheText) {
     ChooseExe(WriteExe());
-    form().MMItemFind->userFocus();
+    Find<ui::Memo>("MMItemFind").userFocus();
     const std::vector<Step>& steps = GetParam().steps;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (steps[i].typed)
-            form().MMItemFind->userType(Cp932(steps[i].typed));
+            Find<ui::Memo>("MMItemFind").userType(Cp932(steps[i].typed));
         else
-            EXPECT_FALSE(PressKey(form().MMItemFind, ui::key::Return)) << "Enter is not consumed";
+            EXPECT_FALSE(PressKey(&Find<ui::Memo>("MMItemFind"), ui::key::Return)) << "Enter is not consumed";
         EXPECT_EQ(form().itemTable().SelectedTableItem(), steps[i].record) << "step " << i;
     }
     EXPECT_THAT(Listed(), SizeIs(270));
@@ -328,33 +328,33 @@ TEST_P(ItemSearchTest, SelectsTheNextEntryHoldingTheText) {
 INSTANTIATE_TEST_SUITE_P(Cases, ItemSearchTest, ::testing::ValuesIn(kSearchCases), CaseName());
 
 TEST_F(ItemTablePageTest, SearchingAnEmptyListChangesNothing) {
-    form().MMItemFind->userFocus();
-    form().MMItemFind->userType("A");
-    PressKey(form().MMItemFind, ui::key::Return);
-    form().MMItemFind->userType("");
-    EXPECT_EQ(form().LBItemList->itemIndex(), -1);
+    Find<ui::Memo>("MMItemFind").userFocus();
+    Find<ui::Memo>("MMItemFind").userType("A");
+    PressKey(&Find<ui::Memo>("MMItemFind"), ui::key::Return);
+    Find<ui::Memo>("MMItemFind").userType("");
+    EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), -1);
     EXPECT_THAT(Listed(), IsEmpty());
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
 TEST_F(ItemTablePageTest, TheSearchFieldIsOneLineWithItsHint) {
-    EXPECT_TRUE(form().MMItemFind->SingleLine());
-    EXPECT_EQ(form().MMItemFind->hint(), "Find String");
+    EXPECT_TRUE(Find<ui::Memo>("MMItemFind").SingleLine());
+    EXPECT_EQ(Find<ui::Memo>("MMItemFind").hint(), "Find String");
 }
 
 // ---- the seal ----
 
 TEST_F(ItemTablePageTest, CancelInTheSealQuestionKeepsItSealedAndTheLists) {
     ChooseExe(WriteExe({.gaps = false}));
-    form().LBItemList->userSelect(9);
+    Find<ui::ListBox>("LBItemList").userSelect(9);
     ClickSeal(MessageButton::Cancel);
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsSealQuestion(asked[0]));
-    EXPECT_FALSE(form().SBSeal->down());
+    EXPECT_FALSE(Find<ui::SpeedButton>("SBSeal").down());
     EXPECT_TRUE(form().itemTable().Sealed());
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(272, false)));
-    EXPECT_EQ(form().LBItemList->itemIndex(), 9);
+    EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 9);
 }
 
 TEST_F(ItemTablePageTest, OkUnsealsAndListsAllRecordsWhichSealingAgainKeeps) {
@@ -364,19 +364,19 @@ TEST_F(ItemTablePageTest, OkUnsealsAndListsAllRecordsWhichSealingAgainKeeps) {
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsSealQuestion(asked[0]));
-    EXPECT_TRUE(form().SBSeal->down());
+    EXPECT_TRUE(Find<ui::SpeedButton>("SBSeal").down());
     EXPECT_FALSE(form().itemTable().Sealed());
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(301, false)));
     EXPECT_THAT(Effects(), ElementsAreArray(kUnsealedEffectsWithoutGaps));
-    EXPECT_EQ(form().LBItemList->itemIndex(), 0);
+    EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 0);
 
-    form().LBItemList->userSelect(290);
+    Find<ui::ListBox>("LBItemList").userSelect(290);
     ClickSeal(std::nullopt);  // sealing asks nothing
     EXPECT_THAT(Asked(), IsEmpty());
-    EXPECT_FALSE(form().SBSeal->down());
+    EXPECT_FALSE(Find<ui::SpeedButton>("SBSeal").down());
     EXPECT_TRUE(form().itemTable().Sealed());
     EXPECT_THAT(Listed(), SizeIs(301));
-    EXPECT_EQ(form().LBItemList->itemIndex(), 290);
+    EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 290);
 
     // The next listing reads the sealed length again.
     const std::filesystem::path exe = state.GameExePath;

@@ -65,15 +65,15 @@ public:
     // The user keeps a slot's character with a double click on its entry.
     void KeepByDoubleClick(int slot) {
         Select(slot);
-        form().LBCharList->userDoubleClick();
+        Find<ui::ListBox>("LBCharList").userDoubleClick();
     }
     void SelectKept(int slot) {
-        int index = form().LBKeep->IndexOf(*form().charList().EntryOfSlot(slot));
+        int index = Find<ui::ListBox>("LBKeep").IndexOf(*form().charList().EntryOfSlot(slot));
         ASSERT_GE(index, 0) << "slot " << slot << " is not kept";
-        form().LBKeep->userSelect(index);
+        Find<ui::ListBox>("LBKeep").userSelect(index);
     }
     void SwitchToNames() {
-        ChooseFromCharMenu(*form().LBCharList, "MSort");
+        ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MSort");
         Asked();
     }
 
@@ -82,7 +82,7 @@ protected:
         StartWith(ExchangeSave());
         original = ReadAll(state.SaveDataPath);
     }
-    const std::vector<std::string>& Kept() { return form().LBKeep->Entries(); }
+    const std::vector<std::string>& Kept() { return Find<ui::ListBox>("LBKeep").Entries(); }
     bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.SaveDataPath) == bytes; }
     // Slot 3 selected in the list, slots 0, 3, 9 and 12 kept, slot 9's keep entry selected.
     void ArrangeExchangeOf3And9() {
@@ -94,7 +94,7 @@ protected:
     void Exchange(std::initializer_list<MessageButton> answers) {
         desktop.ChooseMenuItem("MExchange");
         for (MessageButton answer : answers) desktop.AnswerMessage(answer);
-        form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+        Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
     }
 
     std::vector<std::uint8_t> original;
@@ -111,26 +111,26 @@ TEST_P(KeepModeTest, KeepingAddsCopiesInOrderAndDeleteRemovesTheSelectedOne) {
     if (GetParam().byName) SwitchToNames();
     KeepByDoubleClick(9);
     Select(3);
-    ChooseFromCharMenu(*form().LBCharList, "MKeep");
+    ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MKeep");
     Select(9);
-    ChooseFromCharMenu(*form().LBCharList, "MKeep");  // the same entry again
+    ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MKeep");  // the same entry again
 
     const std::string three = *form().charList().EntryOfSlot(3), nine = *form().charList().EntryOfSlot(9);
     std::vector<std::string> expected = {three, nine, nine};
     std::sort(expected.begin(), expected.end());  // the list keeps its entries in byte order
     EXPECT_EQ(Kept(), expected);
-    EXPECT_EQ(form().LBKeep->itemIndex(), -1) << "keeping selects nothing";
+    EXPECT_EQ(Find<ui::ListBox>("LBKeep").itemIndex(), -1) << "keeping selects nothing";
     EXPECT_TRUE(Loaded(9));
     EXPECT_FALSE(state.Modified);
 
-    const int secondNine = form().LBKeep->IndexOf(nine) + 1;
-    form().LBKeep->userSelect(secondNine);
-    ChooseFromCharMenu(*form().LBKeep, "MDelete");
+    const int secondNine = Find<ui::ListBox>("LBKeep").IndexOf(nine) + 1;
+    Find<ui::ListBox>("LBKeep").userSelect(secondNine);
+    ChooseFromCharMenu(Find<ui::ListBox>("LBKeep"), "MDelete");
     expected.erase(expected.begin() + secondNine);
     EXPECT_EQ(Kept(), expected);
 
-    form().LBKeep->userSelect(form().LBKeep->IndexOf(three));
-    ChooseFromCharMenu(*form().LBKeep, "MDelete");
+    Find<ui::ListBox>("LBKeep").userSelect(Find<ui::ListBox>("LBKeep").IndexOf(three));
+    ChooseFromCharMenu(Find<ui::ListBox>("LBKeep"), "MDelete");
     EXPECT_THAT(Kept(), ElementsAre(nine));
     EXPECT_THAT(Asked(), SizeIs(4));  // the four menus, nothing else
     EXPECT_TRUE(FileIs(original));
@@ -143,10 +143,10 @@ TEST_P(KeepModeTest, DoubleClickOnAKeepEntryLoadsItsSlot) {
     KeepByDoubleClick(9);
     Select(0);
     SelectKept(12);
-    form().LBKeep->userDoubleClick();
+    Find<ui::ListBox>("LBKeep").userDoubleClick();
     EXPECT_TRUE(Loaded(12));
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(12));
-    EXPECT_EQ(form().EDName->text(), Cp932("ジュウニ"));
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ジュウニ"));
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
@@ -155,13 +155,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, KeepModeTest, ::testing::Values(ModeCase{"BySlot
 
 TEST_F(KeepListTest, ADoubleClickWithoutSelectionKeepsOrLoadsNothing) {
     KeepByDoubleClick(9);
-    form().LBCharList->SetItemIndex(-1);
-    form().LBCharList->userDoubleClick();
+    Find<ui::ListBox>("LBCharList").SetItemIndex(-1);
+    Find<ui::ListBox>("LBCharList").userDoubleClick();
     EXPECT_THAT(Kept(), SizeIs(1));
 
     // The keep entry is not selected: the jump selects no character and loads none.
     Select(3);
-    form().LBKeep->userDoubleClick();
+    Find<ui::ListBox>("LBKeep").userDoubleClick();
     EXPECT_EQ(SelectedEntry(), -1);
     EXPECT_TRUE(Loaded(3));
     EXPECT_THAT(Asked(), IsEmpty());
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](KeepListTest& test, MainWindow& f) {
                             test.KeepByDoubleClick(9);
                             test.KeepByDoubleClick(9);
-                            f.LBKeep->userSelect(1);
+                            Named<ui::ListBox>(f, "LBKeep").userSelect(1);
                         },
                         false},
         CanExchangeCase{"NoKeepEntrySelected",
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](KeepListTest& test, MainWindow& f) {
                             test.KeepByDoubleClick(9);
                             test.SelectKept(9);
-                            f.LBCharList->SetItemIndex(-1);
+                            Named<ui::ListBox>(f, "LBCharList").SetItemIndex(-1);
                         },
                         false},
         CanExchangeCase{"ByNameTwoSlots",
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeepListTest, ExchangeSwapsTheTwoRecordsInTheFileAndShowsThemMoved) {
     Select(3);
     ArrangeExchangeOf3And9();
-    ASSERT_EQ(form().LBKeep->itemIndex(), 2);
+    ASSERT_EQ(Find<ui::ListBox>("LBKeep").itemIndex(), 2);
     Exchange({MessageButton::OK});
 
     std::vector<ui::Question> asked = Asked();
@@ -256,9 +256,9 @@ TEST_F(KeepListTest, ExchangeSwapsTheTwoRecordsInTheFileAndShowsThemMoved) {
     EXPECT_EQ(Entries(), Cp932Table({" 000: アリス", " 003: キュウ", " 009: サン", " 012: ジュウニ"}));
     EXPECT_EQ(Kept(), Entries()) << "both kept entries name the characters now in their slots";
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(3));
-    EXPECT_EQ(form().LBKeep->itemIndex(), 2);
+    EXPECT_EQ(Find<ui::ListBox>("LBKeep").itemIndex(), 2);
     EXPECT_TRUE(Loaded(3));
-    EXPECT_EQ(form().EDName->text(), Cp932("キュウ"));
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("キュウ"));
     EXPECT_FALSE(state.Modified);
 }
 
@@ -277,7 +277,7 @@ TEST_F(KeepListTest, AKeepEntryWhoseSlotLeftTheListKeepsItsText) {
     EXPECT_TRUE(FileIs(Swapped(changed, 3, 9)));
     EXPECT_EQ(Entries(), Cp932Table({" 000: アリス", " 003: キュウ", " 009: サン"}));
     EXPECT_EQ(Kept(), Cp932Table({" 000: アリス", " 003: キュウ", " 009: サン", " 012: ジュウニ"}));
-    EXPECT_EQ(form().LBKeep->itemIndex(), 2);
+    EXPECT_EQ(Find<ui::ListBox>("LBKeep").itemIndex(), 2);
 }
 
 TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTheQuestion) {
@@ -313,7 +313,7 @@ TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTh
 TEST_F(KeepListTest, WithUnsavedEditsTheExchangeAsksAndCancelExchangesNothing) {
     Select(3);
     ArrangeExchangeOf3And9();
-    TypeAndLeave(*form().EDGold, "555");
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "555");
     ASSERT_TRUE(state.Modified);
     const CharRecord edited = state.CurrentChar;
     const std::vector<std::string> kept = Kept();
@@ -326,7 +326,7 @@ TEST_F(KeepListTest, WithUnsavedEditsTheExchangeAsksAndCancelExchangesNothing) {
     EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
     EXPECT_TRUE(state.Modified);
     EXPECT_EQ(Kept(), kept);
-    EXPECT_EQ(form().EDGold->text(), "555");
+    EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "555");
 
     Exchange({MessageButton::OK, MessageButton::OK});
     asked = Asked();
@@ -368,7 +368,7 @@ TEST_P(ExchangeFailureTest, AnExchangeThatCannotWriteTellsWhyAndChangesNothing) 
     }
     EXPECT_EQ(Entries(), entries);
     EXPECT_EQ(Kept(), kept);
-    EXPECT_EQ(form().LBKeep->itemIndex(), 2);
+    EXPECT_EQ(Find<ui::ListBox>("LBKeep").itemIndex(), 2);
     EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes());
 }
 
@@ -394,7 +394,7 @@ TEST_F(KeepListTest, AfterAFailedOpenOfAnotherFileTheExchangeStaysInTheSaveStill
         ForeignLock lock(other);
         desktop.ChooseFile(other);
         desktop.AnswerMessage(MessageButton::OK);
-        form().BBFile->userClick();
+        Find<ui::Button>("BBFile").userClick();
     }
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));

@@ -112,11 +112,11 @@ void PutFieldBytes(CharRecord& record, std::size_t offset, const std::vector<std
 void PagesTest::Select(int slot) {
     int entry = EntryIndexOf(slot);
     ASSERT_GE(entry, 0) << "slot " << slot << " is not listed";
-    form().LBCharList->userSelect(entry);
+    Find<ui::ListBox>("LBCharList").userSelect(entry);
     ASSERT_EQ(state.CurrentSlot, slot);
 }
 
-void PagesTest::Leave() { form().LBHold->userFocus(); }
+void PagesTest::Leave() { Find<ui::ListBox>("LBHold").userFocus(); }
 
 void PagesTest::TypeAndLeave(ui::Edit& edit, const std::string& cp932) {
     edit.userFocus();
@@ -131,8 +131,8 @@ void PagesTest::ChooseAndLeave(ui::ComboBox& list, int entry) {
 }
 
 void PagesTest::EditCellAndLeave(int col, int row, const std::string& text) {
-    form().SGProp->userFocus();
-    form().SGProp->userEditCell(col, row, text);
+    Find<ui::StringGrid>("SGProp").userFocus();
+    Find<ui::StringGrid>("SGProp").userEditCell(col, row, text);
     Leave();
 }
 

@@ -116,21 +116,22 @@ TEST_P(DerivedTest, AChangingExitRecomputesAndShowsTheDerivedValues) {
     StartWith(SaveOf({r}));
     Select(3);
 
-    TypeAndLeave(*form().EDGold, "101");
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "101");
     const CharRecord& now = state.CurrentChar;
     for (int row = 1; row <= 4; ++row) {
         EXPECT_EQ(now.Ability(6, row), c.modifiers[static_cast<std::size_t>(row - 1)]) << "modifier " << row;
-        EXPECT_EQ(form().SGProp->Cell(6, row), std::to_string(c.modifiers[static_cast<std::size_t>(row - 1)]));
+        EXPECT_EQ(Find<ui::StringGrid>("SGProp").Cell(6, row),
+                  std::to_string(c.modifiers[static_cast<std::size_t>(row - 1)]));
     }
     EXPECT_EQ(char_field::Attack.Number(now), c.attack);
     EXPECT_EQ(char_field::Deffence.Number(now), c.defence);
     EXPECT_EQ(char_field::HealthMax.Number(now), c.healthMax);
     EXPECT_EQ(char_field::MagicMax.Number(now), c.magicMax);
-    EXPECT_EQ(form().EDAttack->text(), std::to_string(c.attack));
-    EXPECT_EQ(form().EDDeffence->text(), std::to_string(c.defence));
-    EXPECT_EQ(form().EDHealthMax->text(), std::to_string(c.healthMax));
-    EXPECT_EQ(form().EDMagicMax->text(), std::to_string(c.magicMax));
-    EXPECT_EQ(form().EDShirk->text(), std::to_string(c.values[2] + c.modifiers[2]));
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), std::to_string(c.attack));
+    EXPECT_EQ(Find<ui::Edit>("EDDeffence").text(), std::to_string(c.defence));
+    EXPECT_EQ(Find<ui::Edit>("EDHealthMax").text(), std::to_string(c.healthMax));
+    EXPECT_EQ(Find<ui::Edit>("EDMagicMax").text(), std::to_string(c.magicMax));
+    EXPECT_EQ(Find<ui::Edit>("EDShirk").text(), std::to_string(c.values[2] + c.modifiers[2]));
     EXPECT_EQ(char_field::Health.Number(now), 500);
     EXPECT_EQ(char_field::Magic.Number(now), -9);
     // Nothing but Gold and the derived words moved.
@@ -161,7 +162,7 @@ TEST_P(TypedDerivedTest, ATypedDerivedValueIsReplacedByTheComputedOne) {
     const std::string edit = GetParam().edit;
     if (edit.empty()) {
         EditCellAndLeave(6, 1, "999");
-        EXPECT_EQ(form().SGProp->Cell(6, 1), GetParam().shown);
+        EXPECT_EQ(Find<ui::StringGrid>("SGProp").Cell(6, 1), GetParam().shown);
     } else {
         TypeAndLeave(EditNamed(edit), "999");
         EXPECT_EQ(EditNamed(edit).text(), GetParam().shown);
@@ -203,31 +204,31 @@ protected:
     }
     std::string Entry(int slot) { return *form().charList().EntryOfSlot(slot); }
     void SwitchToNames() {
-        ChooseFromCharMenu(*form().LBCharList, "MSort");
+        ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MSort");
         ASSERT_EQ(state.ListByName, 1);
         Asked();
     }
 };
 
 TEST_F(RelationsTest, LikeAndPartyListsNameListedSlotsInSlotOrder) {
-    EXPECT_THAT(form().LBLike->Entries(),
+    EXPECT_THAT(Find<ui::ListBox>("LBLike").Entries(),
                 ElementsAre(Entry(0) + " (55)", Entry(2) + " (100)", Entry(9) + " (150)", Entry(200) + " (0)"));
-    EXPECT_EQ(form().LBLike->Entry(0), Cp932(" 000: Zero (55)"));
-    EXPECT_THAT(form().LBParty->Entries(), ElementsAre(Entry(0), Entry(2), Entry(9)));
+    EXPECT_EQ(Find<ui::ListBox>("LBLike").Entry(0), Cp932(" 000: Zero (55)"));
+    EXPECT_THAT(Find<ui::ListBox>("LBParty").Entries(), ElementsAre(Entry(0), Entry(2), Entry(9)));
 
     Select(3);
-    EXPECT_THAT(form().LBParty->Entries(), IsEmpty());
-    EXPECT_THAT(form().LBLike->Entries(), IsEmpty());
+    EXPECT_THAT(Find<ui::ListBox>("LBParty").Entries(), IsEmpty());
+    EXPECT_THAT(Find<ui::ListBox>("LBLike").Entries(), IsEmpty());
 }
 
 TEST_F(RelationsTest, FameListHasOneLinePerCityInTableOrder) {
-    ASSERT_EQ(form().LBFame->Count(), 17);
-    EXPECT_EQ(form().LBFame->Entry(0), Cp932("水裂都市") + "       (  0)");
-    EXPECT_EQ(form().LBFame->Entry(1), Cp932("河の村") + "         ( -3)");
-    EXPECT_EQ(form().LBFame->Entry(2), Cp932("湖畔の町") + "       (1234)");
-    EXPECT_EQ(form().LBFame->Entry(4), Cp932("断崖都市") + "       (100)");
-    EXPECT_EQ(form().LBFame->Entry(16), Cp932("ロシュフォーン") + " ( 12)");
-    for (const std::string& line : form().LBFame->Entries()) {
+    ASSERT_EQ(Find<ui::ListBox>("LBFame").Count(), 17);
+    EXPECT_EQ(Find<ui::ListBox>("LBFame").Entry(0), Cp932("水裂都市") + "       (  0)");
+    EXPECT_EQ(Find<ui::ListBox>("LBFame").Entry(1), Cp932("河の村") + "         ( -3)");
+    EXPECT_EQ(Find<ui::ListBox>("LBFame").Entry(2), Cp932("湖畔の町") + "       (1234)");
+    EXPECT_EQ(Find<ui::ListBox>("LBFame").Entry(4), Cp932("断崖都市") + "       (100)");
+    EXPECT_EQ(Find<ui::ListBox>("LBFame").Entry(16), Cp932("ロシュフォーン") + " ( 12)");
+    for (const std::string& line : Find<ui::ListBox>("LBFame").Entries()) {
         ASSERT_GE(line.size(), 17u);
         EXPECT_EQ(line.substr(14, 2), " (") << "names take 14 bytes: " << Cp932ToUtf8(line);
         EXPECT_EQ(line.back(), ')');
@@ -238,17 +239,17 @@ TEST_F(RelationsTest, InTheListByNameTheEntriesCarryTheByNameTexts) {
     SwitchToNames();
     Select(2);
     EXPECT_EQ(Entry(0), " Zero" + std::string(43, ' ') + "=000");
-    EXPECT_THAT(form().LBLike->Entries(),
+    EXPECT_THAT(Find<ui::ListBox>("LBLike").Entries(),
                 ElementsAre(Entry(0) + " (55)", Entry(2) + " (100)", Entry(9) + " (150)", Entry(200) + " (0)"));
-    EXPECT_THAT(form().LBParty->Entries(), ElementsAre(Entry(0), Entry(2), Entry(9)));
+    EXPECT_THAT(Find<ui::ListBox>("LBParty").Entries(), ElementsAre(Entry(0), Entry(2), Entry(9)));
 }
 
 TEST_F(RelationsTest, SpinButtonsWithNothingSelectedAskForASelection) {
     const CharRecord before = state.CurrentChar;
     desktop.AnswerMessage(MessageButton::OK);
-    form().SPNLike->userUp();
+    Find<ui::SpinButton>("SPNLike").userUp();
     desktop.AnswerMessage(MessageButton::OK);
-    form().SPNFame->userDown();
+    Find<ui::SpinButton>("SPNFame").userDown();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsInformation(asked[0], "好感度リストから一人選んでください"));
@@ -304,10 +305,10 @@ TEST_P(StepTest, ASpinButtonStepsTheSelectedValueTowardTheRangeOnly) {
     StartWith(SaveOf({PlainRecord(0, "Zero"), two, PlainRecord(9, "Nine")}));
     Select(2);
 
-    ui::ListBox& list = c.fame ? *form().LBFame : *form().LBLike;
+    ui::ListBox& list = Find<ui::ListBox>(c.fame ? "LBFame" : "LBLike");
     const int entry = c.fame ? 4 : 1;
     list.userSelect(entry);
-    ui::SpinButton& spin = c.fame ? *form().SPNFame : *form().SPNLike;
+    ui::SpinButton& spin = Find<ui::SpinButton>(c.fame ? "SPNFame" : "SPNLike");
     for (int i = 0; i < c.presses; ++i) c.down ? spin.userDown() : spin.userUp();
 
     CharRecord expected = FileRecord(state.SaveDataPath, 2);
@@ -330,42 +331,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, StepTest, ::testing::ValuesIn(kStepCases), CaseN
 TEST_F(RelationsTest, InTheListByNameAStepChangesTheSlotTheEntryNames) {
     SwitchToNames();
     Select(2);
-    int nine = form().LBLike->IndexOf(Entry(9) + " (150)");
+    int nine = Find<ui::ListBox>("LBLike").IndexOf(Entry(9) + " (150)");
     ASSERT_GE(nine, 0);
-    form().LBLike->userSelect(nine);
-    form().SPNLike->userDown();
+    Find<ui::ListBox>("LBLike").userSelect(nine);
+    Find<ui::SpinButton>("SPNLike").userDown();
     EXPECT_EQ(state.CurrentChar.Like(9), 149);
     EXPECT_EQ(state.CurrentChar.Like(0), 55);
-    EXPECT_EQ(form().LBLike->Entry(nine), Entry(9) + " (149)");
-    EXPECT_EQ(form().LBLike->itemIndex(), nine);
+    EXPECT_EQ(Find<ui::ListBox>("LBLike").Entry(nine), Entry(9) + " (149)");
+    EXPECT_EQ(Find<ui::ListBox>("LBLike").itemIndex(), nine);
 }
 
 TEST_F(RelationsTest, DoubleClickOnAPartyOrLikeEntryLoadsThatCharacter) {
-    form().LBParty->userSelect(2);  // slot 9
-    form().LBParty->userDoubleClick();
+    Find<ui::ListBox>("LBParty").userSelect(2);  // slot 9
+    Find<ui::ListBox>("LBParty").userDoubleClick();
     EXPECT_TRUE(Loaded(9));
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(9));
-    EXPECT_EQ(form().EDName->text(), "Nine");
-    EXPECT_THAT(form().LBParty->Entries(), IsEmpty()) << "the party of slot 9's own record";
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), "Nine");
+    EXPECT_THAT(Find<ui::ListBox>("LBParty").Entries(), IsEmpty()) << "the party of slot 9's own record";
 
     Select(2);
-    form().LBLike->userSelect(3);  // slot 200
-    form().LBLike->userDoubleClick();
+    Find<ui::ListBox>("LBLike").userSelect(3);  // slot 200
+    Find<ui::ListBox>("LBLike").userDoubleClick();
     EXPECT_TRUE(Loaded(200));
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(200));
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
 TEST_F(RelationsTest, DoubleClickWithUnsavedEditsAsksFirst) {
-    TypeAndLeave(*form().EDGold, "1");
-    form().LBLike->userSelect(0);  // slot 0
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "1");
+    Find<ui::ListBox>("LBLike").userSelect(0);  // slot 0
     desktop.AnswerMessage(MessageButton::Cancel);
-    form().LBLike->userDoubleClick();
+    Find<ui::ListBox>("LBLike").userDoubleClick();
     EXPECT_EQ(state.CurrentSlot, 2);
     EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 1);
 
     desktop.AnswerMessage(MessageButton::OK);
-    form().LBLike->userDoubleClick();
+    Find<ui::ListBox>("LBLike").userDoubleClick();
     EXPECT_TRUE(Loaded(0));
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));

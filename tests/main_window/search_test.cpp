@@ -34,7 +34,7 @@ protected:
             if (s.typed) {
                 TypeSearch(s.typed);
             } else {
-                EXPECT_FALSE(PressKey(form().MMFind, ui::key::Return)) << "Enter is not consumed";
+                EXPECT_FALSE(PressKey(&Find<ui::Memo>("MMFind"), ui::key::Return)) << "Enter is not consumed";
             }
             ASSERT_EQ(SelectedEntry(), s.entry) << "step " << i;
             EXPECT_TRUE(Loaded(form().charList().SelectedSlot())) << "step " << i;
@@ -76,9 +76,9 @@ TEST_F(SearchTest, DigitsOfTheSlotNumbersMatchInSlotMode) {
 
 TEST_F(SearchTest, InTheListByNameTheSearchRunsOnListPositions) {
     StartWith(NamesSave());
-    ChooseFromCharMenu(*form().LBCharList, "MSort");
+    ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MSort");
     Asked();
-    form().LBCharList->userSelect(0);  // Alan
+    Find<ui::ListBox>("LBCharList").userSelect(0);  // Alan
     Run({{"ケン", 4}, {kEnter, 5}, {kEnter, 0}, {"=01", 5}});
     EXPECT_TRUE(Loaded(12));
 }
@@ -98,7 +98,7 @@ TEST_P(NotFoundTest, SelectsTheFirstEntryUnlessTheSearchStartedThere) {
     const NotFoundCase& c = GetParam();
     StartWith(NamesSave());
     TypeSearch("Z");
-    form().LBCharList->userSelect(c.selected);
+    Find<ui::ListBox>("LBCharList").userSelect(c.selected);
     CharRecord before = state.CurrentChar;
     int slotBefore = state.CurrentSlot;
     ChangeInFile(0);
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NotFoundTest,
 
 TEST_F(SearchTest, WithEditsEveryKeystrokeAsksFirst) {
     StartWith(NamesSave());
-    form().LBCharList->userSelect(1);
+    Find<ui::ListBox>("LBCharList").userSelect(1);
     EditCharacter();
     CharRecord edited = state.CurrentChar;
 
@@ -137,7 +137,7 @@ TEST_F(SearchTest, WithEditsEveryKeystrokeAsksFirst) {
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
     EXPECT_TRUE(IsDiscardQuestion(asked[1]));
-    EXPECT_EQ(form().MMFind->text(), Cp932("ア"));  // the typed text stays
+    EXPECT_EQ(Find<ui::Memo>("MMFind").text(), Cp932("ア"));  // the typed text stays
     EXPECT_EQ(SelectedEntry(), 1);
     EXPECT_EQ(state.CurrentSlot, 1);
     EXPECT_TRUE(state.Modified);

@@ -159,7 +159,7 @@ TEST_F(DiscardTest, ADroppedSaveCancelledKeepsTheOldFileAndTheNextDialogStartsWi
     std::filesystem::path save = WriteFile("save.lde", NamesSave());
     std::filesystem::path dropped = WriteFile("dropped.lde", demo::BuildSave());
     Start({save});
-    form().LBCharList->userSelect(EntryIndexOf(3));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(3));
     EditCharacter();
     CharRecord edited = state.CurrentChar;
 
@@ -178,7 +178,7 @@ TEST_F(DiscardTest, ADroppedSaveCancelledKeepsTheOldFileAndTheNextDialogStartsWi
     // "ﾌｧｲル指定" asks again; the dialog offers the dropped file; cancelling it keeps the edits.
     desktop.AnswerMessage(MessageButton::OK);
     desktop.CancelFileDialog();
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
@@ -194,7 +194,7 @@ TEST_F(DiscardTest, TheFileButtonAsksFirstAndCancelShowsNoDialog) {
     EditCharacter();
 
     desktop.AnswerMessage(MessageButton::Cancel);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
@@ -203,7 +203,7 @@ TEST_F(DiscardTest, TheFileButtonAsksFirstAndCancelShowsNoDialog) {
 
     desktop.AnswerMessage(MessageButton::OK);
     desktop.ChooseFile(other);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     EXPECT_THAT(Asked(), SizeIs(2));
     EXPECT_EQ(state.SaveDataPath, other);
     EXPECT_TRUE(Loaded(0));
@@ -234,7 +234,7 @@ TEST_P(QuitTest, AsksAndClosesOnlyOnOK) {
     std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
     if (c.modified) EditCharacter();
     desktop.AnswerMessage(c.answer);
-    form().BBQuit->userClick();
+    Find<ui::Button>("BBQuit").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].message.text, Cp932(c.question));
@@ -303,12 +303,12 @@ class PageKeyTest : public MainWindowTest, public ::testing::WithParamInterface<
 TEST_P(PageKeyTest, CtrlTabTurnsThePagesRoundAndIsConsumed) {
     const PageKeyCase& c = GetParam();
     StartWith(NamesSave());
-    form().TabNote->userSelectPage(c.from);
-    ASSERT_EQ(form().TabNote->pageIndex(), c.from);
-    form().LBCharList->userFocus();
-    EXPECT_EQ(PressKey(form().LBCharList, c.key, c.shift), c.consumed);
-    EXPECT_EQ(form().TabNote->pageIndex(), c.to);
-    EXPECT_EQ(form().activeControl(), form().LBCharList);
+    Find<ui::TabNotebook>("TabNote").userSelectPage(c.from);
+    ASSERT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), c.from);
+    Find<ui::ListBox>("LBCharList").userFocus();
+    EXPECT_EQ(PressKey(&Find<ui::ListBox>("LBCharList"), c.key, c.shift), c.consumed);
+    EXPECT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), c.to);
+    EXPECT_EQ(form().activeControl(), &Find<ui::ListBox>("LBCharList"));
 }
 
 constexpr ui::ShiftState kNone{false, false, false}, kCtrl{false, true, false}, kCtrlShift{true, true, false},

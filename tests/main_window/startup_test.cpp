@@ -68,14 +68,14 @@ TEST_F(StartupTest, WithAFileTheListIsFilledAndSlot0Loaded) {
     EXPECT_TRUE(Loaded(0));
     EXPECT_FALSE(state.Modified);
 
-    EXPECT_EQ(form().TabNote->pageIndex(), 2);
+    EXPECT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), 2);
     EXPECT_EQ(state.ListByName, 0);
-    EXPECT_FALSE(form().MSort->checked);
+    EXPECT_FALSE(NamedItem(form(), "MSort").checked);
     EXPECT_EQ(state.ItemClipboard.ItemNumber(), -1);
-    EXPECT_EQ(form().SGProp->Cell(1, 0), Cp932("値"));
-    EXPECT_EQ(form().SGProp->Cell(6, 0), Cp932("修正"));
-    EXPECT_EQ(form().SGProp->Cell(0, 4), Cp932("魅力"));
-    EXPECT_EQ(form().SGProp->Cell(0, 0), "");
+    EXPECT_EQ(Find<ui::StringGrid>("SGProp").Cell(1, 0), Cp932("値"));
+    EXPECT_EQ(Find<ui::StringGrid>("SGProp").Cell(6, 0), Cp932("修正"));
+    EXPECT_EQ(Find<ui::StringGrid>("SGProp").Cell(0, 4), Cp932("魅力"));
+    EXPECT_EQ(Find<ui::StringGrid>("SGProp").Cell(0, 0), "");
     EXPECT_EQ(form().OpenDialog1.fileName, path);
     EXPECT_THAT(Asked(), IsEmpty());
 }
@@ -86,7 +86,7 @@ TEST_F(StartupTest, TheListAndTheMateListFollowTheSlots) {
                 ElementsAreArray(Cp932All({" 000: アリス", " 001: ボブ", " 002: アリサ", " 003: ガブリエルローズ",
                                            " 004: Alan", " 006: ユキ", " 007: ケン", " 012: ケン"})));
     // The mate list is not sorted: slot order.
-    EXPECT_THAT(form().CBMate->Entries(),
+    EXPECT_THAT(Find<ui::ComboBox>("CBMate").Entries(),
                 ElementsAreArray(Cp932All(
                     {"[配偶者なし]", "アリス", "ボブ", "アリサ", "ガブリエルローズ", "Alan", "ユキ", "ケン", "ケン"})));
     EXPECT_THAT(form().pages().MateSlots(), ElementsAre(0, 1, 2, 3, 4, 6, 7, 12));
@@ -176,10 +176,10 @@ TEST_P(BadFileTest, AtStartItIsToldAndTheWindowComesUpEmpty) {
     EXPECT_TRUE(desktop.titlePath().empty());
     EXPECT_TRUE(state.SaveDataPath.empty());
     EXPECT_THAT(Entries(), IsEmpty());
-    EXPECT_THAT(form().CBMate->Entries(), IsEmpty());
+    EXPECT_THAT(Find<ui::ComboBox>("CBMate").Entries(), IsEmpty());
     EXPECT_EQ(SelectedEntry(), -1);
     EXPECT_EQ(state.CurrentChar.bytes(), CharRecord().bytes());
-    EXPECT_EQ(form().TabNote->pageIndex(), 2);
+    EXPECT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), 2);
     EXPECT_EQ(form().OpenDialog1.fileName, path);
 }
 
@@ -188,16 +188,16 @@ TEST_P(BadFileTest, AtStartItIsToldAndTheWindowComesUpEmpty) {
 TEST_P(BadFileTest, OpenedLaterItIsToldAndTheSaveStillOpenStays) {
     StartWith(NamesSave());
     const std::filesystem::path first = state.SaveDataPath;
-    form().LBCharList->userSelect(EntryIndexOf(7));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(7));
     std::vector<std::string> entries = Entries();
-    std::vector<std::string> mates = form().CBMate->Entries();
+    std::vector<std::string> mates = Find<ui::ComboBox>("CBMate").Entries();
     CharRecord before = state.CurrentChar;
 
     std::unique_ptr<ForeignLock> lock;
     std::filesystem::path path = GetParam().make(dir, lock);
     desktop.ChooseFile(path);
     desktop.AnswerMessage(ui::MessageButton::OK);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_EQ(asked[0].kind, ui::Question::Kind::OpenDialog);
@@ -206,12 +206,12 @@ TEST_P(BadFileTest, OpenedLaterItIsToldAndTheSaveStillOpenStays) {
     EXPECT_EQ(desktop.titlePath(), first);
     EXPECT_EQ(state.SaveDataPath, first);
     EXPECT_EQ(Entries(), entries);
-    EXPECT_EQ(form().CBMate->Entries(), mates);
+    EXPECT_EQ(Find<ui::ComboBox>("CBMate").Entries(), mates);
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(7));
     EXPECT_EQ(state.CurrentSlot, 7);
     EXPECT_EQ(state.CurrentChar.bytes(), before.bytes());
 
-    form().LBCharList->userSelect(0);
+    Find<ui::ListBox>("LBCharList").userSelect(0);
     EXPECT_TRUE(Loaded(0));
     EXPECT_THAT(Asked(), IsEmpty());
 }
@@ -225,8 +225,8 @@ TEST_F(StartupTest, WithoutAParameterTheWindowComesUpEmpty) {
     EXPECT_EQ(desktop.title(), "KOVA - ");
     EXPECT_TRUE(state.SaveDataPath.empty());
     EXPECT_THAT(Entries(), IsEmpty());
-    EXPECT_THAT(form().CBMate->Entries(), IsEmpty());
-    EXPECT_EQ(form().TabNote->pageIndex(), 2);
+    EXPECT_THAT(Find<ui::ComboBox>("CBMate").Entries(), IsEmpty());
+    EXPECT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), 2);
     EXPECT_EQ(state.CurrentSlot, 0);
     EXPECT_EQ(state.ItemClipboard.ItemNumber(), -1);
     EXPECT_THAT(Asked(), IsEmpty());
@@ -304,12 +304,12 @@ TEST_F(StartupTest, ADamagedJournalIsReportedOnceAndTheWriteBackRefusesToReplace
                       JournalPath(path).string()));
     EXPECT_TRUE(Loaded(0));
 
-    form().LBCharList->userSelect(EntryIndexOf(7));  // read again: not told twice
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(7));  // read again: not told twice
     EXPECT_THAT(Asked(), IsEmpty());
     EditCharacter();
     desktop.AnswerMessage(ui::MessageButton::OK);
     desktop.AnswerMessage(ui::MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsInformation(
@@ -325,10 +325,10 @@ TEST_F(OpenTest, TheDialogStartsWithTheLastNameAndTheChosenFileOpens) {
     std::filesystem::path names = WriteFile("names.lde", NamesSave());
     std::filesystem::path demoPath = WriteFile("demo.lde", demo::BuildSave());
     Start({names});
-    form().LBCharList->userSelect(EntryIndexOf(7));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(7));
 
     desktop.ChooseFile(demoPath);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].kind, ui::Question::Kind::OpenDialog);
@@ -347,7 +347,7 @@ TEST_F(OpenTest, TheDialogStartsWithTheLastNameAndTheChosenFileOpens) {
 
     // The next dialog starts with the file chosen; cancelling it changes nothing.
     desktop.CancelFileDialog();
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].dialog.fileName, demoPath);
@@ -361,10 +361,12 @@ TEST_F(OpenTest, AReloadShowsTheListsOnlyWhenFilled) {
     StartWith(NamesSave());
     std::filesystem::path other = WriteFile("other.lde", demo::BuildSave());
     std::vector<int> listCounts, mateCounts;
-    form().LBCharList->SetObserver([&] { listCounts.push_back(form().LBCharList->Count()); });
-    form().CBMate->SetObserver([&] { mateCounts.push_back(form().CBMate->Count()); });
+    ui::ListBox& list = Find<ui::ListBox>("LBCharList");
+    ui::ComboBox& mate = Find<ui::ComboBox>("CBMate");
+    list.SetObserver([&] { listCounts.push_back(list.Count()); });
+    mate.SetObserver([&] { mateCounts.push_back(mate.Count()); });
     desktop.ChooseFile(other);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     const int entries = static_cast<int>(demo::OccupiedSlots.size());
     ASSERT_THAT(Entries(), SizeIs(entries));
     EXPECT_THAT(listCounts, AllOf(Not(IsEmpty()), Each(entries)));
@@ -376,7 +378,7 @@ TEST_F(OpenTest, AReloadShowsTheListsOnlyWhenFilled) {
 TEST_F(OpenTest, AReloadAfterTheSelectedSlotWasFreedSelectsNothingAndStillLoadsIt) {
     std::filesystem::path path = WriteFile("save.lde", NamesSave());
     Start({path});
-    form().LBCharList->userSelect(EntryIndexOf(6));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(6));
     std::vector<std::uint8_t> file = ReadAll(path);
     CharRecord freed = RecordAt(file, 6);
     char_field::Status.SetNumber(freed, 0);
@@ -384,7 +386,7 @@ TEST_F(OpenTest, AReloadAfterTheSelectedSlotWasFreedSelectsNothingAndStillLoadsI
     WriteAll(path, file);
 
     desktop.ChooseFile(path);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     EXPECT_EQ(EntryIndexOf(6), -1);
     EXPECT_THAT(Entries(), SizeIs(NamesFixture().size() - 1));
     EXPECT_EQ(SelectedEntry(), -1);
@@ -395,7 +397,7 @@ TEST_F(OpenTest, AReloadAfterTheSelectedSlotWasFreedSelectsNothingAndStillLoadsI
 TEST_F(StartupTest, AFileWithNoOccupiedSlotGivesAnEmptyListAndLoadsSlot0) {
     StartWith(SaveFixture({}));
     EXPECT_THAT(Entries(), IsEmpty());
-    EXPECT_THAT(form().CBMate->Entries(), ElementsAre(Cp932("[配偶者なし]")));
+    EXPECT_THAT(Find<ui::ComboBox>("CBMate").Entries(), ElementsAre(Cp932("[配偶者なし]")));
     EXPECT_THAT(form().pages().MateSlots(), IsEmpty());
     EXPECT_EQ(SelectedEntry(), -1);
     EXPECT_TRUE(Loaded(0));
@@ -405,9 +407,9 @@ TEST_F(StartupTest, AFileWithNoOccupiedSlotGivesAnEmptyListAndLoadsSlot0) {
 TEST_F(OpenTest, AFileWithNoOccupiedSlotOpenedLaterLoadsTheSlotSelectedBefore) {
     std::filesystem::path path = WriteFile("empty.lde", SaveFixture({}));
     StartWith(NamesSave());
-    form().LBCharList->userSelect(EntryIndexOf(12));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(12));
     desktop.ChooseFile(path);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     EXPECT_THAT(Entries(), IsEmpty());
     EXPECT_EQ(SelectedEntry(), -1);
     EXPECT_TRUE(Loaded(12));

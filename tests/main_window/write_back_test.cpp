@@ -44,7 +44,8 @@ protected:
             SaveOf({PlainRecord(0, Cp932("アリス")), PlainRecord(6, Cp932("ユキ")), PlainRecord(12, Cp932("ケン"))}));
         original = ReadAll(state.SaveDataPath);
         Select(6);
-        form().LBKeep->Add(*form().charList().EntryOfSlot(12));  // the keep command belongs to the keep list's own unit
+        Find<ui::ListBox>("LBKeep").Add(
+            *form().charList().EntryOfSlot(12));  // the keep command belongs to the keep list's own unit
     }
     // The file as it was, with slot 6 changed as `change` says.
     std::vector<std::uint8_t> WithSlot6(const std::function<void(CharRecord&)>& change) const {
@@ -63,19 +64,19 @@ protected:
     // Another program takes `path` as soon as the character list is rebuilt: between the
     // reload's scan and its load of the selected slot.
     void TakeOnNextListChange(const std::filesystem::path& path) {
-        form().LBCharList->SetObserver([this, path] {
+        Find<ui::ListBox>("LBCharList").SetObserver([this, path] {
             if (!taken) taken.emplace(path);
         });
     }
     void GiveBack() {
-        form().LBCharList->SetObserver({});
+        Find<ui::ListBox>("LBCharList").SetObserver({});
         taken.reset();
     }
     // The name typed into EDName and left, then "ｷｬﾗ書戻" answered OK: the questions asked.
     std::vector<ui::Question> RenameAndWriteBack(const char* name) {
-        TypeAndLeave(*form().EDName, Cp932(name));
+        TypeAndLeave(Find<ui::Edit>("EDName"), Cp932(name));
         desktop.AnswerMessage(MessageButton::OK);
-        form().BBSave->userClick();
+        Find<ui::Button>("BBSave").userClick();
         return Asked();
     }
     // A second save beside the first, holding only slot 6 "ジン".
@@ -91,10 +92,10 @@ protected:
 };
 
 TEST_F(WriteBackTest, WritesTheSlotAloneAndAsksByTheNameJustTyped) {
-    form().EDName->userFocus();
-    form().EDName->userType(Cp932("ミナ"));
+    Find<ui::Edit>("EDName").userFocus();
+    Find<ui::Edit>("EDName").userType(Cp932("ミナ"));
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();  // the focus moves to the button: the exit runs first
+    Find<ui::Button>("BBSave").userClick();  // the focus moves to the button: the exit runs first
 
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
@@ -103,10 +104,10 @@ TEST_F(WriteBackTest, WritesTheSlotAloneAndAsksByTheNameJustTyped) {
     EXPECT_FALSE(state.Modified);
     EXPECT_THAT(Entries(), ElementsAreArray({Cp932(" 000: アリス"), Cp932(" 006: ミナ"), Cp932(" 012: ケン")}));
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(6));
-    EXPECT_THAT(form().LBKeep->Entries(), IsEmpty());
+    EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), IsEmpty());
     EXPECT_TRUE(Loaded(6));
-    EXPECT_EQ(form().EDName->text(), Cp932("ミナ"));
-    EXPECT_EQ(form().CBMate->Entry(2), Cp932("ミナ"));
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ミナ"));
+    EXPECT_EQ(Find<ui::ComboBox>("CBMate").Entry(2), Cp932("ミナ"));
 }
 
 // The question offers what the write will change, in the pages' words, old and new: each
@@ -115,14 +116,14 @@ TEST_F(WriteBackTest, TheQuestionsDetailsNameEachChangeInThePagesWords) {
     ChangeSlot6InFile([](CharRecord& r) { r.SetLike(12, 40); });
     const CharRecord inFile = RecordAt(original, 6);
     Select(6);
-    form().EDName->userFocus();
-    form().EDName->userType(Cp932("ミナ"));
-    form().EDGold->userFocus();
-    form().EDGold->userType("5000");
-    form().LBLike->userSelect(0);
-    form().SPNLike->userUp();
+    Find<ui::Edit>("EDName").userFocus();
+    Find<ui::Edit>("EDName").userType(Cp932("ミナ"));
+    Find<ui::Edit>("EDGold").userFocus();
+    Find<ui::Edit>("EDGold").userType("5000");
+    Find<ui::ListBox>("LBLike").userSelect(0);
+    Find<ui::SpinButton>("SPNLike").userUp();
     desktop.AnswerMessage(MessageButton::Cancel);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
 
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
@@ -256,7 +257,7 @@ TEST_F(WriteBackTest, AfterAnImportTheQuestionSummarisesAndAfterItsWriteListsEac
     for (int slot : {0, 12, 40}) fileCharacter.SetLike(slot, 70);
     const std::filesystem::path in = dir / "in.chr";
     ASSERT_EQ(WriteCharacterFile(in, fileCharacter, ProfileBlock{}), FileError::None);
-    form().SBSeal->SetDown(true);
+    Find<ui::SpeedButton>("SBSeal").SetDown(true);
     desktop.RunModalWith([](ui::Form& profile) {
         static_cast<ui::Button*>(profile.Find("BBOk"))->userClick();
         return ui::ModalResult::None;
@@ -265,16 +266,16 @@ TEST_F(WriteBackTest, AfterAnImportTheQuestionSummarisesAndAfterItsWriteListsEac
     form().userDropFiles({in});
     ASSERT_EQ(state.CurrentChar.Name(), Cp932("ヨシノ"));
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(3));
     EXPECT_TRUE(IsWriteQuestion(asked[2], "ヨシノ"));
     EXPECT_NE(asked[2].message.details.find(Cp932("好感度: 3 項目")), std::string::npos) << asked[2].message.details;
     EXPECT_EQ(asked[2].message.details.find(Cp932("好感度 012")), std::string::npos);
 
-    TypeAndLeave(*form().EDGold, "1");
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "1");
     desktop.AnswerMessage(MessageButton::Cancel);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].message.details, Cp932("お金: 100 → 1"));
@@ -283,22 +284,22 @@ TEST_F(WriteBackTest, AfterAnImportTheQuestionSummarisesAndAfterItsWriteListsEac
 TEST_F(WriteBackTest, ASteppedLikeValueReachesTheFile) {
     ChangeSlot6InFile([](CharRecord& r) { r.SetLike(12, 40); });
     Select(6);
-    ASSERT_EQ(form().LBLike->Count(), 1);
+    ASSERT_EQ(Find<ui::ListBox>("LBLike").Count(), 1);
 
-    form().LBLike->userSelect(0);
-    form().SPNLike->userUp();
+    Find<ui::ListBox>("LBLike").userSelect(0);
+    Find<ui::SpinButton>("SPNLike").userUp();
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_TRUE(FileIs(WithSlot6([](CharRecord& r) { r.SetLike(12, 41); })));
     EXPECT_FALSE(state.Modified);
 }
 
 TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
     const CharRecord edited = state.CurrentChar;
     desktop.AnswerMessage(MessageButton::Cancel);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
 
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
@@ -307,7 +308,7 @@ TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
     EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
     EXPECT_TRUE(state.Modified);
     EXPECT_EQ(Entries()[1], Cp932(" 006: ユキ")) << "the list is not rebuilt";
-    EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1));
+    EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), SizeIs(1));
 }
 
 // Another program (the game) wrote to the slot after the editor read it.
@@ -320,13 +321,13 @@ TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
 }
 
 TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
     const std::vector<std::uint8_t> changed = WithSlot6([](CharRecord& r) { char_field::Gold.SetNumber(r, 123456); });
     WriteAll(state.SaveDataPath, changed);
 
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::Cancel);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
@@ -334,11 +335,11 @@ TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
     EXPECT_TRUE(FileIs(changed));
     EXPECT_TRUE(BackupsOf(state.SaveDataPath).empty());
     EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(form().EDName->text(), Cp932("ミナ"));
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ミナ"));
 
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsChangedOnDiskQuestion(asked[1]));
@@ -349,12 +350,12 @@ TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
 
     // What was written is now what was read: the next write asks only the usual question.
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     EXPECT_THAT(Asked(), SizeIs(1));
 }
 
 TEST_F(WriteBackTest, ChangesOnDiskToOtherSlotsNeitherAskNorAreLost) {
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
     std::vector<std::uint8_t> changed = original;
     CharRecord twelve = RecordAt(changed, 12);
     char_field::Gold.SetNumber(twelve, 999);
@@ -362,7 +363,7 @@ TEST_F(WriteBackTest, ChangesOnDiskToOtherSlotsNeitherAskNorAreLost) {
     WriteAll(state.SaveDataPath, changed);
 
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     EXPECT_THAT(Asked(), SizeIs(1));
     const std::vector<std::uint8_t> now = ReadAll(state.SaveDataPath);
     EXPECT_EQ(RecordAt(now, 12), twelve);
@@ -384,7 +385,7 @@ const FailureCase kFailures[] = {
 class WriteFailureTest : public WriteBackTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(WriteFailureTest, AWriteThatCannotOpenTellsWhyAndChangesNothing) {
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
     const CharRecord edited = state.CurrentChar;
     const std::string kind = GetParam().name;
     BrokenSave broken;
@@ -392,7 +393,7 @@ TEST_P(WriteFailureTest, AWriteThatCannotOpenTellsWhyAndChangesNothing) {
 
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     broken.lock.reset();
 
     std::vector<ui::Question> asked = Asked();
@@ -406,7 +407,7 @@ TEST_P(WriteFailureTest, AWriteThatCannotOpenTellsWhyAndChangesNothing) {
     }
     EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
     EXPECT_TRUE(state.Modified);
-    EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1)) << "the list is not rebuilt";
+    EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), SizeIs(1)) << "the list is not rebuilt";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WriteFailureTest, ::testing::ValuesIn(kFailures), CaseName());
@@ -421,14 +422,14 @@ class ShortWriteTest : public WriteBackTest, public ::testing::WithParamInterfac
 // A write that comes back short is reported, and the part that got through is taken back.
 TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
     KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
     const CharRecord edited = state.CurrentChar;
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);
     state.Saves.makeBackups = false;  // the copy would meet the limit first
     {
         FileSizeLimit limit(static_cast<rlim_t>(SlotOffset(6) + GetParam().written));
-        form().BBSave->userClick();
+        Find<ui::Button>("BBSave").userClick();
     }
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
@@ -436,13 +437,13 @@ TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
     EXPECT_TRUE(IsInformation(asked[1], "データを書き込めませんでした。\r\n書き込みに失敗しました。"));
     EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
     EXPECT_TRUE(state.Modified);
-    EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1)) << "the list is not rebuilt";
+    EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), SizeIs(1)) << "the list is not rebuilt";
     EXPECT_TRUE(FileIs(original));
     // The disk was still full for the undo, so the journal stands; the next read applies it.
     ASSERT_TRUE(std::filesystem::exists(JournalPath(state.SaveDataPath)));
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);  // the discard question of the edit
-    form().LBCharList->userSelect(EntryIndexOf(12));
+    Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(12));
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsInformation(
@@ -457,7 +458,7 @@ TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
 class BackupFailureTest : public WriteBackTest {
 protected:
     void ExpectTheWriteStopsUntilTheCopyCanBeMade(const std::function<void()>& clickWhileItCannot) {
-        TypeAndLeave(*form().EDName, Cp932("ミナ"));
+        TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
         desktop.AnswerMessage(MessageButton::OK);
         desktop.AnswerMessage(MessageButton::OK);
         clickWhileItCannot();
@@ -470,7 +471,7 @@ protected:
         EXPECT_TRUE(state.Modified);
 
         desktop.AnswerMessage(MessageButton::OK);
-        form().BBSave->userClick();
+        Find<ui::Button>("BBSave").userClick();
         ASSERT_THAT(BackupsOf(state.SaveDataPath), SizeIs(1));
         EXPECT_EQ(ReadAll(BackupsOf(state.SaveDataPath)[0]), original);
         EXPECT_EQ(RecordAt(ReadAll(state.SaveDataPath), 6).Name(), Cp932("ミナ"));
@@ -481,7 +482,7 @@ TEST_F(BackupFailureTest, ACopyTheDiskCannotHoldStopsTheWrite) {
     KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     ExpectTheWriteStopsUntilTheCopyCanBeMade([&] {
         FileSizeLimit limit(static_cast<rlim_t>(SlotOffset(0)));  // the copy cannot hold the save
-        form().BBSave->userClick();
+        Find<ui::Button>("BBSave").userClick();
     });
 }
 
@@ -490,7 +491,7 @@ TEST_F(BackupFailureTest, ACopyWhoseWriteFailsStopsTheWrite) {
     ExpectTheWriteStopsUntilTheCopyCanBeMade([&] {
         FaultPlan firstWriteFails(FaultPlan::Action::Fail, 1);
         state.Saves.faults = &firstWriteFails;
-        form().BBSave->userClick();
+        Find<ui::Button>("BBSave").userClick();
         state.Saves.faults = nullptr;
     });
 }
@@ -525,7 +526,7 @@ TEST_P(OtherFileTest, AFailedOpenIsToldAndTheSaveStillOpenStays) {
 
     desktop.ChooseFile(other);
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     lock.reset();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
@@ -536,8 +537,8 @@ TEST_P(OtherFileTest, AFailedOpenIsToldAndTheSaveStillOpenStays) {
     EXPECT_EQ(desktop.titlePath(), first);
     EXPECT_EQ(Entries(), entries);
     EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes());
-    EXPECT_EQ(form().EDName->text(), Cp932("ユキ"));
-    EXPECT_THAT(form().LBKeep->Entries(), SizeIs(1));
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ユキ"));
+    EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), SizeIs(1));
 
     WriteAll(other, good);  // now a save-data file that could be written
     asked = RenameAndWriteBack("ミナ");
@@ -559,13 +560,13 @@ constexpr const char* kNotLoadedInUse = "キャラクタを読み込めません
 // A click on another entry whose load fails says so, and the list points back at the record
 // the pages still show; the write-back then writes that record into its own slot.
 TEST_F(WriteBackTest, AFailedLoadIsToldAndTheListPointsBackAtTheCharacterShown) {
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
     const CharRecord edited = state.CurrentChar;
     desktop.AnswerMessage(MessageButton::OK);  // discard the edit
     desktop.AnswerMessage(MessageButton::OK);  // the load failed
     {
         ForeignLock lock(state.SaveDataPath);
-        form().LBCharList->userSelect(EntryIndexOf(12));
+        Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(12));
     }
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
@@ -574,11 +575,11 @@ TEST_F(WriteBackTest, AFailedLoadIsToldAndTheListPointsBackAtTheCharacterShown) 
     EXPECT_EQ(form().charList().SelectedSlot(), 6);
     EXPECT_EQ(state.CurrentSlot, 6);
     EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
-    EXPECT_EQ(form().EDName->text(), Cp932("ミナ"));
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ミナ"));
     EXPECT_TRUE(state.Modified) << "the edit was not let go";
 
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
@@ -588,8 +589,8 @@ TEST_F(WriteBackTest, AFailedLoadIsToldAndTheListPointsBackAtTheCharacterShown) 
 TEST_F(WriteBackTest, AfterOpeningAGoodFileTheWriteBackGoesThere) {
     const std::vector<std::uint8_t> good = WriteOtherSave();
     desktop.ChooseFile(other);
-    form().BBFile->userClick();
-    ASSERT_EQ(form().EDName->text(), Cp932("ジン"));
+    Find<ui::Button>("BBFile").userClick();
+    ASSERT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ジン"));
     std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsWriteQuestion(asked[1], "ミナ"));
@@ -608,7 +609,7 @@ TEST_F(WriteBackTest, AReloadWhoseLoadFailsKeepsTheRecordShownAndWritesItIntoIts
     TakeOnNextListChange(state.SaveDataPath);
     desktop.ChooseMenuItem("MSort");
     desktop.AnswerMessage(MessageButton::OK);
-    form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+    Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
     ASSERT_TRUE(taken.has_value()) << "the list was rebuilt";
     GiveBack();
     std::vector<ui::Question> told = Asked();
@@ -616,7 +617,7 @@ TEST_F(WriteBackTest, AReloadWhoseLoadFailsKeepsTheRecordShownAndWritesItIntoIts
     EXPECT_TRUE(IsInformation(told[1], kNotLoadedInUse));
     ASSERT_EQ(form().charList().SelectedSlot(), 6);
     EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes()) << "not the last record the scan read";
-    EXPECT_EQ(form().EDName->text(), Cp932("ユキ"));
+    EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ユキ"));
 
     std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
     ASSERT_THAT(asked, SizeIs(1));
@@ -629,18 +630,18 @@ TEST_F(WriteBackTest, AfterOpeningAFileWhoseLoadFailsTheRecordOfTheFirstIsNotWri
     TakeOnNextListChange(other);
     desktop.ChooseFile(other);
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBFile->userClick();
+    Find<ui::Button>("BBFile").userClick();
     ASSERT_TRUE(taken.has_value());
     GiveBack();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));  // the open dialog, and why the character was not read
     EXPECT_TRUE(IsInformation(asked[1], kNotLoadedInUse));
     ASSERT_THAT(Entries(), ElementsAreArray({Cp932(" 006: ジン")}));
-    ASSERT_EQ(form().EDName->text(), Cp932("ユキ")) << "the first file's character is still shown";
+    ASSERT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ユキ")) << "the first file's character is still shown";
     EXPECT_EQ(SelectedEntry(), -1) << "no entry of this list stands for it";
 
-    TypeAndLeave(*form().EDName, Cp932("ミナ"));
-    form().BBSave->userClick();  // nothing selected: nothing to write
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
+    Find<ui::Button>("BBSave").userClick();  // nothing selected: nothing to write
     EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_TRUE(ReadAll(other) == good);
     EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
@@ -649,7 +650,7 @@ TEST_F(WriteBackTest, AfterOpeningAFileWhoseLoadFailsTheRecordOfTheFirstIsNotWri
 
 // The exchange moved the record being edited to the other slot; its reload failed.
 TEST_F(WriteBackTest, AfterAnExchangeWhoseReloadFailsTheMovedRecordIsNotWrittenBack) {
-    form().LBKeep->userSelect(0);  // slot 12
+    Find<ui::ListBox>("LBKeep").userSelect(0);  // slot 12
     std::vector<std::uint8_t> swapped = original;
     CharRecord six = RecordAt(original, 6), twelve = RecordAt(original, 12);
     six.SetSlotNo(12);
@@ -660,7 +661,7 @@ TEST_F(WriteBackTest, AfterAnExchangeWhoseReloadFailsTheMovedRecordIsNotWrittenB
     desktop.ChooseMenuItem("MExchange");
     desktop.AnswerMessage(MessageButton::OK);  // the reload's load failed
     desktop.AnswerMessage(MessageButton::OK);  // "交換しました"
-    form().LBCharList->userMouseUp(ui::MouseButton::Right, {10, 5});
+    Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
     ASSERT_TRUE(taken.has_value());
     GiveBack();
     std::vector<ui::Question> asked = Asked();
@@ -669,14 +670,14 @@ TEST_F(WriteBackTest, AfterAnExchangeWhoseReloadFailsTheMovedRecordIsNotWrittenB
     ASSERT_TRUE(FileIs(swapped));
     EXPECT_EQ(SelectedEntry(), -1) << "the record shown left its slot";
 
-    form().BBSave->userClick();  // nothing selected: nothing to write
+    Find<ui::Button>("BBSave").userClick();  // nothing selected: nothing to write
     EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_TRUE(FileIs(swapped));
 
     // Once the slot loads again, the write-back goes there.
     Select(6);
     desktop.AnswerMessage(MessageButton::OK);
-    form().BBSave->userClick();
+    Find<ui::Button>("BBSave").userClick();
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsWriteQuestion(asked[0], "ケン"));

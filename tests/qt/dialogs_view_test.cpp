@@ -22,6 +22,7 @@
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
 #include "qt_test_support.h"
+#include "support/named.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
@@ -45,12 +46,13 @@ protected:
         return view ? view->findChild<W*>(QString::fromLatin1(name)) : nullptr;
     }
     void Unseal() {
-        window.SBSeal->SetDown(true);  // open, without its question: the seal is not under test here
+        test::Named<ui::SpeedButton>(window, "SBSeal")
+            .SetDown(true);  // open, without its question: the seal is not under test here
     }
     // "詳細表示" on held item 1 of the page "持ち物".
     ItemDialog& ShowHeldItem1() {
-        window.TabNote->SetPageIndex(2);
-        window.LBHold->userSelect(0);
+        test::Named<ui::TabNotebook>(window, "TabNote").SetPageIndex(2);
+        test::Named<ui::ListBox>(window, "LBHold").userSelect(0);
         window.heldItems().MItemEditClick(nullptr);
         return window.dialogs().Item();
     }
@@ -112,7 +114,7 @@ TEST_F(DialogsView, EnterInTheProfilesFieldsPressesOKButInTheCommentBreaksTheLin
 
 TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
     Unseal();
-    window.TabNote->SetPageIndex(0);  // the character mode
+    test::Named<ui::TabNotebook>(window, "TabNote").SetPageIndex(0);  // the character mode
     QTest::mouseClick(Widget<QPushButton>(window, "BBDump"), Qt::LeftButton);
     DumpDialog& dump = window.dialogs().Dump();
     ASSERT_TRUE(dump.visible());
@@ -146,7 +148,8 @@ TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
     expected.bytes()[9] = 0x7F;
     EXPECT_EQ(state.CurrentChar, expected);
     EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(window.EDName->text(), state.CurrentChar.Name()) << "the pages show the record as it now is";
+    EXPECT_EQ(test::Named<ui::Edit>(window, "EDName").text(), state.CurrentChar.Name())
+        << "the pages show the record as it now is";
 }
 
 TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {

@@ -23,6 +23,7 @@
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
 #include "qt_test_support.h"
+#include "support/named.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
 
@@ -150,7 +151,7 @@ TEST_F(MainWindowView, CtrlTabInTheListTurnsThePage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         QTest::keyClick(list, c.key, c.modifiers);
-        EXPECT_EQ(window.TabNote->pageIndex(), c.page);
+        EXPECT_EQ(test::Named<ui::TabNotebook>(window, "TabNote").pageIndex(), c.page);
         EXPECT_EQ(tabs->currentIndex(), c.page);
         EXPECT_EQ(QApplication::focusWidget(), list) << "the key was the window's, not a focus move";
     }
@@ -165,7 +166,7 @@ TEST_F(MainWindowView, ShiftTabLeavesEachPageByTheTabBar) {
         SCOPED_TRACE(page);
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
         ASSERT_EQ(tabs->currentIndex(), page);
-        window.LBKeep->userFocus();
+        test::Named<ui::ListBox>(window, "LBKeep").userFocus();
         ASSERT_EQ(QApplication::focusWidget(), keep);
         QTest::keyClick(keep, Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), tabs->tabBar());
@@ -184,7 +185,7 @@ TEST_F(MainWindowView, ShiftTabLeavesEachPageByTheTabBar) {
 TEST_F(MainWindowView, ClickOnARowLoadsThatSlot) {
     ASSERT_EQ(state.CurrentChar.SlotNo(), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(7));
-    EXPECT_EQ(window.LBCharList->itemIndex(), 7);
+    EXPECT_EQ(test::Named<ui::ListBox>(window, "LBCharList").itemIndex(), 7);
     EXPECT_EQ(state.CurrentChar.SlotNo(), 42);
     EXPECT_EQ(state.CurrentChar.Name(), Cp932("ユキ"));
     EXPECT_EQ(state.CurrentSlot, 42);
@@ -246,7 +247,7 @@ TEST_F(MainWindowView, TheMenuKeyOpensTheFocusedListsMenuAtItsSelectedEntry) {
     // The held items' menu on "持ち物", from the keyboard alone.
     auto* held = view->findChild<QListWidget*>("LBHold");
     ASSERT_NE(held, nullptr);
-    window.TabNote->SetPageIndex(2);
+    test::Named<ui::TabNotebook>(window, "TabNote").SetPageIndex(2);
     view->activateWindow();  // the closed menus hand the activation back in their own time
     ASSERT_TRUE(QTest::qWaitForWindowActive(view));
     QTest::mouseClick(held->viewport(), Qt::LeftButton, {}, held->visualItemRect(held->item(1)).center());

@@ -17,6 +17,7 @@
 #include "demo_data.h"
 #include "main_window/main_window.h"
 #include "qt/qt_desktop.h"
+#include "support/named.h"
 #include "support/temp_dir.h"
 
 namespace kova {
@@ -60,20 +61,20 @@ TEST_F(PagesView, TypingAnAlignmentAndTabbingOnRefillsTheDerivedValues) {
 
     auto* tabs = Widget<QTabWidget>("TabNote");
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
-    ASSERT_EQ(window->TabNote->pageIndex(), 0);
+    ASSERT_EQ(test::Named<ui::TabNotebook>(*window, "TabNote").pageIndex(), 0);
     auto* cosmos = Widget<QLineEdit>("EDCosmosAtk");
     QTest::mouseClick(cosmos, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), cosmos);
     QTest::keyClick(cosmos, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(cosmos, "30");
-    EXPECT_EQ(window->EDCosmosAtk->text(), "30");
+    EXPECT_EQ(test::Named<ui::Edit>(*window, "EDCosmosAtk").text(), "30");
     EXPECT_EQ(char_field::CosmosAtk.Number(state.CurrentChar), 20) << "typing alone does not gather";
     EXPECT_TRUE(state.Modified);
 
     QTest::keyClick(cosmos, Qt::Key_Tab);
     auto* caos = Widget<QLineEdit>("EDCaosAtk");
     EXPECT_EQ(QApplication::focusWidget(), caos);
-    EXPECT_EQ(window->activeControl(), window->EDCaosAtk);
+    EXPECT_EQ(window->activeControl(), &test::Named<ui::Edit>(*window, "EDCaosAtk"));
     EXPECT_EQ(caos->text().toStdString(), "70");
     EXPECT_EQ(Text("EDCosmosAtk"), "30");
     EXPECT_EQ(char_field::CosmosAtk.Number(state.CurrentChar), 30);

@@ -30,6 +30,7 @@
 #include "qt/qt_desktop.h"
 #include "qt/qt_text.h"
 #include "qt_test_support.h"
+#include "support/named.h"
 #include "support/table_cases.h"
 #include "support/temp_dir.h"
 #include "text/cp932.h"
@@ -56,6 +57,11 @@ public:
         if (dialogs.HasDumpDialog() && dialogs.Dump().visible()) dialogs.Dump().Hide();
     }
 
+    // The model's control of this name and kind; Widget below is its Qt widget.
+    template <typename T>
+    T& Find(const std::string& name) {
+        return test::Named<T>(window, name);
+    }
     template <typename W>
     W* Widget(const ui::Form& form, const char* name) {
         qt::FormView* formView = desktop.ViewOf(form);
@@ -78,7 +84,7 @@ public:
     void TurnTo(int page) {
         QTabBar* bar = Widget<QTabWidget>(window, "TabNote")->tabBar();
         Click(bar, bar->tabRect(page).center());
-        ASSERT_EQ(window.TabNote->pageIndex(), page);
+        ASSERT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), page);
     }
     QWidget* Focused() const { return view->focusWidget(); }
 
@@ -137,10 +143,10 @@ TEST_P(AfterModal, TheMainWindowTakesAClickAndAKey) {
     } else {
         Click(list->viewport(), Row(list, 3));
     }
-    EXPECT_EQ(window.LBCharList->itemIndex(), 3) << "the click reached the list";
+    EXPECT_EQ(Find<ui::ListBox>("LBCharList").itemIndex(), 3) << "the click reached the list";
     EXPECT_EQ(state.CurrentSlot, 3);
     Key(Qt::Key_Down);
-    EXPECT_EQ(window.LBCharList->itemIndex(), 4) << "the key reached the list";
+    EXPECT_EQ(Find<ui::ListBox>("LBCharList").itemIndex(), 4) << "the key reached the list";
     EXPECT_EQ(state.CurrentSlot, 5);
 }
 
@@ -170,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         ModalCase{"ImportReadOnlyProfileOk",
                   [](Seams& seams, MainWindow& w) {
-                      w.SBSeal->SetDown(true);
+                      test::Named<ui::SpeedButton>(w, "SBSeal").SetDown(true);
                       w.OpenDialog3.fileName = seams.state.SaveDataPath.parent_path() / "demo.chr";
                       test::ShownMessage done = test::AnswerMessageBox(QMessageBox::Ok, [&] {
                           AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
@@ -203,12 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Seams, TabbingOntoTheChildListSelectsNothingAndChangesNothing) {
     TurnTo(1);
-    window.EDMotherCode->userFocus();
+    Find<ui::Edit>("EDMotherCode").userFocus();
     ASSERT_EQ(Focused(), Widget<QLineEdit>(window, "EDMotherCode"));
     Key(Qt::Key_Tab);
     auto* child = Widget<QListWidget>(window, "LBChild");
     ASSERT_EQ(Focused(), child) << "Tab went on to the child list";
-    EXPECT_EQ(window.LBChild->itemIndex(), -1);
+    EXPECT_EQ(Find<ui::ListBox>("LBChild").itemIndex(), -1);
     EXPECT_TRUE(child->selectedItems().isEmpty());
     EXPECT_EQ(child->currentRow(), -1);
     EXPECT_FALSE(state.Modified) << "nothing was edited";
@@ -229,7 +235,7 @@ class FocusSelectsNothing : public Seams, public ::testing::WithParamInterface<F
 TEST_P(FocusSelectsNothing, ByTabByPageTurnAndByActivation) {
     const FocusCase& c = GetParam();
     window.keepList().MKeepClick();  // one kept character, so the keep list has an entry to select
-    ASSERT_EQ(window.LBKeep->Count(), 1);
+    ASSERT_EQ(Find<ui::ListBox>("LBKeep").Count(), 1);
     TurnTo(c.page);
     auto* target = Widget<QListWidget>(window, c.name);
     auto* control = static_cast<ui::ListBox*>(window.Find(c.name));
@@ -263,10 +269,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FocusSelectsNothing,
 TEST_F(Seams, ATurnOfThePageOntoAListSelectsNothing) {
     // LBHold has the focus on page 2; Ctrl+Tab hides it, Qt hands the focus on.
     TurnTo(2);
-    window.LBHold->userFocus();
-    window.LBHold->userSelect(0);
+    Find<ui::ListBox>("LBHold").userFocus();
+    Find<ui::ListBox>("LBHold").userSelect(0);
     Key(Qt::Key_Tab, Qt::ControlModifier);
-    ASSERT_EQ(window.TabNote->pageIndex(), 3);
+    ASSERT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), 3);
     for (const char* name : {"LBParty", "LBLike", "LBFame"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(static_cast<ui::ListBox*>(window.Find(name))->itemIndex(), -1);
@@ -278,7 +284,7 @@ TEST_F(Seams, ATurnOfThePageOntoAListSelectsNothing) {
 
 TEST_F(Seams, TabReachesEveryControlOfTheRelationsPageAndTheArrowsStepASpinButton) {
     TurnTo(3);
-    window.LBParty->userFocus();
+    Find<ui::ListBox>("LBParty").userFocus();
     const char* const order[] = {"LBLike", "SPNLike", "LBFame", "SPNFame"};
     for (const char* name : order) {
         Key(Qt::Key_Tab);
@@ -287,27 +293,27 @@ TEST_F(Seams, TabReachesEveryControlOfTheRelationsPageAndTheArrowsStepASpinButto
         EXPECT_EQ(Focused()->objectName(), QString::fromLatin1(name));
     }
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(window.activeControl(), window.LBFame) << "Shift+Tab goes back";
+    EXPECT_EQ(window.activeControl(), &Find<ui::ListBox>("LBFame")) << "Shift+Tab goes back";
 
     // A fame entry selected with the mouse, the spin button focused by Tab, stepped by keys.
     auto* fame = Widget<QListWidget>(window, "LBFame");
     Click(fame->viewport(), Row(fame, 2));
-    ASSERT_EQ(window.LBFame->itemIndex(), 2);
+    ASSERT_EQ(Find<ui::ListBox>("LBFame").itemIndex(), 2);
     const std::int32_t before = state.CurrentChar.Fame(2);
     ASSERT_LT(before, 99);
     Key(Qt::Key_Tab);
-    ASSERT_EQ(window.activeControl(), window.SPNFame);
+    ASSERT_EQ(window.activeControl(), &Find<ui::SpinButton>("SPNFame"));
     Key(Qt::Key_Up);
     Key(Qt::Key_Up);
     EXPECT_EQ(state.CurrentChar.Fame(2), before + 2);
     Key(Qt::Key_Down);
     EXPECT_EQ(state.CurrentChar.Fame(2), before + 1);
     EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(window.LBFame->itemIndex(), 2) << "the entry stays selected";
+    EXPECT_EQ(Find<ui::ListBox>("LBFame").itemIndex(), 2) << "the entry stays selected";
 }
 
 TEST_F(Seams, EnterOnAFocusedButtonPressesIt) {
-    window.BBQuit->userFocus();
+    Find<ui::Button>("BBQuit").userFocus();
     test::ShownMessage asked = test::AnswerMessageBox(QMessageBox::Cancel, [&] { Key(Qt::Key_Return); });
     EXPECT_TRUE(asked.shown);
     EXPECT_EQ(asked.text, U("終了しますか？"));
@@ -321,12 +327,12 @@ TEST_F(Seams, TabLeavesTheAbilityGridAndTheDerivedValuesFollow) {
     ASSERT_NE(editor, nullptr) << "the cell editor has the focus";
     editor->selectAll();
     QTest::keyClicks(editor, "40");
-    ASSERT_EQ(window.SGProp->Cell(1, 1), "40");
+    ASSERT_EQ(Find<ui::StringGrid>("SGProp").Cell(1, 1), "40");
 
     Key(Qt::Key_Tab);
-    EXPECT_EQ(window.activeControl(), window.EDAttack) << "Tab left the grid for the next control";
+    EXPECT_EQ(window.activeControl(), &Find<ui::Edit>("EDAttack")) << "Tab left the grid for the next control";
     EXPECT_EQ(state.CurrentChar.Ability(1, 1), 40);
-    EXPECT_EQ(window.EDAttack->text(), std::to_string(char_field::Attack.Number(state.CurrentChar)));
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), std::to_string(char_field::Attack.Number(state.CurrentChar)));
     EXPECT_EQ(Widget<QLineEdit>(window, "EDAttack")->text().toStdString(),
               std::to_string(char_field::Attack.Number(state.CurrentChar)));
     EXPECT_GE(char_field::Attack.Number(state.CurrentChar), 20) << "(40 + modifier) / 2 + the weapon";
@@ -339,13 +345,14 @@ TEST_F(Seams, CtrlTabTurnsThePageAlsoWhileACellIsEdited) {
     Click(grid->viewport(), grid->visualRect(grid->model()->index(1, 1)).center());
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
-    const int row = window.SGProp->row(), col = window.SGProp->col();
+    ui::StringGrid& cells = Find<ui::StringGrid>("SGProp");
+    const int row = cells.row(), col = cells.col();
     Key(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(window.TabNote->pageIndex(), 1);
-    EXPECT_EQ(window.SGProp->row(), row);
-    EXPECT_EQ(window.SGProp->col(), col) << "the cell stayed where it was";
+    EXPECT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), 1);
+    EXPECT_EQ(cells.row(), row);
+    EXPECT_EQ(cells.col(), col) << "the cell stayed where it was";
     Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(window.TabNote->pageIndex(), 0);
+    EXPECT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), 0);
 }
 
 // Each non-modal dialog's grid: Tab goes on to its buttons, Escape does what ｷｬﾝｾﾙ does.
@@ -358,9 +365,9 @@ struct DialogCase {
 class DialogKeys : public Seams, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(DialogKeys, TabLeavesTheGridForTheButtonsAndEscapeCancels) {
-    window.SBSeal->SetDown(true);
-    window.TabNote->SetPageIndex(2);
-    window.LBHold->userSelect(0);
+    Find<ui::SpeedButton>("SBSeal").SetDown(true);
+    Find<ui::TabNotebook>("TabNote").SetPageIndex(2);
+    Find<ui::ListBox>("LBHold").userSelect(0);
     ui::Form& dialog = GetParam().open(window);
     ASSERT_TRUE(dialog.visible());
     QWidget* dialogView = desktop.ViewOf(dialog);
@@ -391,12 +398,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  }},
                       DialogCase{"Dump", "SGDump",
                                  [](MainWindow& w) -> ui::Form& {
-                                     w.dialogs().BBDumpClick(*w.BBDump);
+                                     w.dialogs().BBDumpClick(test::Named<ui::Button>(w, "BBDump"));
                                      return w.dialogs().Dump();
                                  }},
                       DialogCase{"Formation", "SGForm",
                                  [](MainWindow& w) -> ui::Form& {
-                                     w.dialogs().BBFormationClick(*w.BBFormation);
+                                     w.dialogs().BBFormationClick(test::Named<ui::Button>(w, "BBFormation"));
                                      return w.dialogs().Formation();
                                  }}),
     test::CaseName());
@@ -437,7 +444,7 @@ class DiscardCancel : public Seams, public ::testing::WithParamInterface<Discard
 TEST_P(DiscardCancel, PutsTheSelectionBackOnTheCharacterBeingEdited) {
     Click(list->viewport(), Row(list, 2));
     ASSERT_EQ(state.CurrentSlot, 2);
-    window.EDGold->userType("77");
+    Find<ui::Edit>("EDGold").userType("77");
     ASSERT_TRUE(state.Modified);
     Click(list->viewport(), Row(list, 2));  // the focus back in the list
     test::ShownMessage asked = test::AnswerMessageBox(QMessageBox::Cancel, [&] {
@@ -450,7 +457,7 @@ TEST_P(DiscardCancel, PutsTheSelectionBackOnTheCharacterBeingEdited) {
     EXPECT_EQ(asked.text, U("データが変更されています。破棄しますか？"));
     QApplication::processEvents();
     EXPECT_EQ(state.CurrentSlot, 2);
-    EXPECT_EQ(window.LBCharList->itemIndex(), 2);
+    EXPECT_EQ(Find<ui::ListBox>("LBCharList").itemIndex(), 2);
     EXPECT_EQ(list->currentRow(), 2);
     ASSERT_EQ(list->selectedItems().size(), 1);
     EXPECT_EQ(list->row(list->selectedItems().front()), 2) << "the highlight is on the character being edited";
@@ -464,10 +471,10 @@ TEST_F(Seams, EnterGoesOnSearchingAfterTheDiscardQuestion) {
     for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
         SCOPED_TRACE(answer == QMessageBox::Ok ? "OK" : "Cancel");
         auto* find = Widget<QLineEdit>(window, "MMFind");
-        window.MMFind->SetText("");
+        Find<ui::Memo>("MMFind").SetText("");
         window.charList().LoadSlot(0);
-        window.LBCharList->SetItemIndex(0);
-        window.EDGold->userType("12");
+        Find<ui::ListBox>("LBCharList").SetItemIndex(0);
+        Find<ui::Edit>("EDGold").userType("12");
         ASSERT_TRUE(state.Modified);
         Click(find);
         test::ShownMessage asked = test::AnswerMessageBox(answer, [&] { QTest::keyClicks(find, "1"); });
@@ -476,10 +483,11 @@ TEST_F(Seams, EnterGoesOnSearchingAfterTheDiscardQuestion) {
         // manager: the keys still go to the field the window had focused.
         QApplication::setActiveWindow(nullptr);
         state.Modified = false;
-        const int before = window.LBCharList->itemIndex();
+        ui::ListBox& chars = Find<ui::ListBox>("LBCharList");
+        const int before = chars.itemIndex();
         Key(Qt::Key_Return);
-        EXPECT_NE(window.LBCharList->itemIndex(), before) << "Enter found the next entry holding 1";
-        EXPECT_NE(window.LBCharList->Entry(window.LBCharList->itemIndex()).find('1'), std::string::npos);
+        EXPECT_NE(chars.itemIndex(), before) << "Enter found the next entry holding 1";
+        EXPECT_NE(chars.Entry(chars.itemIndex()).find('1'), std::string::npos);
         QApplication::setActiveWindow(view);
     }
 }
@@ -514,8 +522,8 @@ TEST_F(Seams, AFilledFieldShowsItsTextFromTheStart) {
 // ---- The dump's frames, pixel by pixel ----
 
 TEST_F(Seams, TheDumpFramesAKnownByteFromItsLeftEdgeAndOnePixelBelowItsTop) {
-    window.TabNote->SetPageIndex(0);
-    window.dialogs().BBDumpClick(*window.BBDump);
+    Find<ui::TabNotebook>("TabNote").SetPageIndex(0);
+    window.dialogs().BBDumpClick(Find<ui::Button>("BBDump"));
     DumpDialog& dump = window.dialogs().Dump();
     auto* table = Widget<QTableView>(dump, "SGDump");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(dump)));

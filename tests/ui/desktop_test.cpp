@@ -222,7 +222,7 @@ TEST(ScriptedDesktopTest, AnAnswerOfAnotherKindIsNotUsedUp) {
     EXPECT_FALSE(AskOkCancel(desktop, "discard?", "Information", MessageButton::Cancel));
     EXPECT_THAT(desktop.unexpected(), SizeIs(1));
     EXPECT_EQ(desktop.PendingAnswers(), 1u);
-    FileDialog dialog{"OpenDialog1", {}, "", "", true, true, false};
+    FileDialog dialog{"OpenDialog1", {}, "", "", true, true, false, {}};
     EXPECT_TRUE(desktop.RunOpenDialog(dialog));
     EXPECT_EQ(dialog.fileName, "a.lde");
 }
@@ -236,7 +236,7 @@ TEST(ScriptedDesktopTest, AnAnswerThatIsNotAButtonOfTheQuestionIsRecorded) {
 
 TEST(ScriptedDesktopTest, AFileDialogIsRecordedWithTheNameItStartedWith) {
     ScriptedDesktop desktop;
-    FileDialog dialog{"OpenDialog1", "old.lde", "Lunatic dawn 3 data file(*.lde)|*.lde", "", true, true, false};
+    FileDialog dialog{"OpenDialog1", "old.lde", "Lunatic dawn 3 data file(*.lde)|*.lde", "", true, true, false, {}};
     desktop.ChooseFile("/data/new.lde");
     desktop.CancelFileDialog();
     EXPECT_TRUE(desktop.RunOpenDialog(dialog));
