@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     mainWindow.Show();
 
     if (screenshot) {
-        if (page >= 0) mainWindow.TabNote->SetPageIndex(page);
+        if (page >= 0) mainWindow.ShowPage(page);
         kova::qt::FormView* view = desktop.ViewOf(mainWindow);
         QApplication::processEvents();
         bool saved = view->grab().save(screenshotFile, "PNG");

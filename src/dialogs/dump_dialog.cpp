@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kBytesPerRow = 16;
 
-bool ItemPage(int page) {
-    return page == MainWindowLink::BelongingsPageIndex || page == MainWindowLink::ItemTablePageIndex;
-}
+using Page = MainWindowLink::Page;
+
+bool ItemPage(Page page) { return page == Page::Belongings || page == Page::ItemTable; }
 
 std::size_t OffsetOf(int col, int row) { return static_cast<std::size_t>(kBytesPerRow * (row - 1) + (col - 1)); }
 
@@ -61,9 +61,9 @@ void DumpDialog::FormCreate() { SGDump->SetColWidth(0, SGDump->ColWidth(0) + 12)
 
 DumpDialog::Mode DumpDialog::CurrentMode() const { return ItemPage(main_.ShownPage()) ? Mode::Item : Mode::Character; }
 
-std::span<std::uint8_t> DumpDialog::BufferOf(Mode mode) {
-    if (mode == Mode::Item) return state_.CurrentItem.span();
-    return state_.CurrentChar.span();
+std::span<const std::uint8_t> DumpDialog::BufferOf(Mode mode) const {
+    if (mode == Mode::Item) return state_.CurrentItem.bytes();
+    return state_.Session.Record().bytes();
 }
 
 void DumpDialog::FormShow() {
@@ -71,13 +71,11 @@ void DumpDialog::FormShow() {
     const int generation = ++fillGeneration_;
     filling_ = true;
     complete_ = false;
-    const int page = main_.ShownPage();
+    const Page page = main_.ShownPage();
     const Mode mode = ItemPage(page) ? Mode::Item : Mode::Character;
     const std::span<const std::uint8_t> shown = BufferOf(mode);
-    filled_ = {page,
-               page == MainWindowLink::BelongingsPageIndex ? main_.SelectedHeldLine() : -1,
-               {shown.begin(), shown.end()}};
-    SGDump->SetEditable(page != MainWindowLink::ItemTablePageIndex && !main_.Sealed());
+    filled_ = {page, page == Page::Belongings ? main_.SelectedHeldLine() : -1, {shown.begin(), shown.end()}};
+    SGDump->SetEditable(page != Page::ItemTable && !main_.Sealed());
     SGDump->BeginUpdate();
     for (int c = 1; c <= kBytesPerRow; ++c) SGDump->SetCell(c, 0, FormatText("+%0.01x", {c - 1}));
     SGDump->EndUpdate();
@@ -100,15 +98,15 @@ void DumpDialog::FormShow() {
 }
 
 bool DumpDialog::MatchesFill() {
-    const int page = main_.ShownPage();
+    const Page page = main_.ShownPage();
     if (!complete_) return false;
     if (ItemPage(page) != ItemPage(filled_.page)) return false;
-    if (page == MainWindowLink::BelongingsPageIndex) {
+    if (page == Page::Belongings) {
         const int line = main_.SelectedHeldLine();
-        if (filled_.page != MainWindowLink::BelongingsPageIndex || line != filled_.heldLine) return false;
+        if (filled_.page != Page::Belongings || line != filled_.heldLine) return false;
         // The held item must still be the one shown: another character may have been loaded.
         if (line >= 0) {
-            const ItemRecord held = state_.CurrentChar.Held(line + 1);
+            const ItemRecord held = state_.Session.Record().Held(line + 1);
             if (!std::equal(held.bytes().begin(), held.bytes().end(), filled_.bytes.begin(), filled_.bytes.end()))
                 return false;
         }
@@ -121,7 +119,7 @@ bool DumpDialog::MatchesFill() {
 
 bool DumpDialog::ReadBack() {
     if (filling_) return false;  // never from the grid of an unfinished fill
-    if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) return true;
+    if (main_.ShownPage() == Page::ItemTable) return true;
     if (!MatchesFill()) {
         ui::Inform(desktop(),
                    Cp932("ダンプを表示した後にページ、持ち物の選択かデータが変わったため、書き込みませんでした。\r\n"
@@ -130,22 +128,25 @@ bool DumpDialog::ReadBack() {
         return false;
     }
     ui::BusyCursor busy(desktop());
-    const CharRecord before = state_.CurrentChar;
-    const int slot = main_.SelectedSlot();
-    // A value typed into a page field and not yet left goes in first, as leaving it would
-    // store it; the refill below would drop it otherwise.
-    if (slot >= 0 && main_.GatherPages()) main_.RecomputeDerived();
     const Mode mode = CurrentMode();
-    std::span<std::uint8_t> bytes = BufferOf(mode);
-    // Only the cells the user changed go in, so that what the gather stored stays.
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const std::uint8_t shown = CellByte(at);
-        if (shown != filled_.bytes[at]) bytes[at] = shown;
-    }
-    if (mode == Mode::Item && main_.ShownPage() == MainWindowLink::BelongingsPageIndex && main_.SelectedHeldLine() >= 0)
-        state_.CurrentChar.SetHeld(main_.SelectedHeldLine() + 1, state_.CurrentItem);
+    const int heldLine = main_.ShownPage() == Page::Belongings ? main_.SelectedHeldLine() : -1;
+    // A value typed into a page field and not yet left goes in first, with its rules, as
+    // leaving it would store it; the dump's bytes then go in as given.
+    state_.Session.Commit(
+        [&](CharRecord& record) {
+            std::span<std::uint8_t> bytes = mode == Mode::Item ? std::span<std::uint8_t>(state_.CurrentItem.span())
+                                                               : std::span<std::uint8_t>(record.span());
+            // Only the cells the user changed go in, so that what the gather stored stays.
+            for (std::size_t at = 0; at < bytes.size(); ++at) {
+                const std::uint8_t shown = CellByte(at);
+                if (shown != filled_.bytes[at]) bytes[at] = shown;
+            }
+            if (mode == Mode::Item && heldLine >= 0) record.SetHeld(heldLine + 1, state_.CurrentItem);
+        },
+        EditSession::Rules::BeforeChange);
     // From now on the grid stands for the buffer as it is: a cell whose byte the gather
     // changed shows the new one, and the next read-back compares against these bytes.
+    const std::span<const std::uint8_t> bytes = BufferOf(mode);
     SGDump->BeginUpdate();
     for (std::size_t at = 0; at < bytes.size(); ++at)
         if (CellByte(at) != bytes[at]) {
@@ -155,12 +156,6 @@ bool DumpDialog::ReadBack() {
     SGDump->EndUpdate();
     filled_.bytes.assign(bytes.begin(), bytes.end());
     main_.RefreshItemGrid();
-    // The pages show the record as it now is, and the change is guarded like any edit.
-    if (state_.CurrentChar != before) {
-        state_.Modified = true;
-        main_.FillPages(slot);
-        state_.History.Record(before, state_.CurrentChar);
-    }
     return true;
 }
 

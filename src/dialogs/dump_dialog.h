@@ -41,7 +41,7 @@ public:
 private:
     // What the grid was filled from: a read-back goes into that buffer and held item only.
     struct Source {
-        int page = -1;
+        MainWindowLink::Page page = MainWindowLink::Page::Character;
         int heldLine = -1;
         std::vector<std::uint8_t> bytes;  // the buffer as the grid shows it, after each read-back too
     };
@@ -49,7 +49,7 @@ private:
     // The byte a data cell's text stands for: "$" and the text by the number rule, low 8 bits.
     std::uint8_t CellByte(std::size_t offset) const;
     bool MatchesFill();
-    std::span<std::uint8_t> BufferOf(Mode mode);
+    std::span<const std::uint8_t> BufferOf(Mode mode) const;
 
     AppState& state_;
     MainWindowLink& main_;

@@ -106,7 +106,7 @@ void ItemDialog::FormShow() {
     LBEffectPop->Clear();
     for (const std::string& entry : main_.EffectEntries()) LBEffectPop->Add(entry);
     LBEffectPop->EndUpdate();
-    if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) {
+    if (main_.ShownPage() == MainWindowLink::Page::ItemTable) {
         int number = main_.SelectedTableItem();
         if (number == -1 || !main_.ReadTableItem(number, state_.CurrentItem)) return;
         SGItem->SetEditable(false);  // the catalogue is only looked at, whatever the seal
@@ -116,8 +116,9 @@ void ItemDialog::FormShow() {
     }
     int line = main_.SelectedHeldLine();
     if (line >= 0) {
-        state_.CurrentItem = state_.CurrentChar.Held(line + 1);
-        heldSource_ = HeldSource{line, state_.CurrentSlot, state_.CurrentCharFile, state_.CurrentItem};
+        const EditSession& session = state_.Session;
+        state_.CurrentItem = session.Record().Held(line + 1);
+        heldSource_ = HeldSource{line, session.Slot(), session.File(), state_.CurrentItem};
         SGItem->SetEditable(true);
         FillItemGrid();
     }
@@ -148,8 +149,9 @@ void ItemDialog::GatherItemGrid() {
 
 std::optional<ItemRecord> ItemDialog::HeldItemOfTheSource() const {
     const HeldSource& source = *heldSource_;
-    if (state_.CurrentSlot != source.slot || state_.CurrentCharFile != source.file) return std::nullopt;
-    return state_.CurrentChar.Held(source.line + 1);
+    const EditSession& session = state_.Session;
+    if (session.Slot() != source.slot || session.File() != source.file) return std::nullopt;
+    return session.Record().Held(source.line + 1);
 }
 
 bool ItemDialog::StillShowsTheHeldItem() const {
@@ -157,7 +159,7 @@ bool ItemDialog::StillShowsTheHeldItem() const {
 }
 
 bool ItemDialog::ApplyItem() {
-    if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) return true;
+    if (main_.ShownPage() == MainWindowLink::Page::ItemTable) return true;
     int line = main_.SelectedHeldLine();
     if (line < 0) return true;
     // Another character, or a paste, delete or import since the fill: the grid is stale.
@@ -168,17 +170,12 @@ bool ItemDialog::ApplyItem() {
                    kInformation);
         return false;
     }
-    const int slot = main_.SelectedSlot();
-    const CharRecord before = state_.CurrentChar;
-    // A value typed into a page field and not yet left goes in first: the refill would drop it.
-    if (slot >= 0) main_.GatherPages();
     GatherItemGrid();
-    state_.CurrentChar.SetHeld(line + 1, state_.CurrentItem);
-    if (heldSource_) heldSource_->shown = state_.CurrentChar.Held(line + 1);
-    main_.RecomputeDerived();
-    main_.FillPages(slot);
-    state_.Modified = true;
-    state_.History.Record(before, state_.CurrentChar);
+    // The commit takes a value typed into a page field and not yet left along.
+    state_.Session.Commit([&](CharRecord& record) { record.SetHeld(line + 1, state_.CurrentItem); },
+                          EditSession::Rules::Always);
+    state_.Session.MarkEdited();  // also the same item applied again
+    if (heldSource_) heldSource_->shown = state_.Session.Record().Held(line + 1);
     return true;
 }
 

@@ -1,6 +1,7 @@
-// What the item and dump dialogs see of the main window, and what they ask of it: the page the
-// notebook shows, the selections they read from, and the refill after they change the record.
-// The main window implements it; the dialogs know nothing else of it.
+// What the item and dump dialogs see of the main window: the kind of page the notebook shows,
+// the selections they read from, the catalogue, the seal, and the item grid's refill. The main
+// window implements it; the dialogs know nothing else of it. The character itself they reach
+// through the edit session.
 #pragma once
 
 #include <string>
@@ -12,11 +13,14 @@ namespace kova {
 
 class MainWindowLink {
 public:
-    // The notebook's pages the dialogs tell apart.
-    static constexpr int BelongingsPageIndex = 2;  // "持ち物"
-    static constexpr int ItemTablePageIndex = 4;   // "ｱｲﾃﾑ"
+    // What the page in front shows, as far as the dialogs tell pages apart.
+    enum class Page {
+        Character,   // "能力", "家系", "関係"
+        Belongings,  // "持ち物": the held items
+        ItemTable,   // "ｱｲﾃﾑ": the catalogue
+    };
 
-    virtual int ShownPage() const = 0;
+    virtual Page ShownPage() const = 0;
     // The line selected in the held items on "持ち物" (line k - 1 is held item k), or -1.
     virtual int SelectedHeldLine() const = 0;
     // The record number of the catalogue entry selected on "ｱｲﾃﾑ", or -1.
@@ -27,14 +31,6 @@ public:
     virtual const std::vector<std::string>& EffectEntries() const = 0;
     // Whether what changes items is still locked.
     virtual bool Sealed() const = 0;
-    // The slot selected in the character list, or -1.
-    virtual int SelectedSlot() const = 0;
-
-    // The pages into CurrentChar: true when that changed the record.
-    virtual bool GatherPages() = 0;
-    virtual void RecomputeDerived() = 0;
-    // The pages refilled from CurrentChar, as the character of `slot`.
-    virtual void FillPages(int slot) = 0;
     // The item dialog's grid refilled from CurrentItem when it is visible.
     virtual void RefreshItemGrid() = 0;
 

@@ -10,7 +10,7 @@
 namespace kova {
 
 bool ConfirmDiscard(ui::Desktop& desktop, const AppState& state) {
-    if (!state.Modified) return true;
+    if (!state.Session.Modified()) return true;
     return ui::AskOkCancel(
         desktop, Cp932("データが変更されています。破棄しますか？"), kInformation, ui::MessageButton::Cancel);
 }

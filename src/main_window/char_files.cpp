@@ -6,7 +6,6 @@
 #include "dialogs/window_messages.h"
 #include "formats/character_file.h"
 #include "main_window/char_list.h"
-#include "main_window/char_pages.h"
 #include "main_window/dialog_links.h"
 #include "text/cp932.h"
 
@@ -26,17 +25,11 @@ void CharFiles::StartInTheSavesFolder(ui::FileDialog& dialog) const {
     if (!state_.SaveDataPath.empty()) dialog.initialDir = std::filesystem::absolute(state_.SaveDataPath).parent_path();
 }
 
-CharFiles::CharFiles(const CharFilesControls& controls, AppState& state, ui::Desktop& desktop, const CharList& charList,
-                     CharPages& pages, DialogLinks& dialogs)
-    : CharFilesControls(controls),
-      state_(state),
-      desktop_(desktop),
-      charList_(charList),
-      pages_(pages),
-      dialogs_(dialogs) {}
+CharFiles::CharFiles(AppState& state, ui::Desktop& desktop, const CharList& charList, DialogLinks& dialogs)
+    : state_(state), desktop_(desktop), charList_(charList), dialogs_(dialogs) {}
 
 void CharFiles::MSaveClick() {
-    state_.ScratchChar = state_.CurrentChar;  // as the record stands; the pages are not gathered
+    state_.ScratchChar = state_.Session.Record();  // as the record stands; the pages are not gathered
     const ui::LocalDateTime now = desktop_.Now();
     PrepareProfile(state_.ScratchChar, DateTimeText({now.shortDate, now.longTime, now.midnight}), state_.Profile);
     if (dialogs_.Profile().ShowModal() != ui::ModalResult::OK) return;
@@ -49,7 +42,7 @@ void CharFiles::MSaveClick() {
                    kInformation);
         return;
     }
-    if (WriteCharacterFile(target, state_.CurrentChar, state_.Profile) != FileError::None) {
+    if (WriteCharacterFile(target, state_.Session.Record(), state_.Profile) != FileError::None) {
         ui::Inform(desktop_, Cp932("保存に失敗しました"), kInformation);
         return;
     }
@@ -65,14 +58,10 @@ void CharFiles::MLoadClick(bool askForFile) {
     }
     const int slot = charList_.SelectedSlot();
     if (dialogs_.Profile().ShowModal() != ui::ModalResult::OK) return;
-    const CharRecord before = state_.CurrentChar;
-    state_.CurrentChar = state_.ScratchChar;
-    state_.CurrentChar.SetSlotNo(slot);
-    pages_.FillPages(slot);
+    CharRecord imported = state_.ScratchChar;
+    imported.SetSlotNo(slot);
+    state_.Session.Import(imported);
     ui::Inform(desktop_, Cp932("キャラクタデータを読み込みました"), kInformation);
-    state_.Modified = true;
-    state_.ImportedSinceRead = true;
-    state_.History.Record(before, state_.CurrentChar);
 }
 
 }  // namespace kova

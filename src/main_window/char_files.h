@@ -9,22 +9,21 @@
 namespace kova {
 
 class CharList;
-class CharPages;
 class DialogLinks;
 
-struct CharFilesControls {
-    ui::FileDialog& OpenDialog3;
-    ui::FileDialog& SaveDialog1;
-};
-
-class CharFiles : private CharFilesControls {
+class CharFiles {
 public:
-    CharFiles(const CharFilesControls& controls, AppState& state, ui::Desktop& desktop, const CharList& charList,
-              CharPages& pages, DialogLinks& dialogs);
+    CharFiles(AppState& state, ui::Desktop& desktop, const CharList& charList, DialogLinks& dialogs);
 
     void MSaveClick();
     // Asks for the file unless it was dropped (OpenDialog3 then names it).
     void MLoadClick(bool askForFile);
+
+    // They keep the file chosen between uses.
+    ui::FileDialog OpenDialog3{"OpenDialog3", {}, "Lunatic dawn 3 char file(*.chr)|*.chr", "", false, false, false, {}};
+    // Asks before it replaces a file, as the platform's save dialogs do.
+    ui::FileDialog SaveDialog1{
+        "SaveDialog1", {}, "Lunatic dawn 3 char file(*.chr)|*.chr", "chr", false, false, true, {}};
 
 private:
     void StartInTheSavesFolder(ui::FileDialog& dialog) const;
@@ -32,7 +31,6 @@ private:
     AppState& state_;
     ui::Desktop& desktop_;
     const CharList& charList_;
-    CharPages& pages_;
     DialogLinks& dialogs_;
 };
 

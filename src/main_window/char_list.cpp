@@ -2,9 +2,7 @@
 
 #include "dialogs/window_messages.h"
 #include "formats/save_data_file.h"
-#include "main_window/char_pages.h"
 #include "main_window/dialog_links.h"
-#include "main_window/keep_list.h"
 #include "main_window/list_search.h"
 #include "text/format_text.h"
 #include "text/number_text.h"
@@ -18,30 +16,43 @@ std::string EntryText(int slot, const std::string& name, bool byName) {
 
 }  // namespace
 
-CharList::CharList(const CharListControls& controls, AppState& state, ui::Desktop& desktop, CharPages& pages,
-                   KeepList& keepList, DialogLinks& dialogs)
-    : CharListControls(controls),
-      state_(state),
+CharList::CharList(ui::Form& form, AppState& state, ui::Desktop& desktop, DialogLinks& dialogs)
+    : state_(state),
       desktop_(desktop),
-      pages_(pages),
-      keepList_(keepList),
-      dialogs_(dialogs) {}
+      dialogs_(dialogs),
+      MMFind(form.Add<ui::Memo>("MMFind", nullptr, ui::Rect{100, 6, 61, 20})),
+      LBCharList(form.Add<ui::ListBox>("LBCharList", nullptr, ui::Rect{8, 28, 153, 253})) {
+    MMFind.wantReturns = false;
+    MMFind.wordWrap = false;
+    MMFind.SetHint("Find String");
+    LBCharList.SetSorted(true);
+    MMFind.OnChange.Set([this](ui::Control& sender) { MMFindChange(&sender); });
+    MMFind.OnKeyDown.Set([this](ui::Control& sender, int& key, ui::ShiftState shift) {
+        MMFindKeyDown(sender, key, shift);
+    });
+    LBCharList.OnClick.Set([this](ui::Control& sender) { LBCharListClick(sender); });
+}
+
+void CharList::OnListMouseUp(std::function<void(ui::Control&, ui::MouseButton, ui::Point)> handler) {
+    LBCharList.OnMouseUp.Set(std::move(handler));
+}
+
+void CharList::OnListDoubleClick(std::function<void()> handler) {
+    LBCharList.OnDblClick.Set([handler = std::move(handler)](ui::Control&) { handler(); });
+}
 
 void CharList::LoadSlot(int slot) {
-    if (FileError error = ReadSlot(state_.Saves, state_.SaveDataPath, slot, state_.CurrentChar);
-        error != FileError::None) {
+    CharRecord record;
+    if (FileError error = ReadSlot(state_.Saves, state_.SaveDataPath, slot, record); error != FileError::None) {
         ReportNotLoaded(desktop_, error);
         // The list points at the character the pages still show, where there is one.
-        SelectSlot(state_.CurrentCharFile == state_.SaveDataPath ? state_.CurrentSlot : -1);
+        const EditSession& session = state_.Session;
+        SelectSlot(session.File() == state_.SaveDataPath ? session.Slot() : -1);
         return;
     }
-    state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
-    state_.CurrentCharFile = state_.SaveDataPath;
-    state_.ImportedSinceRead = false;
-    state_.History.Start(state_.CurrentChar);
-    pages_.FillPages(slot);
-    state_.Modified = false;  // the fill's change events set it
-    state_.CurrentSlot = slot;
+    const SlotFingerprint fingerprint = FingerprintOf(record);
+    state_.SlotsAsRead[static_cast<std::size_t>(slot)] = fingerprint;
+    state_.Session.Load(record, slot, state_.SaveDataPath, fingerprint);
 }
 
 bool CharList::OpenSaveData(const std::filesystem::path& path) {
@@ -67,11 +78,10 @@ FileError CharList::ReadList(const std::filesystem::path& path, bool keepKeepLis
 
     LBCharList.BeginUpdate();
     LBCharList.Clear();
-    if (!keepKeepList) keepList_.Clear();
-    pages_.ListMates(occupied);
     entriesByName_ = state_.ListByName == 1;
     for (const SlotName& entry : occupied) LBCharList.Add(EntryText(entry.slot, entry.name, entriesByName_));
     LBCharList.EndUpdate();
+    for (const auto& listener : listReadListeners_) listener(keepKeepList);
 
     if (previous == -1) previous = 0;
     SelectSlot(previous);
@@ -122,7 +132,7 @@ std::optional<std::string> CharList::NameOfSlot(int slot) const {
 
 void CharList::LBCharListClick(ui::Control&) {
     if (!ConfirmDiscard(desktop_, state_)) {
-        SelectSlot(state_.CurrentSlot);  // back to the record still being edited
+        SelectSlot(state_.Session.Slot());  // back to the record still being edited
         return;
     }
     int slot = SelectedSlot();
@@ -144,14 +154,16 @@ void CharList::MMFindKeyDown(ui::Control&, int& key, ui::ShiftState) {
 
 void CharList::MSortClick() {
     if (!ConfirmDiscard(desktop_, state_)) return;
-    if (MSort.checked) {
-        state_.ListByName = 0;
-        MSort.checked = false;
-    } else {
-        state_.ListByName = 1;
-        MSort.checked = true;
-    }
+    state_.ListByName = state_.ListByName == 1 ? 0 : 1;
     LoadCharList();
+}
+
+void CharList::JumpToEntry(const ui::ListBox& list) {
+    if (!ConfirmDiscard(desktop_, state_)) return;
+    int slot = SelectedSlot(list);
+    SelectSlot(slot);
+    if (slot >= 0) LoadSlot(slot);
+    dialogs_.RefreshDumpDialog();
 }
 
 }  // namespace kova

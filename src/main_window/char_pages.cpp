@@ -2,9 +2,8 @@
 
 #include "formats/char_rules.h"
 #include "main_window/char_list.h"
-#include "main_window/held_items.h"
+#include "main_window/page_label.h"
 #include "main_window/page_words.h"
-#include "main_window/relations_page.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 #include "text/number_text.h"
@@ -15,205 +14,185 @@ namespace {
 
 std::string Decimal(std::int32_t value) { return FormatText("%d", {value}); }
 
-void FillList(ui::ComboBox& list, const std::vector<std::string>& entries) {
-    list.BeginUpdate();
-    list.Clear();
-    for (const std::string& entry : entries) list.Add(entry);
-    list.EndUpdate();
-}
-
-// Selects the entry that stands for `value`; a value without an entry selects none.
-void SelectValue(ui::ComboBox& list, std::int32_t value, int offset) {
-    std::int64_t index = static_cast<std::int64_t>(value) + offset;
-    list.SetItemIndex(index >= 0 && index < list.Count() ? static_cast<int>(index) : -1);
-}
-
-// The chosen entry's value; with no entry shown the stored value stays.
-std::int32_t ChosenValue(const ui::ComboBox& list, int offset, std::int32_t stored) {
-    return list.itemIndex() < 0 ? stored : list.itemIndex() - offset;
-}
-
 }  // namespace
 
-CharPages::CharPages(const CharPagesControls& controls, AppState& state, ui::Desktop& desktop, CharList& charList,
-                     HeldItems& heldItems, RelationsPage& relations)
-    : CharPagesControls(controls),
-      state_(state),
+CharPages::CharPages(ui::Form& form, ui::TabPage& abilityPage, ui::TabPage& familyPage, AppState& state,
+                     ui::Desktop& desktop, CharList& charList)
+    : state_(state),
       desktop_(desktop),
       charList_(charList),
-      heldItems_(heldItems),
-      relations_(relations) {
-    BindPageFields();
+      Label28(form.Add<ui::Label>("Label28", nullptr, ui::Rect{420, 280, 42, 12})) {
+    Label28.SetVisible(false);
+    BuildAbilityPage(form, abilityPage);
+    BuildFamilyPage(form, familyPage);
+    for (const FieldControl& bound : fieldControls_) PrepareFieldControl(bound);
+    LabelAbilityGrid();
+    WireFields(form);
+    charList_.OnListRead([this](bool) { ListMates(charList_.Occupied()); });
+    state_.Session.Subscribe([this](EditSession::Notice) { FillPages(); });
 }
 
-void CharPages::BindPageFields() {
+void CharPages::BuildAbilityPage(ui::Form& form, ui::TabPage& page) {
     namespace f = char_field;
-    // In the order of the pages' tables, which is the order of the fill.
-    fieldControls_ = {
-        {&EDNickName, &f::NickName},
-        {&EDName, &f::Name},
-        {&EDStat, &f::Status},
-        {&EDAge, &f::Age},
-        {&CBSex, &f::Sex},
-        {&CBSymbol, &f::Symbol},
-        {&CBMark, &f::Mark},
-        {&EDGold, &f::Gold},
-        {&EDHealth, &f::Health},
-        {&EDMagic, &f::Magic},
-        {&EDHealthMax, &f::HealthMax},
-        {&EDMagicMax, &f::MagicMax},
-        {&EDCosmosAtk, &f::CosmosAtk},
-        {&EDCaosAtk, &f::CaosAtk},
-        {&EDGoodAtk, &f::GoodAtk},
-        {&EDEvilAtk, &f::EvilAtk},
-        {&EDCosmosDef, &f::CosmosDef},
-        {&EDCaosDef, &f::CaosDef},
-        {&EDGoodDef, &f::GoodDef},
-        {&EDEvilDef, &f::EvilDef},
-        {&SGProp, &f::Ability},
-        {&EDAttack, &f::Attack},
-        {&EDDeffence, &f::Deffence},
-
-        {&EDBirthMon, &f::BirthMon},
-        {&EDBirthDay, &f::BirthDay},
-        {&EDLife, &f::Life},
-        {&CBCountry, &f::Country},
-        {&CBCIty, &f::City},
-        {&CBHome, &f::Home},
-        {&CBHomeLevel, &f::HomeLevel},
-        {&EDHomeCharCap, &f::HomeCharCap},
-        {&EDHomeItemCap, &f::HomeItemCap},
-        {&CBMate, &f::Mate},
-        {&EDFather, &f::Father},
-        {&EDFatherCode, &f::FatherCode},
-        {&EDMother, &f::Mother},
-        {&EDMotherCode, &f::MotherCode},
-        {&CBStay, &f::Stay},
+    auto field = [&](const char* name, ui::Rect r, const CharField& bound) -> ui::Edit& {
+        auto& edit = form.Add<ui::Edit>(name, &page, r);
+        fieldControls_.push_back({&edit, &bound});
+        return edit;
     };
-    for (int place = 0; place < CharRecord::EquipCount; ++place)
-        fieldControls_.push_back({EquipLists()[static_cast<std::size_t>(place)], &f::Equip, place});
+    auto list = [&](const char* name, ui::Rect r, const CharField& bound) {
+        fieldControls_.push_back({&form.Add<ui::ComboBox>(name, &page, r), &bound});
+    };
+    // In the order of the tab key, which is the order of the fill.
+    field("EDNickName", {36, 16, 125, 20}, f::NickName);
+    field("EDName", {36, 40, 125, 20}, f::Name);
+    field("EDStat", {196, 16, 33, 20}, f::Status);
+    field("EDAge", {196, 40, 33, 20}, f::Age);
+    list("CBSex", {36, 64, 41, 20}, f::Sex);
+    list("CBSymbol", {152, 64, 77, 20}, f::Symbol);
+    list("CBMark", {36, 88, 77, 20}, f::Mark);
+    field("EDGold", {36, 112, 77, 20}, f::Gold);
+    field("EDHealth", {36, 136, 37, 20}, f::Health);
+    field("EDMagic", {36, 160, 37, 20}, f::Magic);
+    field("EDHealthMax", {76, 136, 37, 20}, f::HealthMax);
+    field("EDMagicMax", {76, 160, 37, 20}, f::MagicMax);
+    field("EDCosmosAtk", {168, 88, 29, 20}, f::CosmosAtk).SetHint("MAX 100");
+    field("EDCaosAtk", {168, 112, 29, 20}, f::CaosAtk).SetHint("MAX 100");
+    field("EDGoodAtk", {168, 136, 29, 20}, f::GoodAtk).SetHint("MAX 100");
+    field("EDEvilAtk", {168, 160, 29, 20}, f::EvilAtk).SetHint("MAX 100");
+    // The hint the right-hand alignment fields have always had.
+    field("EDCosmosDef", {200, 88, 29, 20}, f::CosmosDef).SetHint("???");
+    field("EDCaosDef", {200, 112, 29, 20}, f::CaosDef).SetHint("???");
+    field("EDGoodDef", {200, 136, 29, 20}, f::GoodDef).SetHint("???");
+    field("EDEvilDef", {200, 160, 29, 20}, f::EvilDef).SetHint("???");
 
-    // A text field takes no more bytes than its field holds; a list of fixed names shows them.
-    for (const FieldControl& bound : fieldControls_) {
-        if (auto* edit = dynamic_cast<ui::Edit*>(bound.control); edit && bound.field->kind == CharFieldKind::Text)
-            edit->maxLength = bound.field->size;
-        if (auto* list = dynamic_cast<ui::ComboBox*>(bound.control))
-            if (const NameTable* entries = FixedEntries(bound.field->list)) FillList(*list, *entries);
+    SGProp = &form.Add<ui::StringGrid>("SGProp", &page, ui::Rect{12, 184, 217, 95});
+    SGProp->defaultColWidth = 30;
+    SGProp->defaultRowHeight = 18;
+    SGProp->SetSize(7, 5);
+    for (int c = 0; c < 7; ++c) SGProp->SetColWidth(c, 30);
+    for (int r = 0; r < 5; ++r) SGProp->SetRowHeight(r, 18);
+    SGProp->scrollBars = ui::ScrollBars::None;
+    SGProp->SetEditable(true);
+    fieldControls_.push_back({SGProp, &f::Ability});
+
+    field("EDAttack", {40, 288, 41, 20}, f::Attack);
+    field("EDDeffence", {108, 288, 41, 20}, f::Deffence);
+    EDShirk = &form.Add<ui::Edit>("EDShirk", &page, ui::Rect{176, 288, 41, 20});
+
+    AddLabel(form, &page, "称号", 8, 20);
+    AddLabel(form, &page, "名前", 8, 44);
+    AddLabel(form, &page, "状態", 168, 20);
+    AddLabel(form, &page, "年齢", 168, 44);
+    AddLabel(form, &page, "性別", 8, 68);
+    AddLabel(form, &page, "シンボル", 100, 68);
+    AddLabel(form, &page, "特徴", 8, 92);
+    AddLabel(form, &page, "お金", 8, 116);
+    AddLabel(form, &page, "体力", 8, 140);
+    AddLabel(form, &page, "魔力", 8, 164);
+    AddLabel(form, &page, "秩", 152, 92);
+    AddLabel(form, &page, "混", 152, 116);
+    AddLabel(form, &page, "善", 152, 140);
+    AddLabel(form, &page, "悪", 152, 164);
+    AddLabel(form, &page, "攻", 24, 292);
+    AddLabel(form, &page, "防", 92, 292);
+    AddLabel(form, &page, "回", 160, 292);
+}
+
+void CharPages::BuildFamilyPage(ui::Form& form, ui::TabPage& page) {
+    namespace f = char_field;
+    auto field = [&](const char* name, ui::Rect r, const CharField& bound) {
+        fieldControls_.push_back({&form.Add<ui::Edit>(name, &page, r), &bound});
+    };
+    auto list = [&](const char* name, ui::Rect r, const CharField& bound) -> ui::ComboBox& {
+        auto& combo = form.Add<ui::ComboBox>(name, &page, r);
+        fieldControls_.push_back({&combo, &bound});
+        return combo;
+    };
+    field("EDBirthMon", {60, 16, 25, 20}, f::BirthMon);
+    field("EDBirthDay", {104, 16, 25, 20}, f::BirthDay);
+    field("EDLife", {176, 16, 33, 20}, f::Life);
+    list("CBCountry", {60, 40, 149, 20}, f::Country);
+    // Spelled so, like EDDeffence: the names tests and the accessibility tree use.
+    list("CBCIty", {60, 64, 149, 20}, f::City);
+    list("CBHome", {60, 112, 89, 20}, f::Home);
+    list("CBHomeLevel", {152, 112, 57, 20}, f::HomeLevel);
+    field("EDHomeCharCap", {60, 136, 53, 20}, f::HomeCharCap);
+    field("EDHomeItemCap", {136, 136, 53, 20}, f::HomeItemCap);
+    CBMate = &list("CBMate", {60, 208, 149, 20}, f::Mate);
+    field("EDFather", {60, 160, 105, 20}, f::Father);
+    field("EDFatherCode", {168, 160, 41, 20}, f::FatherCode);
+    field("EDMother", {60, 184, 105, 20}, f::Mother);
+    field("EDMotherCode", {168, 184, 41, 20}, f::MotherCode);
+    LBChild = &form.Add<ui::ListBox>("LBChild", &page, ui::Rect{60, 232, 149, 61});
+    LBChild->Add("???");  // its one fixed entry, not a placeholder to fill: no field lists the children
+    list("CBStay", {60, 88, 149, 20}, f::Stay);
+
+    AddLabel(form, &page, "誕生日", 16, 20);
+    AddLabel(form, &page, "月", 84, 20);
+    AddLabel(form, &page, "日", 132, 20);
+    AddLabel(form, &page, "寿命", 148, 20);
+    AddLabel(form, &page, "出身国", 16, 44);
+    AddLabel(form, &page, "出身地", 16, 68);
+    AddLabel(form, &page, "滞在地", 16, 92);
+    AddLabel(form, &page, "家", 16, 116);
+    AddLabel(form, &page, "人", 116, 140);
+    AddLabel(form, &page, "個", 192, 140);
+    AddLabel(form, &page, "父親", 16, 164);
+    AddLabel(form, &page, "母親", 16, 188);
+    AddLabel(form, &page, "配偶者", 16, 212);
+    AddLabel(form, &page, "子供", 16, 236);
+}
+
+void CharPages::WireFields(ui::Form& form) {
+    // Every control of the two pages: a change marks the record modified, leaving one commits.
+    auto changed = [this](ui::Control&) { state_.Session.MarkEdited(); };
+    auto left = [this, &form](ui::Control& sender) {
+        if (!SGPropExit(sender)) form.AbortFocusChange();
+    };
+    std::vector<ui::Control*> controls;
+    for (const FieldControl& bound : fieldControls_) controls.push_back(bound.control);
+    controls.push_back(EDShirk);
+    controls.push_back(LBChild);
+    for (ui::Control* c : controls) {
+        c->OnExit.Set(left);
+        if (auto* edit = dynamic_cast<ui::Edit*>(c)) edit->OnChange.Set(changed);
+        if (auto* list = dynamic_cast<ui::ComboBox*>(c)) list->OnChange.Set(changed);
     }
+    SGProp->OnSetEditText.Set([this](ui::Control&, int, int, const std::string&) { state_.Session.MarkEdited(); });
+    LBChild->OnClick.Set(changed);
 }
 
 void CharPages::LabelAbilityGrid() {
-    for (int c = 1; c <= 6; ++c) SGProp.SetCell(c, 0, Cp932(kAbilityColumns[static_cast<std::size_t>(c - 1)]));
-    for (int r = 1; r <= 4; ++r) SGProp.SetCell(0, r, Cp932(kAbilityRows[static_cast<std::size_t>(r - 1)]));
+    for (int c = 1; c <= 6; ++c) SGProp->SetCell(c, 0, Cp932(kAbilityColumns[static_cast<std::size_t>(c - 1)]));
+    for (int r = 1; r <= 4; ++r) SGProp->SetCell(0, r, Cp932(kAbilityRows[static_cast<std::size_t>(r - 1)]));
 }
 
 const std::string& CharPages::ShownName() const { return Label28.caption(); }
 
 void CharPages::ListMates(const std::vector<SlotName>& occupied) {
-    CBMate.BeginUpdate();
-    CBMate.Clear();
-    CBMate.Add(Cp932(kNoMate));
+    CBMate->BeginUpdate();
+    CBMate->Clear();
+    CBMate->Add(Cp932(kNoMate));
     mateSlots_.clear();
     for (const SlotName& entry : occupied) {
-        CBMate.Add(entry.name);
+        CBMate->Add(entry.name);
         mateSlots_.push_back(entry.slot);
     }
-    CBMate.EndUpdate();
+    CBMate->EndUpdate();
 }
 
-void CharPages::FillPages(int slot) {
-    const CharRecord& r = state_.CurrentChar;
+void CharPages::FillPages() {
+    const CharRecord& r = state_.Session.Record();
     Label28.SetCaption(r.Name());
-    // The held items first: the equipment lists are built from them, and a list's selection
-    // must refer to its new entries.
-    heldItems_.FillHeldList();
-    FillEquipLists();
-    for (const FieldControl& bound : fieldControls_) FillField(bound);
-    EDShirk.SetText(Decimal(Evasion(r)));
-    relations_.FillRelations(slot);
+    for (const FieldControl& bound : fieldControls_) FillField(bound, r, mateSlots_);
+    EDShirk->SetText(Decimal(Evasion(r)));
 }
 
-void CharPages::FillEquipLists() {
-    const CharRecord& r = state_.CurrentChar;
-    for (ui::ComboBox* list : EquipLists()) {
-        list->BeginUpdate();
-        list->Clear();
-        list->Add(Cp932(kNotEquipped));
-    }
-    for (int k = 1; k <= CharRecord::HeldCount; ++k) {
-        const std::string name = ShownItemName(r.Held(k));
-        for (ui::ComboBox* list : EquipLists()) list->Add(name);
-    }
-    for (ui::ComboBox* list : EquipLists()) list->EndUpdate();
+void CharPages::GatherInto(CharRecord& record) const {
+    for (const FieldControl& bound : fieldControls_) GatherField(bound, record, mateSlots_);
 }
 
-void CharPages::ReplaceEquipEntry(int k, const std::string& name) {
-    for (ui::ComboBox* list : EquipLists())
-        if (k < list->Count()) list->SetEntry(k, name);
-}
-
-void CharPages::FillField(const FieldControl& bound) {
-    const CharRecord& r = state_.CurrentChar;
-    const CharField& field = *bound.field;
-    if (auto* edit = dynamic_cast<ui::Edit*>(bound.control)) {
-        if (field.kind == CharFieldKind::Text)
-            edit->SetText(field.Text(r));
-        else
-            edit->SetText(field.hex ? FormatText("$%x", {field.Number(r)}) : Decimal(field.Number(r, bound.index)));
-    } else if (auto* list = dynamic_cast<ui::ComboBox*>(bound.control)) {
-        std::int32_t value = field.Number(r, bound.index);
-        if (field.list == ValueList::OccupiedSlots) {
-            int entry = value == -1 ? 0 : -1;
-            for (std::size_t k = 0; k < mateSlots_.size(); ++k)
-                if (mateSlots_[k] == value) entry = static_cast<int>(k) + 1;
-            list->SetItemIndex(entry < list->Count() ? entry : -1);
-        } else {
-            SelectValue(*list, value, field.listOffset);
-        }
-    } else if (auto* grid = dynamic_cast<ui::StringGrid*>(bound.control)) {
-        // Column c, row r of the grid is element (c - 1) x rows + (r - 1) of the field.
-        const int rows = field.count / field.columns;
-        grid->BeginUpdate();
-        for (int c = 1; c <= field.columns; ++c)
-            for (int row = 1; row <= rows; ++row)
-                grid->SetCell(c, row, Decimal(field.Number(r, (c - 1) * rows + row - 1)));
-        grid->EndUpdate();
-    }
-}
-
-void CharPages::GatherField(const FieldControl& bound) {
-    CharRecord& r = state_.CurrentChar;
-    const CharField& field = *bound.field;
-    if (auto* edit = dynamic_cast<ui::Edit*>(bound.control)) {
-        if (field.kind == CharFieldKind::Text)
-            field.SetText(r, edit->text());
-        else
-            field.SetNumber(r, TextToInt(edit->text()), bound.index);
-    } else if (auto* list = dynamic_cast<ui::ComboBox*>(bound.control)) {
-        int entry = list->itemIndex();
-        if (field.list == ValueList::OccupiedSlots) {
-            if (entry == 0)
-                field.SetNumber(r, -1);
-            else if (entry > 0 && entry <= static_cast<int>(mateSlots_.size()))
-                field.SetNumber(r, mateSlots_[static_cast<std::size_t>(entry - 1)]);
-        } else {
-            field.SetNumber(r, ChosenValue(*list, field.listOffset, field.Number(r, bound.index)), bound.index);
-        }
-    } else if (auto* grid = dynamic_cast<ui::StringGrid*>(bound.control)) {
-        const int rows = field.count / field.columns;
-        for (int c = 1; c <= field.columns; ++c)
-            for (int row = 1; row <= rows; ++row)
-                field.SetNumber(r, TextToInt(grid->Cell(c, row)), (c - 1) * rows + row - 1);
-    }
-}
-
-bool CharPages::GatherPages() {
-    const CharRecord before = state_.CurrentChar;
-    for (const FieldControl& bound : fieldControls_) GatherField(bound);
-    return state_.CurrentChar != before;
-}
-
-const CharPages::FieldControl* CharPages::FieldControlOf(const ui::Control& control) const {
+const FieldControl* CharPages::FieldControlOf(const ui::Control& control) const {
     for (const FieldControl& bound : fieldControls_)
         if (bound.control == &control) return &bound;
     return nullptr;
@@ -225,11 +204,8 @@ ui::Control* CharPages::ControlOfField(const CharField& field) const {
     return nullptr;
 }
 
-void CharPages::EDNickNameChange(ui::Control&) { state_.Modified = true; }
-
 bool CharPages::SGPropExit(ui::Control& sender) {
-    int slot = charList_.SelectedSlot();
-    if (slot < 0) return true;
+    if (charList_.SelectedSlot() < 0) return true;
     // The alignment pairs add up to 100: leaving one sets its partner.
     const FieldControl* bound = FieldControlOf(sender);
     const CharField* partnerField = bound ? AlignmentPartner(*bound->field) : nullptr;
@@ -244,12 +220,7 @@ bool CharPages::SGPropExit(ui::Control& sender) {
         }
         static_cast<ui::Edit*>(ControlOfField(*partnerField))->SetText(Decimal(AlignmentPartnerValue(*value)));
     }
-    const CharRecord before = state_.CurrentChar;
-    if (GatherPages()) {
-        relations_.RecomputeDerived();
-        FillPages(slot);
-        state_.History.Record(before, state_.CurrentChar);
-    }
+    state_.Session.Commit({}, EditSession::Rules::IfChanged);
     return true;
 }
 

@@ -21,7 +21,15 @@ Dialog& MadeOnFirstUse(std::unique_ptr<Dialog>& dialog, AppState& state, ui::Des
 }  // namespace
 
 DialogLinks::DialogLinks(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
-    : state_(state), desktop_(desktop), main_(main) {}
+    : state_(state), desktop_(desktop), main_(main) {
+    // An undo or a redo shows the record as it stood, in the dialogs too. Other changes leave
+    // them as they are: their own guards refuse to write over a record changed since their fill.
+    state_.Session.Subscribe([this](EditSession::Notice notice) {
+        if (notice != EditSession::Notice::Restored) return;
+        RefreshItemDialog();
+        RefreshDumpDialog();
+    });
+}
 
 DialogLinks::~DialogLinks() = default;
 
@@ -56,11 +64,11 @@ void DialogLinks::RefreshDumpDialog() {
 }
 
 void DialogLinks::BBDumpClick(ui::Control&) {
-    if (main_.ShownPage() == MainWindowLink::ItemTablePageIndex) {
+    if (main_.ShownPage() == MainWindowLink::Page::ItemTable) {
         int number = main_.SelectedTableItem();
         if (number != -1) main_.ReadTableItem(number, state_.CurrentItem);  // a failed read keeps it
-    } else if (main_.ShownPage() == MainWindowLink::BelongingsPageIndex && main_.SelectedHeldLine() >= 0) {
-        state_.CurrentItem = state_.CurrentChar.Held(main_.SelectedHeldLine() + 1);
+    } else if (main_.ShownPage() == MainWindowLink::Page::Belongings && main_.SelectedHeldLine() >= 0) {
+        state_.CurrentItem = state_.Session.Record().Held(main_.SelectedHeldLine() + 1);
     }
     Item();
     RefreshItemGrid();

@@ -1,35 +1,63 @@
 #include "main_window/held_items.h"
 
-#include "dialogs/main_window_link.h"
 #include "main_window/char_list.h"
-#include "main_window/char_pages.h"
 #include "main_window/dialog_links.h"
-#include "main_window/item_table_page.h"
+#include "main_window/page_label.h"
 #include "main_window/page_words.h"
-#include "main_window/relations_page.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 
 namespace kova {
 
-HeldItems::HeldItems(const HeldItemsControls& controls, AppState& state, const CharList& charList, CharPages& pages,
-                     RelationsPage& relations, const ItemTablePage& itemTable, DialogLinks& dialogs)
-    : HeldItemsControls(controls),
-      state_(state),
+HeldItems::HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, const CharList& charList,
+                     const MainWindowLink& main, DialogLinks& dialogs)
+    : state_(state),
       charList_(charList),
-      pages_(pages),
-      relations_(relations),
-      itemTable_(itemTable),
-      dialogs_(dialogs) {}
+      main_(main),
+      dialogs_(dialogs),
+      LBHold(form.Add<ui::ListBox>("LBHold", &page, ui::Rect{12, 4, 209, 201})) {
+    const char* names[] = {"CBWeapon", "CBShield", "CBHelmet", "CBArmour", "CBMisc"};
+    for (int place = 0; place < CharRecord::EquipCount; ++place) {
+        auto& list = form.Add<ui::ComboBox>(names[place], &page, ui::Rect{76, 208 + 20 * place, 145, 20});
+        list.dropDownCount = 17;
+        equipLists_[static_cast<std::size_t>(place)] = {&list, &char_field::Equip, place};
+        // A choice marks the record modified, leaving the list commits it.
+        list.OnChange.Set([this](ui::Control&) { state_.Session.MarkEdited(); });
+        list.OnExit.Set([this](ui::Control&) { state_.Session.Commit({}, EditSession::Rules::IfChanged); });
+    }
+    AddLabel(form, &page, "装備：", 12, 212);
+    for (int i = 0; i < 5; ++i) AddLabel(form, &page, kEquipPlaces[static_cast<std::size_t>(i)], 52, 212 + 20 * i);
+    BuildMenu(form);
+
+    LBHold.OnMouseUp.Set([this](ui::Control& sender, ui::MouseButton button, ui::Point at) {
+        LBHoldMouseUp(sender, button, at);
+    });
+    LBHold.OnClick.Set([this](ui::Control& sender) { LBHoldClick(sender); });
+    LBHold.OnDblClick.Set([this](ui::Control& sender) { MItemEditClick(&sender); });
+    state_.Session.Subscribe([this](EditSession::Notice) { FillHeldItems(); });
+}
+
+void HeldItems::BuildMenu(ui::Form& form) {
+    PMItem = &form.AddMenu("PMItem");
+    MItemCopy = &PMItem->AddItem("MItemCopy", Cp932("コピー"));
+    MItemPaste = &PMItem->AddItem("MItemPaste", Cp932("貼り付け"));
+    MItemDel = &PMItem->AddItem("MItemDel", Cp932("削除"));
+    MItemEdit = &PMItem->AddItem("MItemEdit", Cp932("詳細表示"));
+    PMItem->OnPopup.Set([this](ui::PopupMenu&) { PMItemPopup(); });
+    MItemCopy->OnClick.Set([this](ui::MenuItem&) { MItemCopyClick(); });
+    MItemPaste->OnClick.Set([this](ui::MenuItem&) { MItemPasteClick(); });
+    MItemDel->OnClick.Set([this](ui::MenuItem&) { MItemDelClick(); });
+    MItemEdit->OnClick.Set([this](ui::MenuItem&) { MItemEditClick(nullptr); });
+}
 
 std::string HeldItems::HeldLine(int k, const std::string& name, std::int32_t number) {
     return FormatText("%3d: %s(%d)", {k, name, number});
 }
 
-bool HeldItems::OnItemTablePage() const { return TabNote.pageIndex() == MainWindowLink::ItemTablePageIndex; }
+bool HeldItems::OnItemTablePage() const { return main_.ShownPage() == MainWindowLink::Page::ItemTable; }
 
-void HeldItems::FillHeldList() {
-    const CharRecord& r = state_.CurrentChar;
+void HeldItems::FillHeldItems() {
+    const CharRecord& r = state_.Session.Record();
     int heldLine = LBHold.itemIndex();
     LBHold.BeginUpdate();
     LBHold.Clear();
@@ -39,6 +67,22 @@ void HeldItems::FillHeldList() {
     }
     LBHold.SetItemIndex(heldLine);
     LBHold.EndUpdate();
+
+    // The equipment lists are built from the held items, and a list's selection must refer
+    // to its new entries.
+    for (const FieldControl& bound : equipLists_) {
+        auto& list = static_cast<ui::ComboBox&>(*bound.control);
+        list.BeginUpdate();
+        list.Clear();
+        list.Add(Cp932(kNotEquipped));
+        for (int k = 1; k <= CharRecord::HeldCount; ++k) list.Add(ShownItemName(r.Held(k)));
+        list.EndUpdate();
+        FillField(bound, r);
+    }
+}
+
+void HeldItems::GatherInto(CharRecord& record) const {
+    for (const FieldControl& bound : equipLists_) GatherField(bound, record);
 }
 
 void HeldItems::LBHoldClick(ui::Control&) { dialogs_.RefreshItemDialog(); }
@@ -47,71 +91,64 @@ void HeldItems::MItemEditClick(ui::Control*) { dialogs_.ShowItemDialog(); }
 
 void HeldItems::LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at) {
     if (button != ui::MouseButton::Right) return;
-    PMItem.Popup(sender, at);
+    PMItem->Popup(sender, at);
 }
 
 void HeldItems::PMItemPopup() {
-    for (ui::MenuItem* item : {&MItemCopy, &MItemPaste, &MItemDel, &MItemEdit}) item->enabled = false;
+    for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = false;
     if (OnItemTablePage()) {
-        if (itemTable_.HasSelectedItem()) MItemCopy.enabled = MItemEdit.enabled = true;
+        if (main_.SelectedTableItem() != -1) MItemCopy->enabled = MItemEdit->enabled = true;
     } else if (LBHold.itemIndex() >= 0) {
-        for (ui::MenuItem* item : {&MItemCopy, &MItemPaste, &MItemDel, &MItemEdit}) item->enabled = true;
+        for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = true;
     }
-    if (itemTable_.Sealed()) MItemCopy.enabled = MItemPaste.enabled = false;
+    if (main_.Sealed()) MItemCopy->enabled = MItemPaste->enabled = false;
 }
 
 void HeldItems::MItemCopyClick() {
     if (OnItemTablePage()) {
-        int number = itemTable_.SelectedTableItem();
-        if (number != -1) itemTable_.ReadTableItem(number, state_.ItemClipboard);  // a failed read keeps the clipboard
+        int number = main_.SelectedTableItem();
+        if (number != -1) main_.ReadTableItem(number, state_.ItemClipboard);  // a failed read keeps the clipboard
         return;
     }
     int line = LBHold.itemIndex();
     if (line < 0) return;
-    // Held items change only through the item commands, which write the record at once.
-    state_.ItemClipboard = state_.CurrentChar.Held(line + 1);
+    // Held items change only through the item commands, which commit at once.
+    state_.ItemClipboard = state_.Session.Record().Held(line + 1);
 }
 
 void HeldItems::MItemPasteClick() {
     int line = LBHold.itemIndex();
     if (line < 0) return;
-    const int k = line + 1;
-    const CharRecord before = state_.CurrentChar;
-    state_.CurrentChar.SetHeld(k, state_.ItemClipboard);
-    const ItemRecord& pasted = state_.ItemClipboard;
-    // The name is shown even for an empty item until the refill shows "[なし]".
-    ReplaceHeldEntries(k, HeldLine(k, pasted.ItemName(), pasted.ItemNumber()), pasted.ItemName());
-    AfterHeldItemChange(before);
+    const ItemRecord pasted = state_.ItemClipboard;
+    // The name is shown even for an empty item where no refill follows to show "[なし]".
+    ChangeHeldItem(line + 1, pasted, pasted.ItemName());
 }
 
 void HeldItems::MItemDelClick() {
     int line = LBHold.itemIndex();
     if (line < 0) return;
     const int k = line + 1;
-    const CharRecord before = state_.CurrentChar;
     // -1 alone empties the place; the other words stay as they were.
-    ItemRecord item = state_.CurrentChar.Held(k);
+    ItemRecord item = state_.Session.Record().Held(k);
     item.SetItemNumber(-1);
-    state_.CurrentChar.SetHeld(k, item);
-    const std::string none = Cp932(kNothingHeld);
-    ReplaceHeldEntries(k, HeldLine(k, none, -1), none);
-    AfterHeldItemChange(before);
+    ChangeHeldItem(k, item, Cp932(kNothingHeld));
 }
 
-void HeldItems::ReplaceHeldEntries(int k, const std::string& line, const std::string& name) {
-    LBHold.SetEntry(k - 1, line);
-    pages_.ReplaceEquipEntry(k, name);
-}
-
-void HeldItems::AfterHeldItemChange(const CharRecord& before) {
-    state_.Modified = true;
-    int slot = charList_.SelectedSlot();
-    if (slot >= 0) {
-        pages_.GatherPages();  // edits still standing in the page controls reach the record first
-        relations_.RecomputeDerived();
-        pages_.FillPages(slot);
+void HeldItems::ChangeHeldItem(int k, const ItemRecord& item, const std::string& shownName) {
+    auto put = [k, &item](CharRecord& record) { record.SetHeld(k, item); };
+    state_.Session.MarkEdited();  // also an item put over the same item
+    if (charList_.SelectedSlot() >= 0) {
+        state_.Session.Commit(put, EditSession::Rules::Always);
+        return;
     }
-    state_.History.Record(before, state_.CurrentChar);
+    // With no character selected the pages stand for none: the item goes into the record
+    // past them, and only its own entries change.
+    state_.Session.CommitPastThePages(put);
+    LBHold.SetEntry(k - 1, HeldLine(k, shownName, item.ItemNumber()));
+    for (const FieldControl& bound : equipLists_) {
+        auto& list = static_cast<ui::ComboBox&>(*bound.control);
+        if (k < list.Count()) list.SetEntry(k, shownName);
+    }
 }
 
 }  // namespace kova

@@ -3,15 +3,52 @@
 #include "dialogs/window_messages.h"
 #include "formats/item_table_file.h"
 #include "main_window/dialog_links.h"
+#include "main_window/held_items.h"
+#include "main_window/item_seal.h"
 #include "main_window/list_search.h"
+#include "main_window/page_label.h"
 #include "storage/file_access.h"
 #include "text/cp932.h"
 
 namespace kova {
 
-ItemTablePage::ItemTablePage(const ItemTablePageControls& controls, AppState& state, ui::Desktop& desktop,
-                             DialogLinks& dialogs)
-    : ItemTablePageControls(controls), state_(state), desktop_(desktop), dialogs_(dialogs) {}
+ItemTablePage::ItemTablePage(ui::Form& form, ui::TabPage& page, AppState& state, ui::Desktop& desktop, ItemSeal& seal,
+                             HeldItems& heldItems, DialogLinks& dialogs)
+    : state_(state), desktop_(desktop), seal_(seal), dialogs_(dialogs) {
+    LBItemList = &form.Add<ui::ListBox>("LBItemList", &page, ui::Rect{16, 56, 205, 249});
+    LBItemList->itemHeight = 12;
+    auto& BBItemFile = form.Add<ui::Button>("BBItemFile", &page, ui::Rect{14, 4, 95, 25});
+    BBItemFile.SetCaption(Cp932("LDE.EXE 指定"));
+    EAddr = &form.Add<ui::Edit>("EAddr", &page, ui::Rect{164, 32, 57, 20});
+    EAddr->SetText(DefaultItemTableOffset);
+    auto& BBNext = form.Add<ui::Button>("BBNext", &page, ui::Rect{146, 4, 77, 25});
+    BBNext.SetCaption(Cp932("次検索"));
+    LBEffect = &form.Add<ui::ListBox>("LBEffect", &page, ui::Rect{108, 168, 121, 97});
+    LBEffect->SetVisible(false);
+    LBEffect->SetTabStop(false);
+    LBEffect->SetSorted(true);
+    MMItemFind = &form.Add<ui::Memo>("MMItemFind", &page, ui::Rect{16, 32, 61, 20});
+    MMItemFind->wantReturns = false;
+    MMItemFind->wordWrap = false;
+    MMItemFind->SetHint("Find String");
+    AddLabel(form, &page, "ｱｲﾃﾑﾃｰﾌﾞﾙ位置", 84, 36, "Label9");
+
+    BBItemFile.OnClick.Set([this](ui::Control& sender) { BBItemFileClick(sender); });
+    BBNext.OnClick.Set([this](ui::Control& sender) { BBNextClick(sender); });
+    MMItemFind->OnChange.Set([this](ui::Control& sender) { MMItemFindChange(sender); });
+    MMItemFind->OnKeyDown.Set([this](ui::Control& sender, int& key, ui::ShiftState shift) {
+        MMItemFindKeyDown(sender, key, shift);
+    });
+    // The catalogue shares the held items' events: the item dialog and the item menu.
+    LBItemList->OnMouseUp.Set([&heldItems](ui::Control& sender, ui::MouseButton button, ui::Point at) {
+        heldItems.LBHoldMouseUp(sender, button, at);
+    });
+    LBItemList->OnClick.Set([&heldItems](ui::Control& sender) { heldItems.LBHoldClick(sender); });
+    LBItemList->OnDblClick.Set([&heldItems](ui::Control& sender) { heldItems.MItemEditClick(&sender); });
+    seal.OnOpened([this] { ListItemTable(state_.GameExePath); });
+}
+
+bool ItemTablePage::Sealed() const { return seal_.Sealed(); }
 
 void ItemTablePage::BBItemFileClick(ui::Control&) {
     if (!desktop_.RunOpenDialog(OpenDialog2)) return;
@@ -21,49 +58,49 @@ void ItemTablePage::BBItemFileClick(ui::Control&) {
 
 void ItemTablePage::ListItemTable(const std::filesystem::path& path) {
     ItemTableListing listing;
-    if (kova::ListItemTable(path, ItemTableOffset(EAddr.text()), TableLength(), listing) != FileError::None) return;
-    LBEffect.BeginUpdate();
-    LBItemList.BeginUpdate();
-    LBEffect.Clear();
-    LBItemList.Clear();
-    LBEffect.SetSorted(true);
-    for (std::string& entry : listing.entries) LBItemList.Add(std::move(entry));
+    if (kova::ListItemTable(path, ItemTableOffset(EAddr->text()), TableLength(), listing) != FileError::None) return;
+    LBEffect->BeginUpdate();
+    LBItemList->BeginUpdate();
+    LBEffect->Clear();
+    LBItemList->Clear();
+    LBEffect->SetSorted(true);
+    for (std::string& entry : listing.entries) LBItemList->Add(std::move(entry));
     // The listing closes the effects with "-01 ---", which stands last, behind the sort.
-    for (std::size_t i = 0; i + 1 < listing.effects.size(); ++i) LBEffect.Add(std::move(listing.effects[i]));
-    LBEffect.SetSorted(false);
-    LBEffect.Add(listing.effects.back());
-    if (LBItemList.Count() > 0) LBItemList.SetItemIndex(0);
-    LBItemList.EndUpdate();
-    LBEffect.EndUpdate();
+    for (std::size_t i = 0; i + 1 < listing.effects.size(); ++i) LBEffect->Add(std::move(listing.effects[i]));
+    LBEffect->SetSorted(false);
+    LBEffect->Add(listing.effects.back());
+    if (LBItemList->Count() > 0) LBItemList->SetItemIndex(0);
+    LBItemList->EndUpdate();
+    LBEffect->EndUpdate();
 }
 
 int ItemTablePage::TableLength() const { return Sealed() ? SealedTableLength : UnsealedTableLength; }
 
 void ItemTablePage::BBNextClick(ui::Control&) {
     std::optional<std::int64_t> found;
-    ScanItemTable(state_.GameExePath, ItemTableOffset(EAddr.text()) + 1, found);
+    ScanItemTable(state_.GameExePath, ItemTableOffset(EAddr->text()) + 1, found);
     if (!found) {
         // Lower case, unlike every other caption of the windows: the button has always read so.
         ui::Inform(desktop_, Cp932("見つかりませんでした"), "information");
         return;
     }
-    EAddr.SetText(ItemTableOffsetText(*found));
+    EAddr->SetText(ItemTableOffsetText(*found));
     ListItemTable(state_.GameExePath);
 }
 
 int ItemTablePage::SelectedTableItem() const {
-    int index = LBItemList.itemIndex();
-    return index < 0 ? -1 : ItemNumberOfEntry(LBItemList.Entry(index));
+    int index = LBItemList->itemIndex();
+    return index < 0 ? -1 : ItemNumberOfEntry(LBItemList->Entry(index));
 }
 
 bool ItemTablePage::ReadTableItem(int number, ItemRecord& buffer) const {
-    return kova::ReadTableItem(state_.GameExePath, ItemTableOffset(EAddr.text()), number, buffer) == FileError::None;
+    return kova::ReadTableItem(state_.GameExePath, ItemTableOffset(EAddr->text()), number, buffer) == FileError::None;
 }
 
 void ItemTablePage::FindNextItem(bool fromEnter) {
-    int found = NextMatch(LBItemList, MMItemFind.text(), fromEnter);
+    int found = NextMatch(*LBItemList, MMItemFind->text(), fromEnter);
     if (found < 0) return;
-    LBItemList.SetItemIndex(found);
+    LBItemList->SetItemIndex(found);
     dialogs_.RefreshItemDialog();
 }
 
@@ -71,14 +108,6 @@ void ItemTablePage::MMItemFindChange(ui::Control&) { FindNextItem(false); }
 
 void ItemTablePage::MMItemFindKeyDown(ui::Control&, int& key, ui::ShiftState) {
     if (key == ui::key::Return) FindNextItem(true);
-}
-
-void ItemTablePage::SBSealClick(ui::Control&) {
-    if (!SBSeal.down()) return;  // sealed again: the lists stay until the next listing
-    if (ui::AskOkCancel(desktop_, Cp932("ほんとに封印を解いちゃいますか？"), kInformation, ui::MessageButton::Cancel))
-        ListItemTable(state_.GameExePath);
-    else
-        SBSeal.SetDown(false);
 }
 
 }  // namespace kova

@@ -1,5 +1,5 @@
 // The page "ｱｲﾃﾑ": the game's item catalogue inside "lde.exe", listed by number and name, its
-// search, the scan for the table's position, and the seal that unlocks what changes items.
+// search, and the scan for the table's position.
 #pragma once
 
 #include <filesystem>
@@ -10,40 +10,34 @@
 #include "formats/item_record.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
+#include "ui/form.h"
 
 namespace kova {
 
 class DialogLinks;
+class HeldItems;
+class ItemSeal;
 
-struct ItemTablePageControls {
-    ui::Edit& EAddr;
-    ui::Memo& MMItemFind;
-    ui::ListBox& LBItemList;
-    ui::ListBox& LBEffect;
-    ui::SpeedButton& SBSeal;
-    ui::FileDialog& OpenDialog2;
-};
-
-class ItemTablePage : private ItemTablePageControls {
+class ItemTablePage {
 public:
-    ItemTablePage(const ItemTablePageControls& controls, AppState& state, ui::Desktop& desktop, DialogLinks& dialogs);
+    // The catalogue's list opens the item menu and the item dialog as the held items do.
+    ItemTablePage(ui::Form& form, ui::TabPage& page, AppState& state, ui::Desktop& desktop, ItemSeal& seal,
+                  HeldItems& heldItems, DialogLinks& dialogs);
 
     void BBItemFileClick(ui::Control& sender);
     void BBNextClick(ui::Control& sender);
     void MMItemFindChange(ui::Control& sender);
     void MMItemFindKeyDown(ui::Control& sender, int& key, ui::ShiftState shift);
-    void SBSealClick(ui::Control& sender);
 
     // The catalogue of the executable at `path`, from EAddr's offset; a file that cannot be
     // read leaves the lists as they were.
     void ListItemTable(const std::filesystem::path& path);
-    bool HasSelectedItem() const { return LBItemList.itemIndex() >= 0; }
     // The record number of the selected catalogue entry, or -1.
     int SelectedTableItem() const;
     // Record `number` of the table at EAddr's offset; false (buffer unchanged) when it cannot be read.
     bool ReadTableItem(int number, ItemRecord& buffer) const;
-    const std::vector<std::string>& EffectEntries() const { return LBEffect.Entries(); }
-    bool Sealed() const { return !SBSeal.down(); }
+    const std::vector<std::string>& EffectEntries() const { return LBEffect->Entries(); }
+    bool Sealed() const;
     // 272 records while sealed, 301 once the seal is open.
     int TableLength() const;
 
@@ -52,7 +46,15 @@ private:
 
     AppState& state_;
     ui::Desktop& desktop_;
+    const ItemSeal& seal_;
     DialogLinks& dialogs_;
+    // Made in the order of the tab key.
+    ui::ListBox* LBItemList = nullptr;
+    ui::Edit* EAddr = nullptr;
+    ui::ListBox* LBEffect = nullptr;  // hidden: the effect names for the item dialog's choice list
+    ui::Memo* MMItemFind = nullptr;
+    ui::FileDialog OpenDialog2{
+        "OpenDialog2", "lde.exe", "Lunatic dawn 3 exe file(lde.exe)|lde.exe", "", true, true, false, {}};
 };
 
 }  // namespace kova

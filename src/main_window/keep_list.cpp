@@ -2,9 +2,9 @@
 
 #include "dialogs/window_messages.h"
 #include "formats/save_data_file.h"
+#include "main_window/char_files.h"
 #include "main_window/char_list.h"
-#include "main_window/dialog_links.h"
-#include "main_window/item_table_page.h"
+#include "main_window/item_seal.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 
@@ -21,14 +21,50 @@ std::string ExchangeDetails(int a, const CharRecord& nowInA, int b, const CharRe
 
 }  // namespace
 
-KeepList::KeepList(const KeepListControls& controls, AppState& state, ui::Desktop& desktop, CharList& charList,
-                   const ItemTablePage& itemTable, DialogLinks& dialogs)
-    : KeepListControls(controls),
-      state_(state),
+KeepList::KeepList(ui::Form& form, AppState& state, ui::Desktop& desktop, CharList& charList, CharFiles& charFiles,
+                   const ItemSeal& seal)
+    : state_(state),
       desktop_(desktop),
       charList_(charList),
-      itemTable_(itemTable),
-      dialogs_(dialogs) {}
+      charFiles_(charFiles),
+      seal_(seal),
+      LBKeep(form.Add<ui::ListBox>("LBKeep", nullptr, ui::Rect{8, 284, 153, 65})) {
+    LBKeep.SetSorted(true);
+    BuildMenu(form);
+    auto charMenu = [this](ui::Control& sender, ui::MouseButton button, ui::Point at) {
+        LBCharListMouseUp(sender, button, at);
+    };
+    LBKeep.OnMouseUp.Set(charMenu);
+    LBKeep.OnDblClick.Set([this](ui::Control& sender) { charList_.JumpToEntry(static_cast<ui::ListBox&>(sender)); });
+    charList_.OnListMouseUp(charMenu);
+    charList_.OnListDoubleClick([this] { MKeepClick(); });
+    charList_.OnListRead([this](bool keepKeepList) {
+        if (!keepKeepList) LBKeep.Clear();
+    });
+}
+
+void KeepList::BuildMenu(ui::Form& form) {
+    PMChar = &form.AddMenu("PMChar");
+    MKeep = &PMChar->AddItem("MKeep", Cp932("一時保持"));
+    MDelete = &PMChar->AddItem("MDelete", Cp932("削除"));
+    MExchange = &PMChar->AddItem("MExchange", Cp932("ｷｬﾗ交換"));
+    MLoad = &PMChar->AddItem("MLoad", Cp932("ｷｬﾗ読み込み"));
+    MSave = &PMChar->AddItem("MSave", Cp932("ｷｬﾗ書き出し"));
+    MSort = &PMChar->AddItem("MSort", Cp932("名前順"));
+    MUndo = &PMChar->AddItem("MUndo", Cp932("元に戻す"));
+    MRedo = &PMChar->AddItem("MRedo", Cp932("やり直し"));
+    MKeep->OnClick.Set([this](ui::MenuItem&) { MKeepClick(); });
+    MDelete->OnClick.Set([this](ui::MenuItem&) { MDeleteClick(); });
+    MExchange->OnClick.Set([this](ui::MenuItem&) { MExchangeClick(); });
+    MLoad->OnClick.Set([this](ui::MenuItem&) { charFiles_.MLoadClick(true); });
+    MSave->OnClick.Set([this](ui::MenuItem&) { charFiles_.MSaveClick(); });
+    MSort->OnClick.Set([this](ui::MenuItem&) {
+        charList_.MSortClick();
+        MSort->checked = state_.ListByName == 1;
+    });
+    MUndo->OnClick.Set([this](ui::MenuItem&) { state_.Session.Undo(); });
+    MRedo->OnClick.Set([this](ui::MenuItem&) { state_.Session.Redo(); });
+}
 
 void KeepList::MKeepClick() {
     // Sorted in; the same entry may stand twice.
@@ -66,7 +102,7 @@ void KeepList::MExchangeClick() {
     state_.SlotsAsRead[static_cast<std::size_t>(a)] = FingerprintOf(state_.SwapChar);
     state_.SlotsAsRead[static_cast<std::size_t>(b)] = FingerprintOf(state_.ScratchChar);
     // The record being edited has moved to the other slot: until a load succeeds it stands for none.
-    if (state_.CurrentSlot == a || state_.CurrentSlot == b) state_.CurrentCharFile.clear();
+    if (state_.Session.Slot() == a || state_.Session.Slot() == b) state_.Session.ForgetFile();
     // Reselects slot a and loads it; a load that fails is told once and leaves no entry
     // standing for the record the pages still show.
     charList_.LoadCharList(true);
@@ -85,29 +121,21 @@ void KeepList::LBCharListMouseUp(ui::Control& sender, ui::MouseButton button, ui
     auto& list = static_cast<ui::ListBox&>(sender);
     if (button != ui::MouseButton::Right || list.itemIndex() < 0) return;
     bool onCharList = &list != &LBKeep;
-    MKeep.enabled = onCharList;
-    MDelete.enabled = !onCharList;
-    MExchange.enabled = CanExchange();
-    MLoad.enabled = !itemTable_.Sealed();
-    MSave.enabled = true;
-    MSort.enabled = true;
-    MUndo.enabled = state_.History.CanUndo();
-    MRedo.enabled = state_.History.CanRedo();
-    PMChar.Popup(list, at);
+    MKeep->enabled = onCharList;
+    MDelete->enabled = !onCharList;
+    MExchange->enabled = CanExchange();
+    MLoad->enabled = !seal_.Sealed();
+    MSave->enabled = true;
+    MSort->enabled = true;
+    MUndo->enabled = state_.Session.CanUndo();
+    MRedo->enabled = state_.Session.CanRedo();
+    PMChar->Popup(list, at);
 }
 
 bool KeepList::CanExchange() const {
     if (state_.ListByName != 0) return false;
     if (!charList_.SelectedEntry() || LBKeep.itemIndex() < 0) return false;
     return charList_.SelectedSlot() != charList_.SelectedSlot(LBKeep);
-}
-
-void KeepList::LBKeepDblClick(ui::Control& sender) {
-    if (!ConfirmDiscard(desktop_, state_)) return;
-    int slot = charList_.SelectedSlot(static_cast<ui::ListBox&>(sender));
-    charList_.SelectSlot(slot);
-    if (slot >= 0) charList_.LoadSlot(slot);
-    dialogs_.RefreshDumpDialog();
 }
 
 }  // namespace kova

@@ -1,38 +1,23 @@
-// The keep list below the character list, the exchange of two slots in the file, the
-// character pop-up menu that both lists open with the right button, and the jump from an
-// entry of the keep list or the relations lists to its character.
+// The keep list below the character list, the exchange of two slots in the file, and the
+// character pop-up menu that both lists open with the right button.
 #pragma once
 
 #include "dialogs/app_state.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
+#include "ui/form.h"
 #include "ui/menu.h"
 
 namespace kova {
 
+class CharFiles;
 class CharList;
-class DialogLinks;
-class ItemTablePage;
+class ItemSeal;
 
-struct KeepListControls {
-    ui::ListBox& LBKeep;
-    ui::PopupMenu& PMChar;
-    // The menu's items, enabled for the list it opens on; what "ｷｬﾗ読み込み", "ｷｬﾗ書き出し"
-    // and "名前順" do belongs to the character files and the character list.
-    ui::MenuItem& MKeep;
-    ui::MenuItem& MDelete;
-    ui::MenuItem& MExchange;
-    ui::MenuItem& MLoad;
-    ui::MenuItem& MSave;
-    ui::MenuItem& MSort;
-    ui::MenuItem& MUndo;  // of the character's edits
-    ui::MenuItem& MRedo;
-};
-
-class KeepList : private KeepListControls {
+class KeepList {
 public:
-    KeepList(const KeepListControls& controls, AppState& state, ui::Desktop& desktop, CharList& charList,
-             const ItemTablePage& itemTable, DialogLinks& dialogs);
+    KeepList(ui::Form& form, AppState& state, ui::Desktop& desktop, CharList& charList, CharFiles& charFiles,
+             const ItemSeal& seal);
 
     // Also the character list's double click.
     void MKeepClick();
@@ -40,18 +25,30 @@ public:
     void MExchangeClick();
     // The right button on the character list or the keep list.
     void LBCharListMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at);
-    // A double click on the keep list or on "関係"'s party and like lists: to that character.
-    void LBKeepDblClick(ui::Control& sender);
 
     bool CanExchange() const;
-    void Clear() { LBKeep.Clear(); }
 
 private:
+    void BuildMenu(ui::Form& form);
+
     AppState& state_;
     ui::Desktop& desktop_;
     CharList& charList_;
-    const ItemTablePage& itemTable_;
-    DialogLinks& dialogs_;
+    CharFiles& charFiles_;
+    const ItemSeal& seal_;
+    ui::ListBox& LBKeep;
+    // The character menu, which both lists open; what "ｷｬﾗ読み込み", "ｷｬﾗ書き出し", "名前順",
+    // "元に戻す" and "やり直し" do belongs to the character files, the character list and the
+    // edit session.
+    ui::PopupMenu* PMChar = nullptr;
+    ui::MenuItem* MKeep = nullptr;
+    ui::MenuItem* MDelete = nullptr;
+    ui::MenuItem* MExchange = nullptr;
+    ui::MenuItem* MLoad = nullptr;
+    ui::MenuItem* MSave = nullptr;
+    ui::MenuItem* MSort = nullptr;  // its check mark: the list by name
+    ui::MenuItem* MUndo = nullptr;
+    ui::MenuItem* MRedo = nullptr;
 };
 
 }  // namespace kova

@@ -1,9 +1,9 @@
 #include "main_window/relations_page.h"
 
 #include "dialogs/window_messages.h"
-#include "formats/char_rules.h"
 #include "formats/value_tables.h"
 #include "main_window/char_list.h"
+#include "main_window/page_label.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 
@@ -16,14 +16,34 @@ std::string FameLine(int city, std::int32_t fame) {
 
 }  // namespace
 
-RelationsPage::RelationsPage(const RelationsPageControls& controls, AppState& state, ui::Desktop& desktop,
-                             const CharList& charList)
-    : RelationsPageControls(controls), state_(state), desktop_(desktop), charList_(charList) {}
+RelationsPage::RelationsPage(ui::Form& form, ui::TabPage& page, AppState& state, ui::Desktop& desktop,
+                             CharList& charList)
+    : state_(state),
+      desktop_(desktop),
+      charList_(charList),
+      LBParty(form.Add<ui::ListBox>("LBParty", &page, ui::Rect{4, 24, 225, 85})),
+      LBLike(form.Add<ui::ListBox>("LBLike", &page, ui::Rect{4, 132, 197, 77})),
+      SPNLike(form.Add<ui::SpinButton>("SPNLike", &page, ui::Rect{208, 132, 20, 37})),
+      LBFame(form.Add<ui::ListBox>("LBFame", &page, ui::Rect{4, 232, 197, 77})),
+      SPNFame(form.Add<ui::SpinButton>("SPNFame", &page, ui::Rect{208, 232, 20, 37})) {
+    AddLabel(form, &page, "パーティー？：", 4, 8);
+    AddLabel(form, &page, "好感度？：", 4, 116);
+    AddLabel(form, &page, "知名度：", 4, 216);
+    for (ui::SpinButton* spin : {&SPNLike, &SPNFame}) {
+        spin->OnUpClick.Set([this](ui::Control& sender) { SPNLikeUpClick(sender); });
+        spin->OnDownClick.Set([this](ui::Control& sender) { SPNLikeDownClick(sender); });
+    }
+    for (ui::ListBox* list : {&LBParty, &LBLike})
+        list->OnDblClick.Set([this](ui::Control& sender) { charList_.JumpToEntry(static_cast<ui::ListBox&>(sender)); });
+    state_.Session.Subscribe([this](EditSession::Notice) {
+        if (!stepping_) FillRelations();
+    });
+}
 
-void RelationsPage::RecomputeDerived() { kova::RecomputeDerived(state_.CurrentChar); }
-
-void RelationsPage::FillRelations(int slot) {
-    const CharRecord& r = state_.CurrentChar;
+void RelationsPage::FillRelations() {
+    const CharRecord& r = state_.Session.Record();
+    int slot = charList_.SelectedSlot();
+    if (slot < 0) slot = state_.Session.Slot();
     for (ui::ListBox* list : {&LBParty, &LBLike, &LBFame}) {
         list->BeginUpdate();
         list->Clear();
@@ -54,24 +74,26 @@ void RelationsPage::StepRelation(ui::SpinButton& spin, bool down) {
                    kInformation);
         return;
     }
-    CharRecord& r = state_.CurrentChar;
-    const CharRecord before = r;
     auto step = [down](std::int32_t value) {
         if (down) return value > 0 ? value - 1 : value;
         return value < 100 ? value + 1 : value;
     };
+    const CharRecord& r = state_.Session.Record();
+    stepping_ = true;
     if (like) {
         int s = charList_.SlotOfEntry(list.Entry(selected));
-        if (s < 0 || s >= SlotCount) return;
-        r.SetLike(s, step(r.Like(s)));
-        list.SetEntry(selected, FormatText("%s (%d)", {charList_.EntryOfSlot(s).value_or(""), r.Like(s)}));
-    } else {
-        if (selected >= CharRecord::FameCount) return;
-        r.SetFame(selected, step(r.Fame(selected)));
+        if (s >= 0 && s < SlotCount) {
+            state_.Session.Commit([&](CharRecord& record) { record.SetLike(s, step(record.Like(s))); },
+                                  EditSession::Rules::Never);
+            list.SetEntry(selected, FormatText("%s (%d)", {charList_.EntryOfSlot(s).value_or(""), r.Like(s)}));
+        }
+    } else if (selected < CharRecord::FameCount) {
+        state_.Session.Commit([&](CharRecord& record) { record.SetFame(selected, step(record.Fame(selected))); },
+                              EditSession::Rules::Never);
         list.SetEntry(selected, FameLine(selected, r.Fame(selected)));
     }
-    state_.Modified = true;
-    state_.History.Record(before, r);
+    stepping_ = false;
+    state_.Session.MarkEdited();  // also a press at the end of the range, as it always was
 }
 
 void RelationsPage::SPNLikeUpClick(ui::Control& sender) { StepRelation(static_cast<ui::SpinButton&>(sender), false); }

@@ -1,42 +1,40 @@
-// The derived values of CurrentChar (the game's arithmetic is in formats/char_rules) and the
-// page "関係": the party, the likes and the fame, with the spin buttons that step them.
+// The page "関係": the party, the likes and the fame of the character being edited, with the
+// spin buttons that step a like or a fame value, and the jump from a party or like entry to
+// that character.
 #pragma once
 
 #include "dialogs/app_state.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
+#include "ui/form.h"
 
 namespace kova {
 
 class CharList;
 
-struct RelationsPageControls {
-    ui::ListBox& LBParty;
-    ui::ListBox& LBLike;
-    ui::SpinButton& SPNLike;
-    ui::ListBox& LBFame;
-    ui::SpinButton& SPNFame;
-};
-
-class RelationsPage : private RelationsPageControls {
+class RelationsPage {
 public:
-    RelationsPage(const RelationsPageControls& controls, AppState& state, ui::Desktop& desktop,
-                  const CharList& charList);
+    RelationsPage(ui::Form& form, ui::TabPage& page, AppState& state, ui::Desktop& desktop, CharList& charList);
 
     // Both spin buttons, the likes' and the fame's.
     void SPNLikeUpClick(ui::Control& sender);
     void SPNLikeDownClick(ui::Control& sender);
 
-    void RecomputeDerived();
-    // The relations of CurrentChar as the character of `slot`: its party is that slot's.
-    void FillRelations(int slot);
-
 private:
+    // The relations of the record as the character the list selects (else the one loaded):
+    // its party is that slot's. The lists keep their selections.
+    void FillRelations();
     void StepRelation(ui::SpinButton& spin, bool down);
 
     AppState& state_;
     ui::Desktop& desktop_;
-    const CharList& charList_;
+    CharList& charList_;
+    ui::ListBox& LBParty;
+    ui::ListBox& LBLike;
+    ui::SpinButton& SPNLike;
+    ui::ListBox& LBFame;
+    ui::SpinButton& SPNFame;
+    bool stepping_ = false;  // a step shows its own entry: the lists keep their places
 };
 
 }  // namespace kova

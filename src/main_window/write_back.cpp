@@ -20,7 +20,8 @@ void WriteBack::BBSaveClick(ui::Control&) {
         ReportListFromOtherFile(desktop_);
         return;
     }
-    if (slot != state_.CurrentSlot || state_.CurrentCharFile != state_.SaveDataPath) {
+    EditSession& session = state_.Session;
+    if (slot != session.Slot() || session.File() != state_.SaveDataPath) {
         // A failed load moved the selection, or left a record of another file or one that an
         // exchange moved away.
         ui::Inform(desktop_,
@@ -30,42 +31,35 @@ void WriteBack::BBSaveClick(ui::Control&) {
         return;
     }
     if (!ConfirmWrite(pages_.ShownName(), DetailsOfWrite(slot))) return;
-    // What the pages hold goes in, as the question's details showed it; should the write not
-    // happen, the record keeps it as leaving the field would have.
-    const CharRecord beforeGather = state_.CurrentChar;
-    pages_.GatherPages();
-    state_.History.Record(beforeGather, state_.CurrentChar);
+    // What the pages hold goes in as it stands, as the question's details showed it; should
+    // the write not happen, the record keeps it as leaving the field would have.
+    session.Commit({}, EditSession::Rules::Never);
     SaveRun& run = state_.Saves;
     // Against the record as it was loaded: a list reload since (whose slot load may have failed)
     // does not make another program's change look like ours.
-    FileError error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar, state_.CurrentCharAsRead);
+    FileError error = WriteSlot(run, state_.SaveDataPath, slot, session.Record(), session.FingerprintAsRead());
     if (error == FileError::ChangedOnDisk) {
         if (!ConfirmOverwriteChanged(desktop_)) return;
-        error = WriteSlot(run, state_.SaveDataPath, slot, state_.CurrentChar);
+        error = WriteSlot(run, state_.SaveDataPath, slot, session.Record());
     }
     if (error != FileError::None) {
         ReportNotWritten(desktop_, error);
         return;
     }
     // What is on disk now is ours, also should the reload below fail.
-    state_.CurrentCharAsRead = state_.SlotsAsRead[static_cast<std::size_t>(slot)] = FingerprintOf(state_.CurrentChar);
-    state_.ImportedSinceRead = false;
-    state_.History.Start(state_.CurrentChar);
+    const SlotFingerprint written = FingerprintOf(session.Record());
+    state_.SlotsAsRead[static_cast<std::size_t>(slot)] = written;
+    session.Written(written);
     charList_.LoadCharList();
-    state_.Modified = false;
 }
 
 std::string WriteBack::DetailsOfWrite(int slot) {
     CharRecord onDisk;
     if (ReadSlot(state_.Saves, state_.SaveDataPath, slot, onDisk) != FileError::None) return {};
     // What the write will store: the pages gathered as the write gathers them, into a copy.
-    const CharRecord edited = state_.CurrentChar;
-    pages_.GatherPages();
-    const CharRecord written = state_.CurrentChar;
-    state_.CurrentChar = edited;
     return WriteBackDetails(
-        onDisk, written, [this](int other) { return charList_.NameOfSlot(other); },
-        state_.ImportedSinceRead ? DetailsForm::Summary : DetailsForm::EveryField);
+        onDisk, state_.Session.Gathered(), [this](int other) { return charList_.NameOfSlot(other); },
+        state_.Session.ImportedSinceRead() ? DetailsForm::Summary : DetailsForm::EveryField);
 }
 
 bool WriteBack::ConfirmWrite(const std::string& name, const std::string& details) {

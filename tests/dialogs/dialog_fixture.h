@@ -104,7 +104,7 @@ protected:
     void SetUp() override {
         StartWith(SaveOf({Holder(), PlainRecord(3, Cp932("ボブ"))}));
         ASSERT_TRUE(Loaded(0));
-        original = state.CurrentChar;
+        original = state.Session.Record();
     }
 
     void ShowPage(int page) { Find<ui::TabNotebook>("TabNote").userSelectPage(page); }

@@ -158,11 +158,11 @@ TEST_P(DumpOpenTest, LoadsTheItemOfThePageAndShowsItsBuffer) {
                                                      : prior;
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), item.bytes()));
     if (c.loads == Loads::Character)
-        EXPECT_TRUE(GridShows(grid(), state.CurrentChar.span()));
+        EXPECT_TRUE(GridShows(grid(), state.Session.Record().span()));
     else
         EXPECT_TRUE(GridShows(grid(), item.span()));
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), original.bytes()));
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DumpOpenTest, ::testing::ValuesIn(kOpenCases), CaseName());
@@ -230,7 +230,7 @@ TEST_F(DumpDialogTest, CharacterModeCellsAtTheEdges) {
     const char* last[] = {"0A", "FF", "00", "7F", "80", "01", "AB", "CD"};
     for (int c = 1; c <= 8; ++c) EXPECT_EQ(grid().Cell(c, 382), last[c - 1]) << "column " << c;
     for (int c = 9; c <= 16; ++c) EXPECT_EQ(grid().Cell(c, 382), "") << "column " << c;
-    EXPECT_TRUE(GridShows(grid(), state.CurrentChar.span()));
+    EXPECT_TRUE(GridShows(grid(), state.Session.Record().span()));
 }
 
 TEST_F(DumpDialogTest, ItemModeCellsAtTheEdgesAfterACharacterFill) {
@@ -375,9 +375,9 @@ TEST_P(DumpReadBackTest, StoresTheLowByteOfTheCellReadAsHexadecimal) {
     Apply();
     CharRecord expected = original;
     expected.bytes()[6099] = c.stored;
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), expected.bytes()));
     EXPECT_TRUE(dump().visible());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(CellAt(6099), c.text) << "the grid is not refilled";
 }
 
@@ -395,7 +395,7 @@ TEST_F(DumpDialogTest, ReadBackOnBelongingsChangesTheSelectedHeldItemAlone) {
     item.bytes()[215] = 0x00;
     CharRecord expected = original;
     expected.SetHeld(3, item);
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), expected.bytes()));
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), item.bytes()));
     EXPECT_FALSE(dump().visible());
     EXPECT_THAT(Asked(), IsEmpty());
@@ -407,10 +407,10 @@ TEST_F(DumpDialogTest, ACharacterChangeMarksItModifiedAndRefillsThePages) {
     ASSERT_EQ(Find<ui::Edit>("EDGold").text(), "100");
     Type(kGoldOffset + 1, "01");
     Apply();
-    EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 0x164);
+    EXPECT_EQ(char_field::Gold.Number(state.Session.Record()), 0x164);
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "356");
     EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "99") << "nothing is recomputed";
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 TEST_F(DumpDialogTest, AHeldItemChangeMarksItModifiedAndRefillsTheHeldList) {
@@ -423,10 +423,10 @@ TEST_F(DumpDialogTest, AHeldItemChangeMarksItModifiedAndRefillsTheHeldList) {
 
     Type(0, "C8");
     Apply();
-    EXPECT_EQ(state.CurrentChar.Held(3).ItemNumber(), 200);
+    EXPECT_EQ(state.Session.Record().Held(3).ItemNumber(), 200);
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(2), Cp932("  3: 道具3(200)"));
     EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 2);
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(items.SGItem->Cell(1, 0), "200");
     EXPECT_EQ(items.SGItem->Editable(), itemsEditable);
 }
@@ -459,7 +459,7 @@ TEST_P(DumpUnchangedTest, AReadBackThatChangesNoByteLeavesModifiedAndKeepsAnEdit
     ShowPage(kAbilityPage);
     Find<ui::Edit>("EDGold").userFocus();
     Find<ui::Edit>("EDGold").userType(c.modified ? "777" : "100");
-    ASSERT_EQ(state.Modified, c.modified);
+    ASSERT_EQ(state.Session.Modified(), c.modified);
     ShowPage(c.page);
     if (c.editItem) Type(0, "C8");
 
@@ -471,8 +471,8 @@ TEST_P(DumpUnchangedTest, AReadBackThatChangesNoByteLeavesModifiedAndKeepsAnEdit
         char_field::Gold.SetNumber(expected, 777);
         char_field::Attack.SetNumber(expected, kHolderAttack);
     }
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
-    EXPECT_EQ(state.Modified, c.modified);
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), expected.bytes()));
+    EXPECT_EQ(state.Session.Modified(), c.modified);
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), c.modified ? "777" : "100");
     ItemRecord expectedItem = item;
     if (c.editItem) expectedItem.bytes()[0] = 0xC8;
@@ -492,8 +492,8 @@ TEST_F(DumpDialogTest, WhileSealedTheBytesGoBackUnchanged) {
         Apply();
         dump().BBOk->userClick();
         EXPECT_FALSE(dump().visible());
-        EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
-        EXPECT_FALSE(state.Modified);
+        EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), original.bytes()));
+        EXPECT_FALSE(state.Session.Modified());
     }
     EXPECT_THAT(Asked(), IsEmpty());
 }
@@ -504,8 +504,8 @@ TEST_F(DumpDialogTest, CancelHidesWithoutReadingBackAndTheNextShowRefills) {
     Type(kGoldOffset, "ff");
     dump().BBCancel->userClick();
     EXPECT_FALSE(dump().visible());
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), original.bytes()));
+    EXPECT_FALSE(state.Session.Modified());
     EXPECT_EQ(CellAt(kGoldOffset), "ff") << "the typing stays until the next fill";
 
     PressDump();
@@ -587,8 +587,8 @@ TEST_P(DumpGuardTest, ReadsBackOnlyIntoWhatWasFilled) {
         held.bytes()[0] = 0xC8;
         expected.SetHeld(3, held);
     }
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
-    EXPECT_EQ(state.Modified, c.stored != Stored::Nothing);
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), expected.bytes()));
+    EXPECT_EQ(state.Session.Modified(), c.stored != Stored::Nothing);
     if (c.stored != Stored::Held3) {
         EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), item.bytes()));
     }
@@ -609,8 +609,8 @@ TEST_F(DumpDialogTest, AfterARefusalTheDumpShownAgainReadsBack) {
     Type(0, "C8");
     Apply();
     EXPECT_THAT(Asked(), IsEmpty());
-    EXPECT_EQ(state.CurrentChar.Held(5).bytes()[0], 0xC8);
-    EXPECT_TRUE(SameBytes(state.CurrentChar.Held(3).bytes(), original.Held(3).bytes()));
+    EXPECT_EQ(state.Session.Record().Held(5).bytes()[0], 0xC8);
+    EXPECT_TRUE(SameBytes(state.Session.Record().Held(3).bytes(), original.Held(3).bytes()));
 }
 
 // ---- the grid stands for the buffer as each read-back left it ----
@@ -645,13 +645,14 @@ TEST_P(DumpSuccessionTest, ApplyApplyAndOkEachStoreTheirByteWithoutAQuestion) {
         expected[offset] = static_cast<std::uint8_t>(std::stoi(text, nullptr, 16));
         (i + 1 < std::size(edits) ? dump().BBApply : dump().BBOk)->userClick();
         EXPECT_THAT(Asked(), IsEmpty());
-        const ItemRecord heldNow = state.CurrentChar.Held(3);
-        const std::span<const std::uint8_t> stored = c.held ? std::span<const std::uint8_t>(heldNow.span())
-                                                            : std::span<const std::uint8_t>(state.CurrentChar.span());
+        const ItemRecord heldNow = state.Session.Record().Held(3);
+        const std::span<const std::uint8_t> stored =
+            c.held ? std::span<const std::uint8_t>(heldNow.span())
+                   : std::span<const std::uint8_t>(state.Session.Record().span());
         EXPECT_TRUE(std::equal(stored.begin(), stored.end(), expected.begin(), expected.end()));
     }
     EXPECT_FALSE(dump().visible());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
     if (c.held) {
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), state.CurrentItem.bytes().begin()));
     }
@@ -688,7 +689,7 @@ TEST_P(DumpChangeAfterReadBackTest, IsStillRefusedAfterReadBacksThatStored) {
         Type(offset, text);
         Apply();
         ASSERT_THAT(Asked(), IsEmpty());
-        ASSERT_EQ(held ? state.CurrentChar.Held(3).bytes()[offset] : state.CurrentChar.bytes()[offset],
+        ASSERT_EQ(held ? state.Session.Record().Held(3).bytes()[offset] : state.Session.Record().bytes()[offset],
                   std::stoi(text, nullptr, 16));
     }
     switch (c.change) {
@@ -701,14 +702,14 @@ TEST_P(DumpChangeAfterReadBackTest, IsStillRefusedAfterReadBacksThatStored) {
             ASSERT_TRUE(Loaded(3));
             break;
     }
-    const CharRecord before = state.CurrentChar;
+    const CharRecord before = state.Session.Record();
     const ItemRecord item = state.CurrentItem;
     Type(7, "EE");
     desktop.AnswerMessage(MessageButton::OK);
     dump().BBOk->userClick();
     EXPECT_TRUE(IsRefusal(Asked()));
     EXPECT_TRUE(dump().visible());
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), before.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), before.bytes()));
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), item.bytes()));
 }
 
@@ -729,16 +730,16 @@ TEST_F(DumpDialogTest, AValueTypedIntoAPageFieldNotYetLeftSurvivesTheReadBack) {
     char_field::Gold.SetNumber(expected, 777);
     char_field::Attack.SetNumber(expected, kHolderAttack);  // recomputed, as leaving the field would
     expected.bytes()[6099] = 0x5A;
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), expected.bytes()));
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "777");
     EXPECT_EQ(CellAt(kGoldOffset), "09");
     EXPECT_EQ(CellAt(kGoldOffset + 1), "03");
     EXPECT_EQ(CellAt(6099), "5a") << "the user's own texts stay";
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 
     Apply();
     EXPECT_THAT(Asked(), IsEmpty());
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), expected.bytes()));
 
     // On "持ち物" the held item goes in beside the typed value.
     dump().BBCancel->userClick();
@@ -753,7 +754,7 @@ TEST_F(DumpDialogTest, AValueTypedIntoAPageFieldNotYetLeftSurvivesTheReadBack) {
     ItemRecord held = original.Held(3);
     held.bytes()[0] = 0xC8;
     expected.SetHeld(3, held);
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), expected.bytes()));
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "888");
     EXPECT_FALSE(dump().visible());
 }
@@ -765,7 +766,7 @@ TEST_F(DumpDialogTest, LoadingAnotherCharacterRefillsAShownDump) {
     const int fills = desktop.processMessagesCount();
     Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(3));
     ASSERT_TRUE(Loaded(3));
-    EXPECT_TRUE(GridShows(grid(), state.CurrentChar.span()));
+    EXPECT_TRUE(GridShows(grid(), state.Session.Record().span()));
     EXPECT_EQ(grid().Cell(1, 1), "03");
     EXPECT_EQ(desktop.processMessagesCount() - fills, kDataRows);
 
@@ -817,7 +818,7 @@ protected:
         form_ = std::make_unique<MainWindow>(state, desktop, std::vector<std::filesystem::path>{save});
         desktop.FormCreated(*form_);
         form_->Show();
-        original = state.CurrentChar;
+        original = state.Session.Record();
         desktop.AnswerMessage(MessageButton::OK);
         Named<ui::SpeedButton>(*form_, "SBSeal").userClick();
         ASSERT_FALSE(form_->itemTable().Sealed());
@@ -860,8 +861,8 @@ TEST_F(FillUnderWayTest, TheButtonsDoNothingUntilTheFillEnds) {
         dump().BBOk->userClick();
         dump().BBCancel->userClick();
         EXPECT_TRUE(dump().visible());
-        EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
-        EXPECT_FALSE(state.Modified);
+        EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), original.bytes()));
+        EXPECT_FALSE(state.Session.Modified());
     });
     Named<ui::Button>(form(), "BBDump").userClick();
     ASSERT_TRUE(ran);
@@ -872,8 +873,8 @@ TEST_F(FillUnderWayTest, TheButtonsDoNothingUntilTheFillEnds) {
     EXPECT_EQ(dump().SGDump->Cell(8, 382), "CD") << "the fill went on to the end";
 
     dump().BBApply->userClick();
-    EXPECT_EQ(state.CurrentChar.SlotNo(), 200);
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(state.Session.Record().SlotNo(), 200);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 TEST_F(FillUnderWayTest, ACharacterLoadedMeanwhileIsShownWhole) {
@@ -882,16 +883,16 @@ TEST_F(FillUnderWayTest, ACharacterLoadedMeanwhileIsShownWhole) {
     const int before = desktop.processMessagesCount();
     Named<ui::Button>(form(), "BBDump").userClick();
 
-    ASSERT_EQ(state.CurrentSlot, 3);
+    ASSERT_EQ(state.Session.Slot(), 3);
     EXPECT_EQ(desktop.processMessagesCount() - before, 100 + kDataRows) << "the first fill stops there";
-    EXPECT_TRUE(GridShows(*dump().SGDump, state.CurrentChar.span()));
+    EXPECT_TRUE(GridShows(*dump().SGDump, state.Session.Record().span()));
     EXPECT_FALSE(dump().Filling());
     EXPECT_EQ(desktop.cursor(), ui::Cursor::Default);
 
-    const CharRecord loaded = state.CurrentChar;
+    const CharRecord loaded = state.Session.Record();
     dump().BBApply->userClick();
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), loaded.bytes()));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), loaded.bytes()));
+    EXPECT_FALSE(state.Session.Modified());
     EXPECT_THAT(desktop.TakeQuestions(), IsEmpty());
 }
 
@@ -899,15 +900,15 @@ TEST_F(FillUnderWayTest, APageChangedMeanwhileIsCaughtAtTheReadBack) {
     Named<ui::TabNotebook>(form(), "TabNote").userSelectPage(kAbilityPage);
     DuringNextFill(200, [&] { Named<ui::TabNotebook>(form(), "TabNote").userSelectPage(kBelongingsPage); });
     Named<ui::Button>(form(), "BBDump").userClick();
-    EXPECT_TRUE(GridShows(*dump().SGDump, state.CurrentChar.span())) << "the fill keeps the mode it began with";
+    EXPECT_TRUE(GridShows(*dump().SGDump, state.Session.Record().span())) << "the fill keeps the mode it began with";
 
     dump().SGDump->userEditCell(1, 1, "C8");
     desktop.AnswerMessage(MessageButton::OK);
     dump().BBOk->userClick();
     EXPECT_TRUE(IsRefusal(desktop.TakeQuestions()));
     EXPECT_TRUE(dump().visible());
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), original.bytes()));
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 }  // namespace
@@ -930,8 +931,8 @@ TEST_F(DumpDialogTest, AnotherCharacterLoadedSinceTheFillIsNeverWrittenOver) {
     desktop.AnswerMessage(MessageButton::OK);
     Apply();
     EXPECT_TRUE(IsRefusal(Asked()));
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), bob.bytes()));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), bob.bytes()));
+    EXPECT_FALSE(state.Session.Modified());
 
     Select(0);
     OpenOnHeld(1);
@@ -941,7 +942,7 @@ TEST_F(DumpDialogTest, AnotherCharacterLoadedSinceTheFillIsNeverWrittenOver) {
     desktop.AnswerMessage(MessageButton::OK);
     Apply();
     EXPECT_TRUE(IsRefusal(Asked()));
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), bob.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), bob.bytes()));
 }
 
 }  // namespace

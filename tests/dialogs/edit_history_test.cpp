@@ -41,7 +41,7 @@ protected:
         holder.SetLike(3, 40);  // ボブ, listed on "関係"
         StartWith(SaveOf({holder, PlainRecord(3, Cp932("ボブ"))}));
         ASSERT_TRUE(Loaded(0));
-        original = state.CurrentChar;
+        original = state.Session.Record();
     }
     bool Key(int key, ui::ShiftState shift) { return form().userKeyDown(form().activeControl(), key, shift); }
     void Undo() { ASSERT_TRUE(Key('Z', kCtrl)); }
@@ -136,27 +136,27 @@ TEST_P(EditStepTest, IsOneStepUndoneAndRedoneWithThePagesAndTheModifiedFlag) {
     EXPECT_EQ(MenuOffers(), std::make_pair(false, false));
     GetParam().step(*this);
     (void)Asked();
-    const CharRecord after = state.CurrentChar;
+    const CharRecord after = state.Session.Record();
     const std::vector<std::string> shownAfter = Shown();
     ASSERT_NE(after, original) << "the step changed the record";
-    ASSERT_TRUE(state.Modified);
+    ASSERT_TRUE(state.Session.Modified());
     EXPECT_EQ(MenuOffers(), std::make_pair(true, false));
 
     Undo();
-    EXPECT_EQ(state.CurrentChar, original);
+    EXPECT_EQ(state.Session.Record(), original);
     EXPECT_EQ(Shown(), shownBefore);
-    EXPECT_FALSE(state.Modified) << "back at the record as read";
+    EXPECT_FALSE(state.Session.Modified()) << "back at the record as read";
     EXPECT_EQ(MenuOffers(), std::make_pair(false, true));
     EXPECT_FALSE(Key('Z', kCtrl)) << "nothing further to undo";
 
     Redo();
-    EXPECT_EQ(state.CurrentChar, after);
+    EXPECT_EQ(state.Session.Record(), after);
     EXPECT_EQ(Shown(), shownAfter);
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 
     Undo();
     ASSERT_TRUE(Key('Z', kCtrlShift)) << "Ctrl+Shift+Z redoes as Ctrl+Y does";
-    EXPECT_EQ(state.CurrentChar, after);
+    EXPECT_EQ(state.Session.Record(), after);
     EXPECT_THAT(desktop.unexpected(), IsEmpty());
 }
 
@@ -166,21 +166,21 @@ INSTANTIATE_TEST_SUITE_P(Steps, EditStepTest, ::testing::ValuesIn(kSteps), CaseN
 // drops what could be redone.
 TEST_F(EditHistoryTest, StepsUndoInTurnAndANewStepDropsTheRedo) {
     TypeAndLeave(Find<ui::Edit>("EDGold"), "111");
-    const CharRecord first = state.CurrentChar;
+    const CharRecord first = state.Session.Record();
     TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
     Undo();
-    EXPECT_EQ(state.CurrentChar, first);
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(state.Session.Record(), first);
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("アリス"));
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "111");
 
     TypeAndLeave(Find<ui::Edit>("EDGold"), "222");
     EXPECT_FALSE(Key('Y', kCtrl)) << "the name's step was dropped";
     Undo();
-    EXPECT_EQ(state.CurrentChar, first);
+    EXPECT_EQ(state.Session.Record(), first);
     Undo();
-    EXPECT_EQ(state.CurrentChar, original);
-    EXPECT_FALSE(state.Modified);
+    EXPECT_EQ(state.Session.Record(), original);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 // Undone back to the record as loaded, another character loads without the discard question;
@@ -201,26 +201,26 @@ TEST_F(EditHistoryTest, AWriteBackStartsANewHistory) {
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::Button>("BBSave").userClick();
     ASSERT_THAT(Asked(), SizeIs(1));
-    ASSERT_FALSE(state.Modified);
+    ASSERT_FALSE(state.Session.Modified());
     EXPECT_FALSE(Key('Z', kCtrl));
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "777");
 
     TypeAndLeave(Find<ui::Edit>("EDGold"), "888");
     Undo();
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "777");
-    EXPECT_FALSE(state.Modified) << "the record as written";
+    EXPECT_FALSE(state.Session.Modified()) << "the record as written";
 }
 
 // The menu's entries do what the keys do.
 TEST_F(EditHistoryTest, TheMenusEntriesUndoAndRedo) {
     TypeAndLeave(Find<ui::Edit>("EDGold"), "777");
-    const CharRecord after = state.CurrentChar;
+    const CharRecord after = state.Session.Record();
     desktop.ChooseMenuItem("MUndo");
     Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
-    EXPECT_EQ(state.CurrentChar, original);
+    EXPECT_EQ(state.Session.Record(), original);
     desktop.ChooseMenuItem("MRedo");
     Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
-    EXPECT_EQ(state.CurrentChar, after);
+    EXPECT_EQ(state.Session.Record(), after);
     EXPECT_THAT(Asked(), SizeIs(2));
 }
 

@@ -164,8 +164,8 @@ TEST_P(ItemDialogShowTest, LoadsByThePageTheSelectionAndTheSeal) {
         EXPECT_THAT(Column(1), ::testing::Each(std::string()));
     EXPECT_EQ(grid().Editable(), c.editable);
     EXPECT_EQ(grid().HasOption(ui::GridOption::Editing), c.editable);
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), original.bytes()));
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ItemDialogShowTest, ::testing::ValuesIn(kShowCases), CaseName());
@@ -247,7 +247,7 @@ TEST_F(ItemDialogTest, TheNamesCellTakesWhatItsFieldHolds) {
     grid().userSelectCell(1, kNameRow);
     grid().userEditCell(1, kNameRow, name);
     dialog().BBApplyClick();
-    EXPECT_EQ(state.CurrentChar.Held(3).ItemName(), name);
+    EXPECT_EQ(state.Session.Record().Held(3).ItemName(), name);
 }
 
 TEST_F(ItemDialogTest, RowsWithoutAListOpenNone) {
@@ -291,12 +291,12 @@ TEST_P(ChoicePickTest, APickWritesTheWholeEntryAndApplyStoresItsCode) {
     Pick(*list, c.entry);
     EXPECT_FALSE(list->visible());
     EXPECT_EQ(grid().Cell(1, c.row), Cp932(c.entry));
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes())) << "a pick writes into the cell only";
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), original.bytes())) << "a pick writes into the cell only";
 
     dialog().BBApply->userClick();
     ItemRecord expected = original.Held(3);
     expected.SetWord(c.word, c.stored);
-    EXPECT_TRUE(SameBytes(state.CurrentChar.Held(3).bytes(), expected.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().Held(3).bytes(), expected.bytes()));
     EXPECT_EQ(grid().Cell(1, c.row), Cp932(c.entry)) << "Apply does not refill the grid";
 }
 
@@ -335,7 +335,7 @@ TEST_P(ChoiceLeaveTest, HidesTheOpenListWithoutWriting) {
 
     EXPECT_THAT(ShownLists(), IsEmpty());
     EXPECT_EQ(grid().Cell(1, kType1Row), "40");
-    EXPECT_EQ(state.CurrentChar.Held(3).Word(12), 40);
+    EXPECT_EQ(state.Session.Record().Held(3).Word(12), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChoiceLeaveTest, ::testing::ValuesIn(kLeaveCases), CaseName());
@@ -386,10 +386,10 @@ TEST_F(ItemDialogTest, WhileSealedNoCellIsEditedAndAPickIsNotWrittenYetApplyStor
 
     ASSERT_EQ(Find<ui::Edit>("EDAttack").text(), "99");
     dialog().BBApply->userClick();
-    EXPECT_TRUE(SameBytes(state.CurrentChar.Held(3).bytes(), original.Held(3).bytes()));
-    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), kHolderAttack);
+    EXPECT_TRUE(SameBytes(state.Session.Record().Held(3).bytes(), original.Held(3).bytes()));
+    EXPECT_EQ(char_field::Attack.Number(state.Session.Record()), kHolderAttack);
     EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), std::to_string(kHolderAttack));
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 TEST_F(ItemDialogTest, TheEffectListIsACopyOfTheMainWindowsTakenAtEachShow) {
@@ -432,9 +432,9 @@ TEST_F(ItemDialogTest, ApplyStoresTheCellsIntoTheHeldItemAndRefreshesThePages) {
     CharRecord record = original;
     record.SetHeld(3, expected);
     char_field::Attack.SetNumber(record, kHolderAttack);
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), record.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), record.bytes()));
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), expected.bytes()));
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(2), Cp932("  3: 名刀(103)"));
     EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 2);
     EXPECT_EQ(Find<ui::ComboBox>("CBShield").Entry(3), Cp932("名刀"));
@@ -449,10 +449,10 @@ TEST_F(ItemDialogTest, ApplyToTheWeaponRecomputesTheAttack) {
     grid().userEditCell(1, kAttackRow, "20");
     dialog().BBOk->userClick();
     EXPECT_FALSE(dialog().visible());
-    EXPECT_EQ(state.CurrentChar.Held(1).ItemAttack(), 20);
-    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 25);
+    EXPECT_EQ(state.Session.Record().Held(1).ItemAttack(), 20);
+    EXPECT_EQ(char_field::Attack.Number(state.Session.Record()), 25);
     EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "25");
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 // A value typed into a page field and not yet left (the focus stays in the main window while
@@ -471,10 +471,10 @@ TEST_F(ItemDialogTest, ApplyKeepsAValueTypedIntoAPageFieldNotYetLeft) {
 
         dialog().BBApply->userClick();
 
-        EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), std::stoi(gold));
+        EXPECT_EQ(char_field::Gold.Number(state.Session.Record()), std::stoi(gold));
         EXPECT_EQ(Find<ui::Edit>("EDGold").text(), gold);
-        EXPECT_EQ(state.CurrentChar.Held(3).Word(10), page == kAbilityPage ? 41 : 42);
-        EXPECT_TRUE(state.Modified);
+        EXPECT_EQ(state.Session.Record().Held(3).Word(10), page == kAbilityPage ? 41 : 42);
+        EXPECT_TRUE(state.Session.Modified());
     }
     CharRecord expected = original;
     ItemRecord item = original.Held(3);
@@ -482,14 +482,14 @@ TEST_F(ItemDialogTest, ApplyKeepsAValueTypedIntoAPageFieldNotYetLeft) {
     expected.SetHeld(3, item);
     char_field::Gold.SetNumber(expected, 888);
     char_field::Attack.SetNumber(expected, kHolderAttack);
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes())) << "nothing else moved";
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), expected.bytes())) << "nothing else moved";
 }
 
 // Slot 3's derived words are current and its held places empty: the refill changes no field,
 // so only Apply itself can mark the record modified.
 TEST_F(ItemDialogTest, ApplyMarksModifiedThoughThePagesShowNoChange) {
     Select(3);
-    const CharRecord bob = state.CurrentChar;
+    const CharRecord bob = state.Session.Record();
     Unseal();
     OpenHeld(2);
     grid().userEditCell(1, kWeightRow, "5");
@@ -499,9 +499,9 @@ TEST_F(ItemDialogTest, ApplyMarksModifiedThoughThePagesShowNoChange) {
     // Its varied name field has no zero; stored back, the shown text gets one.
     expected.SetItemName(bob.Held(2).ItemName());
     ASSERT_NE(expected.bytes()[27], bob.Held(2).bytes()[27]);
-    EXPECT_TRUE(SameBytes(state.CurrentChar.Held(2).bytes(), expected.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().Held(2).bytes(), expected.bytes()));
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(1), Cp932("  2: [なし](-1)"));
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 enum class Button { Apply, Ok };
@@ -547,8 +547,8 @@ TEST_P(ItemApplyTest, WritesTheShownItemIntoTheHeldLineSelectedWhenPressed) {
         expected.SetHeld(c.into, TableRecord(7));
         char_field::Attack.SetNumber(expected, kHolderAttack);
     }
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), expected.bytes()));
-    EXPECT_EQ(state.Modified, c.into > 0);
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), expected.bytes()));
+    EXPECT_EQ(state.Session.Modified(), c.into > 0);
     if (c.into > 0) {
         EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(c.into - 1), Cp932("  5: 品7(7)"));
     }
@@ -565,8 +565,8 @@ TEST_F(ItemDialogTest, CancelLeavesEverythingAndTheNextShowRefills) {
 
     EXPECT_FALSE(dialog().visible());
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), original.Held(3).bytes()));
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), original.bytes()));
+    EXPECT_FALSE(state.Session.Modified());
 
     DoubleClickList();
     EXPECT_TRUE(dialog().visible());
@@ -634,20 +634,20 @@ TEST_P(ItemStaleTest, ApplyWritesOnlyIntoTheHeldItemTheGridWasFilledFrom) {
             });
             desktop.AnswerMessage(ui::MessageButton::OK);
             form().userDropFiles({dir.path() / "in.chr"});
-            ASSERT_EQ(state.CurrentChar.Held(3), HeldItem(9));
+            ASSERT_EQ(state.Session.Record().Held(3), HeldItem(9));
             break;
         }
         case Meanwhile::DumpReadBack:
             Find<ui::Button>("BBDump").userClick();
             form().dialogs().Dump().SGDump->userEditCell(1, 1, "C8");  // the item's first byte
             form().dialogs().Dump().BBApply->userClick();
-            ASSERT_EQ(state.CurrentChar.Held(3).bytes()[0], 0xC8);
+            ASSERT_EQ(state.Session.Record().Held(3).bytes()[0], 0xC8);
             grid().userEditCell(1, kWeightRow, "77");  // the refill showed the dump's bytes
             break;
     }
     (void)Asked();
-    const CharRecord before = state.CurrentChar;
-    const bool modifiedBefore = state.Modified;
+    const CharRecord before = state.Session.Record();
+    const bool modifiedBefore = state.Session.Modified();
     if (c.refused) desktop.AnswerMessage(ui::MessageButton::OK);
 
     (c.ok ? dialog().BBOk : dialog().BBApply)->userClick();
@@ -657,21 +657,21 @@ TEST_P(ItemStaleTest, ApplyWritesOnlyIntoTheHeldItemTheGridWasFilledFrom) {
         ASSERT_THAT(asked, SizeIs(1));
         EXPECT_TRUE(IsInformation(asked[0], "アイテムを表示した後にキャラ、持ち物の選択かデータが変わったため、"
                                             "書き込みませんでした。\r\n詳細表示を開き直してください。"));
-        EXPECT_EQ(state.CurrentChar, before);
-        EXPECT_EQ(state.Modified, modifiedBefore);
+        EXPECT_EQ(state.Session.Record(), before);
+        EXPECT_EQ(state.Session.Modified(), modifiedBefore);
         EXPECT_TRUE(dialog().visible()) << "OK stays open on a refusal";
     } else {
         EXPECT_THAT(asked, IsEmpty());
-        EXPECT_EQ(state.CurrentChar.Held(3).Word(10), 77);
+        EXPECT_EQ(state.Session.Record().Held(3).Word(10), 77);
         ItemRecord expected = before.Held(3);
         expected.SetWord(10, 77);
-        EXPECT_TRUE(SameBytes(state.CurrentChar.Held(3).bytes(), expected.bytes())) << "nothing else of the item";
-        EXPECT_TRUE(state.Modified);
+        EXPECT_TRUE(SameBytes(state.Session.Record().Held(3).bytes(), expected.bytes())) << "nothing else of the item";
+        EXPECT_TRUE(state.Session.Modified());
         // A second Apply stands on what the first wrote.
         grid().userEditCell(1, kWeightRow, "78");
         dialog().BBApply->userClick();
         EXPECT_THAT(Asked(), IsEmpty());
-        EXPECT_EQ(state.CurrentChar.Held(3).Word(10), 78);
+        EXPECT_EQ(state.Session.Record().Held(3).Word(10), 78);
     }
 }
 
@@ -705,7 +705,7 @@ TEST_F(ItemDialogTest, ASingleClickNeverOpensItAndRefreshesOnlyAShownOne) {
     EXPECT_TRUE(SameBytes(state.CurrentItem.bytes(), TableRecord(8).bytes()));
     EXPECT_EQ(Column(1), TextsOf(TableRecord(8)));
     EXPECT_FALSE(grid().Editable());
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), original.bytes()));
 }
 
 TEST_F(ItemDialogTest, TheMenuEntryOpensItAndRefreshesAShownOneBringingItToTheFront) {
@@ -733,7 +733,7 @@ TEST_F(ItemDialogTest, TheMenuEntryOpensItAndRefreshesAShownOneBringingItToTheFr
     grid().userEditCell(1, kWeightRow, "77");  // read-only: nothing happens
     DoubleClickList();
     EXPECT_TRUE(grid().Editable());
-    EXPECT_TRUE(SameBytes(state.CurrentChar.bytes(), original.bytes()));
+    EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), original.bytes()));
 }
 
 }  // namespace

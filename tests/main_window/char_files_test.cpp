@@ -159,7 +159,7 @@ protected:
 
 TEST_F(CharFilesTest, ExportWritesTheRecordAsItStandsAndTheProfileIntoANewFile) {
     TypeAndLeave(Find<ui::Edit>("EDGold"), "4321");  // an unsaved edit is exported as CurrentChar holds it
-    const CharRecord current = state.CurrentChar;
+    const CharRecord current = state.Session.Record();
     const fs::path out = dir / "out.chr";
     ExportTo(out, Cp932("作者"), Cp932("一行目\r\n二行目"));
 
@@ -195,7 +195,7 @@ TEST_F(CharFilesTest, ExportWritesTheRecordAsItStandsAndTheProfileIntoANewFile) 
     expected.SetDope(true);
     EXPECT_EQ(ProfileOf(bytes), expected);
     EXPECT_TRUE(ReadAll(state.SaveDataPath) == original);
-    EXPECT_TRUE(state.Modified) << "an export is no write-back";
+    EXPECT_TRUE(state.Session.Modified()) << "an export is no write-back";
 }
 
 struct CancelCase {
@@ -246,7 +246,7 @@ TEST_F(CharFilesTest, ExportOverALongerFileReplacesOnlyItsFirst6464Bytes) {
     ASSERT_THAT(Asked(), SizeIs(4)) << "no question of its own before replacing";
     const std::vector<std::uint8_t> bytes = ReadAll(out);
     ASSERT_EQ(bytes.size(), 9000u);
-    EXPECT_EQ(RecordOf(bytes), state.CurrentChar);
+    EXPECT_EQ(RecordOf(bytes), state.Session.Record());
     EXPECT_EQ(ProfileOf(bytes).Author(), "A");
     EXPECT_TRUE(std::equal(bytes.begin() + 6464, bytes.end(), old.begin() + 6464));
 }
@@ -490,10 +490,10 @@ TEST_P(ImportTest, ImportPutsTheFilesCharacterInPlaceOfTheSelectedSlot) {
 
     CharRecord expected = FileCharacter();
     expected.SetSlotNo(GetParam().slot);
-    EXPECT_EQ(state.CurrentChar, expected);
+    EXPECT_EQ(state.Session.Record(), expected);
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ヨシノ"));
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "9999");
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
     // OK stores back what was shown, the flag as a whole word.
     ProfileBlock profile = FileProfile();
     profile.SetUInt16At(0, 1);
@@ -525,7 +525,7 @@ TEST_P(ImportFailureTest, AFileThatCannotBeReadChangesNothing) {
         FixtureFile();
         lock.emplace(in);
     }
-    const CharRecord current = state.CurrentChar;
+    const CharRecord current = state.Session.Record();
     state.Profile.SetAuthor("kept");
     const ProfileBlock profile = state.Profile;
 
@@ -536,9 +536,9 @@ TEST_P(ImportFailureTest, AFileThatCannotBeReadChangesNothing) {
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(3)) << "no profile dialog";
     EXPECT_TRUE(IsInformation(asked[2], "読み込みに失敗しました"));
-    EXPECT_EQ(state.CurrentChar, current);
+    EXPECT_EQ(state.Session.Record(), current);
     EXPECT_EQ(state.Profile, profile);
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("サン"));
 }
 
@@ -548,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CharFilesTest, ACancelledImportLeavesTheCharacterAsItWas) {
     Unseal();
-    const CharRecord current = state.CurrentChar;
+    const CharRecord current = state.Session.Record();
     const ProfileBlock before = state.Profile;
     Pick("MLoad");
     desktop.CancelFileDialog();
@@ -561,8 +561,8 @@ TEST_F(CharFilesTest, ACancelledImportLeavesTheCharacterAsItWas) {
     AnswerProfile(false);
     OpenCharMenu();
     EXPECT_THAT(Asked(), SizeIs(3));
-    EXPECT_EQ(state.CurrentChar, current);
-    EXPECT_FALSE(state.Modified);
+    EXPECT_EQ(state.Session.Record(), current);
+    EXPECT_FALSE(state.Session.Modified());
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("サン"));
     // What was read stays staged.
     EXPECT_EQ(state.ScratchChar, FileCharacter());
@@ -580,26 +580,26 @@ class DropTest : public CharFilesTest, public ::testing::WithParamInterface<Drop
 TEST_P(DropTest, ADroppedCharacterFileIsImportedOnlyWhileNotSealed) {
     if (!GetParam().sealed) Unseal();
     const fs::path in = FixtureFile("dropped.chr");
-    const CharRecord current = state.CurrentChar;
+    const CharRecord current = state.Session.Record();
     if (!GetParam().sealed) {
         AnswerProfile(true);
         desktop.AnswerMessage(MessageButton::OK);
     }
     form().userDropFiles({in});
-    EXPECT_EQ(form().OpenDialog3.fileName, in);
+    EXPECT_EQ(form().charFiles().OpenDialog3.fileName, in);
     std::vector<ui::Question> asked = Asked();
     if (GetParam().sealed) {
         EXPECT_THAT(asked, IsEmpty());
-        EXPECT_EQ(state.CurrentChar, current);
-        EXPECT_FALSE(state.Modified);
+        EXPECT_EQ(state.Session.Record(), current);
+        EXPECT_FALSE(state.Session.Modified());
     } else {
         ASSERT_THAT(asked, SizeIs(2)) << "no open dialog";
         EXPECT_EQ(asked[0].kind, Kind::Modal);
         EXPECT_TRUE(IsInformation(asked[1], "キャラクタデータを読み込みました"));
         CharRecord expected = FileCharacter();
         expected.SetSlotNo(3);
-        EXPECT_EQ(state.CurrentChar, expected);
-        EXPECT_TRUE(state.Modified);
+        EXPECT_EQ(state.Session.Record(), expected);
+        EXPECT_TRUE(state.Session.Modified());
     }
 }
 

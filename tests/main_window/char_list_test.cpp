@@ -110,7 +110,7 @@ TEST_P(ClickTest, ClickingAnEntryLoadsItsSlotFromTheFile) {
         Find<ui::ListBox>("LBCharList").userSelect(static_cast<int>(i));
         EXPECT_TRUE(Loaded(order[i])) << "entry " << i;
         EXPECT_EQ(SelectedEntry(), static_cast<int>(i));
-        EXPECT_FALSE(state.Modified);
+        EXPECT_FALSE(state.Session.Modified());
     }
     EXPECT_THAT(Asked(), IsEmpty());
 }
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClickTest, ::testing::Values(ClickCase{"BySlot",
 TEST_F(CharListTest, AClickWithEditsCancelledGoesBackToTheCharacterBeingEdited) {
     Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(6));
     EditCharacter();
-    CharRecord edited = state.CurrentChar;
+    CharRecord edited = state.Session.Record();
 
     desktop.AnswerMessage(MessageButton::Cancel);
     Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(12));
@@ -129,16 +129,16 @@ TEST_F(CharListTest, AClickWithEditsCancelledGoesBackToTheCharacterBeingEdited) 
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(6));
-    EXPECT_EQ(state.CurrentSlot, 6);
-    EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
+    EXPECT_EQ(state.Session.Slot(), 6);
+    EXPECT_TRUE(state.Session.Modified());
+    EXPECT_EQ(state.Session.Record().bytes(), edited.bytes());
 
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(12));
     EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(12));
     EXPECT_TRUE(Loaded(12));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 TEST_F(CharListTest, ClickingTheSelectedEntryAgainReloadsIt) {

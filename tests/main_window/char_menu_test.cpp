@@ -238,7 +238,7 @@ TEST_F(CharMenuTest, SwitchingWithEditsAsksAndCancelChangesNothing) {
     SelectCharacter(4);
     EditCharacter();
     std::vector<std::string> entries = Entries();
-    CharRecord edited = state.CurrentChar;
+    CharRecord edited = state.Session.Record();
 
     // The menu closes before its command asks.
     desktop.ChooseMenuItem("MSort");
@@ -251,8 +251,8 @@ TEST_F(CharMenuTest, SwitchingWithEditsAsksAndCancelChangesNothing) {
     EXPECT_EQ(state.ListByName, 0);
     EXPECT_FALSE(NamedItem(form(), "MSort").checked);
     EXPECT_EQ(Entries(), entries);
-    EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
+    EXPECT_TRUE(state.Session.Modified());
+    EXPECT_EQ(state.Session.Record().bytes(), edited.bytes());
 
     desktop.ChooseMenuItem("MSort");
     desktop.AnswerMessage(MessageButton::OK);
@@ -260,7 +260,7 @@ TEST_F(CharMenuTest, SwitchingWithEditsAsksAndCancelChangesNothing) {
     EXPECT_THAT(Asked(), SizeIs(2));
     EXPECT_EQ(state.ListByName, 1);
     EXPECT_TRUE(Loaded(4));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 // Both lists share the handler: "名前順" chosen from the keep list's menu switches too.

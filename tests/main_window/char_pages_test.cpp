@@ -93,7 +93,7 @@ TEST_F(CharPagesTest, FillShowsEveryFieldAsItsPageDoes) {
     for (const char* name : {"CBWeapon", "CBShield", "CBHelmet", "CBArmour", "CBMisc"})
         EXPECT_THAT(Find<ui::ComboBox>(name).Entries(), ElementsAreArray(equipment)) << name;
     EXPECT_THAT(Find<ui::ListBox>("LBChild").Entries(), ElementsAreArray({std::string("???")}));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
@@ -101,7 +101,7 @@ TEST_F(CharPagesTest, ARefillKeepsTheSelectedHeldItemLine) {
     StartWithRecord(ShownRecord());
     Find<ui::ListBox>("LBHold").userSelect(2);
     TypeAndLeave(Find<ui::Edit>("EDGold"), "150");
-    ASSERT_EQ(char_field::Gold.Number(state.CurrentChar), 150);
+    ASSERT_EQ(char_field::Gold.Number(state.Session.Record()), 150);
     EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 2);
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Count(), 16);
 }
@@ -193,7 +193,7 @@ TEST_P(RoundTripTest, FillGatherAndWriteBackChangeNothing) {
     const std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
     Find<ui::Edit>("EDAge").userFocus();
     Leave();
-    EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), InFile().bytes());
 
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::Button>("BBSave").userClick();
@@ -217,7 +217,7 @@ TEST_F(PagesTest, EveryDemoCharacterWrittenBackUntouchedLeavesTheFileAsItWas) {
         desktop.AnswerMessage(MessageButton::OK);
         Find<ui::Button>("BBSave").userClick();
         EXPECT_THAT(Asked(), SizeIs(1));
-        EXPECT_FALSE(state.Modified);
+        EXPECT_FALSE(state.Session.Modified());
     }
     EXPECT_TRUE(ReadAll(state.SaveDataPath) == before) << "a write-back changed the file";
 }
@@ -233,13 +233,13 @@ TEST_F(CharPagesTest, WalkingThroughEveryFieldWithoutTypingChangesNothing) {
         if (onPages && c.CanFocus()) c.userFocus();
     }
     Leave();
-    EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes());
-    EXPECT_FALSE(state.Modified);
+    EXPECT_EQ(state.Session.Record().bytes(), InFile().bytes());
+    EXPECT_FALSE(state.Session.Modified());
 
     // The child list shows nothing of the record, yet a click on it counts as an edit.
     Find<ui::ListBox>("LBChild").userSelect(0);
-    EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes());
+    EXPECT_TRUE(state.Session.Modified());
+    EXPECT_EQ(state.Session.Record().bytes(), InFile().bytes());
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
@@ -292,14 +292,14 @@ TEST_P(ListValueTest, OnlyAChosenEntryChangesTheStoredValue) {
 
     list.userFocus();
     Leave();
-    EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes()) << "a gather replaced the stored value";
+    EXPECT_EQ(state.Session.Record().bytes(), InFile().bytes()) << "a gather replaced the stored value";
 
     ChooseAndLeave(list, c.chosen);
     CharRecord expected = InFile();
     c.set(expected, c.expected);
-    EXPECT_EQ(state.CurrentChar.bytes(), expected.bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), expected.bytes());
     EXPECT_EQ(list.itemIndex(), c.chosen) << "the refill shows the entry chosen";
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
@@ -338,7 +338,7 @@ TEST_P(StatusTest, StatusIsReadInEitherFormAndShownInHexadecimal) {
     StartWithRecord(PlainRecord(6, "x"));
     ASSERT_EQ(Find<ui::Edit>("EDStat").text(), "$1");
     TypeAndLeave(Find<ui::Edit>("EDStat"), GetParam().typed);
-    EXPECT_EQ(char_field::Status.Number(state.CurrentChar), GetParam().stored);
+    EXPECT_EQ(char_field::Status.Number(state.Session.Record()), GetParam().stored);
     EXPECT_EQ(Find<ui::Edit>("EDStat").text(), GetParam().shown);
 }
 
@@ -402,7 +402,7 @@ TEST_P(TextLimitTest, ATypedTextStaysInsideItsField) {
     TypeAndLeave(edit, c.typed);
     CharRecord expected = InFile();
     PutFieldBytes(expected, c.offset, c.stored);
-    EXPECT_EQ(state.CurrentChar.bytes(), expected.bytes()) << "only the field's own bytes change";
+    EXPECT_EQ(state.Session.Record().bytes(), expected.bytes()) << "only the field's own bytes change";
     EXPECT_EQ(edit.text(), expected.TextAt(c.offset, c.size)) << "the refill shows what was stored";
 }
 
@@ -417,20 +417,20 @@ TEST_F(CharPagesTest, LeavingAnUnchangedFieldNeitherRecomputesNorRefills) {
 
     Find<ui::Edit>("EDAge").userFocus();
     Leave();
-    EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), InFile().bytes());
     EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "77");
 
     // Evasion is shown, never stored: what is typed there stays until the next fill.
     TypeAndLeave(Find<ui::Edit>("EDShirk"), "999");
-    EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), InFile().bytes());
     EXPECT_EQ(Find<ui::Edit>("EDShirk").text(), "999");
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 
     TypeAndLeave(Find<ui::Edit>("EDGold"), "150");
-    EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 150);
-    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), kPlainAttack);
-    EXPECT_EQ(char_field::HealthMax.Number(state.CurrentChar), kPlainHealthMax);
-    EXPECT_EQ(state.CurrentChar.Ability(6, 3), 0);
+    EXPECT_EQ(char_field::Gold.Number(state.Session.Record()), 150);
+    EXPECT_EQ(char_field::Attack.Number(state.Session.Record()), kPlainAttack);
+    EXPECT_EQ(char_field::HealthMax.Number(state.Session.Record()), kPlainHealthMax);
+    EXPECT_EQ(state.Session.Record().Ability(6, 3), 0);
     EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "5");
     EXPECT_EQ(Find<ui::Edit>("EDHealthMax").text(), "18");
     EXPECT_EQ(Find<ui::Edit>("EDShirk").text(), "7");
@@ -441,12 +441,12 @@ TEST_F(CharPagesTest, LeavingAnUnchangedFieldNeitherRecomputesNorRefills) {
 TEST_F(CharPagesTest, AGridCellLeftChangedIsStoredAndRecomputed) {
     StartWithRecord(PlainRecord(6, "x"));
     EditCellAndLeave(1, 1, "20");  // strength value
-    EXPECT_EQ(state.CurrentChar.Ability(1, 1), 20);
-    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 10);
-    EXPECT_EQ(char_field::Deffence.Number(state.CurrentChar), 5);
-    EXPECT_EQ(char_field::HealthMax.Number(state.CurrentChar), (60 + 7) / 2);
+    EXPECT_EQ(state.Session.Record().Ability(1, 1), 20);
+    EXPECT_EQ(char_field::Attack.Number(state.Session.Record()), 10);
+    EXPECT_EQ(char_field::Deffence.Number(state.Session.Record()), 5);
+    EXPECT_EQ(char_field::HealthMax.Number(state.Session.Record()), (60 + 7) / 2);
     EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "10");
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 // What a Japanese input method gives for a number counts as the number: a plain field, the
@@ -454,16 +454,16 @@ TEST_F(CharPagesTest, AGridCellLeftChangedIsStoredAndRecomputed) {
 TEST_F(CharPagesTest, FullWidthNumbersFromAnInputMethodAreTheirNumbers) {
     StartWithRecord(PlainRecord(6, "x"));
     TypeAndLeave(Find<ui::Edit>("EDGold"), Cp932("５０００"));
-    EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 5000);
+    EXPECT_EQ(char_field::Gold.Number(state.Session.Record()), 5000);
     TypeAndLeave(Find<ui::Edit>("EDStat"), Cp932("＄１Ｆ"));
-    EXPECT_EQ(char_field::Status.Number(state.CurrentChar), 31);
+    EXPECT_EQ(char_field::Status.Number(state.Session.Record()), 31);
     EXPECT_EQ(Find<ui::Edit>("EDStat").text(), "$1F");
     TypeAndLeave(Find<ui::Edit>("EDEvilAtk"), Cp932("－３"));
     EXPECT_THAT(Asked(), IsEmpty()) << "a full-width number is no bad number";
-    EXPECT_EQ(char_field::EvilAtk.Number(state.CurrentChar), -3);
+    EXPECT_EQ(char_field::EvilAtk.Number(state.Session.Record()), -3);
     EXPECT_EQ(Find<ui::Edit>("EDGoodAtk").text(), "103");
     EditCellAndLeave(1, 1, Cp932("２０"));
-    EXPECT_EQ(state.CurrentChar.Ability(1, 1), 20);
+    EXPECT_EQ(state.Session.Record().Ability(1, 1), 20);
 }
 
 // Leaving one of an alignment pair sets the other to 100 minus it, and both are stored.
@@ -500,9 +500,9 @@ TEST_P(MirrorTest, LeavingOneOfAPairSetsTheOther) {
     StartWithRecord(PlainRecord(6, "x"));
     TypeAndLeave(EditNamed(c.left), c.typed);
     EXPECT_EQ(EditNamed(c.partner).text(), c.partnerText);
-    EXPECT_EQ(AlignmentOf(state.CurrentChar, c.left), c.leftValue);
-    EXPECT_EQ(AlignmentOf(state.CurrentChar, c.partner), c.partnerValue);
-    EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), char_field::Gold.Number(InFile()));
+    EXPECT_EQ(AlignmentOf(state.Session.Record(), c.left), c.leftValue);
+    EXPECT_EQ(AlignmentOf(state.Session.Record(), c.partner), c.partnerValue);
+    EXPECT_EQ(char_field::Gold.Number(state.Session.Record()), char_field::Gold.Number(InFile()));
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
@@ -516,7 +516,7 @@ TEST_F(CharPagesTest, LeavingAnUntouchedMirroredFieldStillSetsItsPartner) {
     Find<ui::Edit>("EDCosmosAtk").userFocus();
     Leave();
     EXPECT_EQ(Find<ui::Edit>("EDCaosAtk").text(), "70");
-    EXPECT_EQ(char_field::CaosAtk.Number(state.CurrentChar), 70);
+    EXPECT_EQ(char_field::CaosAtk.Number(state.Session.Record()), 70);
 }
 
 struct BadNumberCase {
@@ -557,7 +557,7 @@ TEST_P(BadNumberTest, AMirroredFieldThatIsNoNumberStopsTheExitWithAnError) {
     std::string title = desktop.title() + desktop.titlePath().string();
     EXPECT_TRUE(IsMessageBox(asked[0], "'" + std::string(c.text) + "' is not a valid integer value", title,
                              ui::MessageIcon::Error, {MessageButton::OK}, MessageButton::OK));
-    EXPECT_EQ(state.CurrentChar.bytes(), InFile().bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), InFile().bytes());
     int i = 0;
     for (const char* name : {"EDCosmosAtk", "EDCaosAtk", "EDGoodAtk", "EDEvilAtk"}) {
         if (name != std::string(c.edit)) {
@@ -573,7 +573,7 @@ TEST_P(BadNumberTest, AMirroredFieldThatIsNoNumberStopsTheExitWithAnError) {
     Leave();
     EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_EQ(form().activeControl(), &Find<ui::ListBox>("LBHold"));
-    EXPECT_EQ(AlignmentOf(state.CurrentChar, c.edit), 10);
+    EXPECT_EQ(AlignmentOf(state.Session.Record(), c.edit), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadNumberTest, ::testing::ValuesIn(kBadNumbers), CaseName());
@@ -594,11 +594,11 @@ TEST_F(CharPagesTest, ABadMirroredNumberStopsTheWriteBackBeforeItsQuestion) {
 TEST_F(PagesTest, WithoutASelectedCharacterLeavingAndWritingDoNothing) {
     StartWith(SaveFixture({}));  // no occupied slot: nothing selected
     ASSERT_EQ(Find<ui::ListBox>("LBCharList").itemIndex(), -1);
-    const CharRecord shown = state.CurrentChar;
+    const CharRecord shown = state.Session.Record();
     const std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
     TypeAndLeave(Find<ui::Edit>("EDGold"), "12345");
     TypeAndLeave(Find<ui::Edit>("EDCosmosAtk"), "abc");  // not even the strict check runs
-    EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), shown.bytes());
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "12345");
     Find<ui::Button>("BBSave").userClick();
     EXPECT_THAT(Asked(), IsEmpty());

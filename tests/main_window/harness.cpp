@@ -95,8 +95,8 @@ CharRecord MainWindowTest::FileRecord(const std::filesystem::path& path, int slo
 }
 
 AssertionResult MainWindowTest::Loaded(int slot) const {
-    if (state.CurrentSlot != slot) return AssertionFailure() << "CurrentSlot is " << state.CurrentSlot;
-    if (state.CurrentChar.bytes() != FileRecord(state.SaveDataPath, slot).bytes())
+    if (state.Session.Slot() != slot) return AssertionFailure() << "CurrentSlot is " << state.Session.Slot();
+    if (state.Session.Record().bytes() != FileRecord(state.SaveDataPath, slot).bytes())
         return AssertionFailure() << "CurrentChar is not the file's record of slot " << slot;
     return AssertionSuccess();
 }

@@ -75,7 +75,7 @@ protected:
     // it can be told from no load.
     void ChangeInFile(int slot);
     // Stands for an unsaved edit on the character pages.
-    void EditCharacter() { state.Modified = true; }
+    void EditCharacter() { state.Session.MarkEdited(); }
 
     // User actions beyond the controls' own calls.
     // A key pressed while `target` has the focus; true when the key was consumed.

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         StartWith(SaveOf({Holder(0), PlainRecord(3, "Bob")}));
         ASSERT_TRUE(Loaded(0));
-        original = state.CurrentChar;
+        original = state.Session.Record();
         Unseal();  // copy and paste need the seal open
     }
     // Selects held item k's line and chooses a command of PMItem over it.
@@ -78,7 +78,7 @@ TEST_F(HeldItemsTest, OpensOnTheRightButtonAtThePointAndLeavesTheSelection) {
         EXPECT_EQ(asked[0].at, (ui::Point{37, 41}));
     }
     EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 2);
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 struct ItemStates {
@@ -145,8 +145,8 @@ TEST_F(HeldItemsTest, PasteCopiesAllTheBytesOfTheItemAndAsOftenAsWanted) {
     const ItemRecord second = original.Held(2);
     OnHeld(2, "MItemCopy");
     EXPECT_EQ(state.ItemClipboard.bytes(), second.bytes());
-    EXPECT_EQ(state.CurrentChar.bytes(), original.bytes());
-    EXPECT_FALSE(state.Modified);
+    EXPECT_EQ(state.Session.Record().bytes(), original.bytes());
+    EXPECT_FALSE(state.Session.Modified());
 
     OnHeld(5, "MItemPaste");
     OnHeld(6, "MItemPaste");
@@ -154,9 +154,9 @@ TEST_F(HeldItemsTest, PasteCopiesAllTheBytesOfTheItemAndAsOftenAsWanted) {
     CharRecord expected = original;
     expected.SetHeld(5, second);
     expected.SetHeld(6, second);
-    EXPECT_EQ(state.CurrentChar.bytes(), expected.bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), expected.bytes());
     EXPECT_EQ(state.ItemClipboard.bytes(), second.bytes());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(4), Cp932("  5: 剣22(22)"));
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(5), Cp932("  6: 剣22(22)"));
     EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 5);
@@ -168,41 +168,41 @@ TEST_F(HeldItemsTest, PasteCopiesAllTheBytesOfTheItemAndAsOftenAsWanted) {
 TEST_F(HeldItemsTest, PastingOverTheEquippedWeaponKeepsItEquippedAndCountsTheNewItem) {
     OnHeld(2, "MItemCopy");
     OnHeld(1, "MItemPaste");
-    EXPECT_EQ(state.CurrentChar.Held(1).bytes(), original.Held(2).bytes());
-    EXPECT_EQ(char_field::Equip.Number(state.CurrentChar, 0), 0);
+    EXPECT_EQ(state.Session.Record().Held(1).bytes(), original.Held(2).bytes());
+    EXPECT_EQ(char_field::Equip.Number(state.Session.Record(), 0), 0);
     EXPECT_EQ(Find<ui::ComboBox>("CBWeapon").itemIndex(), 1);
     EXPECT_EQ(Find<ui::ComboBox>("CBWeapon").Entry(1), Cp932("剣22"));
     EXPECT_EQ(Find<ui::ComboBox>("CBShield").itemIndex(), 3);
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(0), Cp932("  1: 剣22(22)"));
     // Strength 10 + 2: attack 12 / 2 + 12, defence 12 / 4 + 4 + the shield's 6.
-    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 18);
-    EXPECT_EQ(char_field::Deffence.Number(state.CurrentChar), 13);
+    EXPECT_EQ(char_field::Attack.Number(state.Session.Record()), 18);
+    EXPECT_EQ(char_field::Deffence.Number(state.Session.Record()), 13);
     EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "18");
     EXPECT_EQ(Find<ui::Edit>("EDDeffence").text(), "13");
     EXPECT_EQ(Find<ui::StringGrid>("SGProp").Cell(6, 1), "2");
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 TEST_F(HeldItemsTest, DeleteEmptiesOnlyTheNumberAndTheEquippedShieldStopsCounting) {
     OnHeld(3, "MItemDel");
     ItemRecord emptied = original.Held(3);
     emptied.SetItemNumber(-1);
-    EXPECT_EQ(state.CurrentChar.Held(3).bytes(), emptied.bytes());
-    EXPECT_EQ(state.CurrentChar.Held(3).ItemName(), Cp932("剣33"));
+    EXPECT_EQ(state.Session.Record().Held(3).bytes(), emptied.bytes());
+    EXPECT_EQ(state.Session.Record().Held(3).ItemName(), Cp932("剣33"));
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(2), Cp932("  3: [なし](-1)"));
     EXPECT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), 2);
     ExpectEquipEntries(3, Cp932("[なし]"));
-    EXPECT_EQ(char_field::Equip.Number(state.CurrentChar, 1), 2);
+    EXPECT_EQ(char_field::Equip.Number(state.Session.Record(), 1), 2);
     EXPECT_EQ(Find<ui::ComboBox>("CBShield").itemIndex(), 3);
-    EXPECT_EQ(char_field::Deffence.Number(state.CurrentChar), 2);
+    EXPECT_EQ(char_field::Deffence.Number(state.Session.Record()), 2);
     EXPECT_EQ(Find<ui::Edit>("EDDeffence").text(), "2");
     EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "15");
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 
     // The emptied place still carries its bytes, name included, to wherever it is pasted.
     OnHeld(3, "MItemCopy");
     OnHeld(6, "MItemPaste");
-    EXPECT_EQ(state.CurrentChar.Held(6).bytes(), emptied.bytes());
+    EXPECT_EQ(state.Session.Record().Held(6).bytes(), emptied.bytes());
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(5), Cp932("  6: [なし](-1)"));
     ExpectEquipEntries(6, Cp932("[なし]"));
 }
@@ -212,10 +212,10 @@ TEST_F(HeldItemsTest, PasteBeforeAnyCopyPutsAnEmptyItemOfZeros) {
     ItemRecord empty;
     empty.bytes().fill(0);
     empty.SetItemNumber(-1);
-    EXPECT_EQ(state.CurrentChar.Held(4).bytes(), empty.bytes());
+    EXPECT_EQ(state.Session.Record().Held(4).bytes(), empty.bytes());
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(3), Cp932("  4: [なし](-1)"));
     ExpectEquipEntries(4, Cp932("[なし]"));
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 // The menu offers neither copy nor paste while sealed, so choosing them does nothing.
@@ -224,11 +224,11 @@ TEST_F(HeldItemsTest, WhileSealedOnlyDeleteRuns) {
     OnHeld(2, "MItemCopy");
     OnHeld(5, "MItemPaste");
     EXPECT_EQ(state.ItemClipboard.ItemNumber(), -1);
-    EXPECT_EQ(state.CurrentChar.bytes(), original.bytes());
-    EXPECT_FALSE(state.Modified);
+    EXPECT_EQ(state.Session.Record().bytes(), original.bytes());
+    EXPECT_FALSE(state.Session.Modified());
     OnHeld(2, "MItemDel");
-    EXPECT_EQ(state.CurrentChar.Held(2).ItemNumber(), -1);
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(state.Session.Record().Held(2).ItemNumber(), -1);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 // Edits still standing in a page field reach the record before the refill.
@@ -240,7 +240,7 @@ TEST_F(HeldItemsTest, PasteAndDeleteGatherThePagesFirst) {
         Find<ui::Edit>("EDGold").userFocus();
         Find<ui::Edit>("EDGold").userType(std::to_string(gold));
         Command(Find<ui::ListBox>("LBHold"), command);
-        EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), gold);
+        EXPECT_EQ(char_field::Gold.Number(state.Session.Record()), gold);
         EXPECT_EQ(Find<ui::Edit>("EDGold").text(), std::to_string(gold));
     }
 }
@@ -260,7 +260,7 @@ TEST_F(HeldItemsTest, TheClipboardOutlivesPastesAndAChangeOfFile) {
     ASSERT_EQ(state.SaveDataPath, otherFile);
 
     OnHeld(1, "MItemPaste");
-    EXPECT_EQ(state.CurrentChar.Held(1).bytes(), second.bytes());
+    EXPECT_EQ(state.Session.Record().Held(1).bytes(), second.bytes());
     EXPECT_EQ(state.ItemClipboard.bytes(), second.bytes());
 }
 
@@ -280,7 +280,7 @@ TEST_F(HeldItemsTest, ThePastedItemReachesTheFileByTheWriteBack) {
     expected.SetHeld(5, original.Held(2));
     expected.SetHeld(4, deleted);
     EXPECT_EQ(inFile.bytes(), expected.bytes());
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 // Slot 0 is free, so the list selects nothing; its record is loaded all the same, with a
@@ -295,24 +295,24 @@ TEST_F(HeldItemsTest, WithoutASelectedCharacterNothingIsRecomputedOrRefilled) {
     ASSERT_THAT(Asked(), SizeIs(1));
     ASSERT_EQ(form().charList().SelectedSlot(), -1);
     ASSERT_EQ(Find<ui::Edit>("EDAttack").text(), "77");
-    ASSERT_FALSE(state.Modified);
+    ASSERT_FALSE(state.Session.Modified());
 
     // Without a refill the empty pasted item shows its empty name, not "[なし]".
     OnHeld(4, "MItemPaste");
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(3), "  4: (-1)");
     ExpectEquipEntries(4, "");
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 
     OnHeld(2, "MItemCopy");
     OnHeld(1, "MItemPaste");
-    EXPECT_EQ(state.CurrentChar.Held(1).bytes(), free.Held(2).bytes());
+    EXPECT_EQ(state.Session.Record().Held(1).bytes(), free.Held(2).bytes());
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(0), Cp932("  1: 剣22(22)"));
     EXPECT_EQ(Find<ui::ComboBox>("CBWeapon").Entry(1), Cp932("剣22"));
     OnHeld(3, "MItemDel");
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(2), Cp932("  3: [なし](-1)"));
-    EXPECT_EQ(state.CurrentChar.Held(3).ItemNumber(), -1);
-    EXPECT_EQ(char_field::Attack.Number(state.CurrentChar), 77);
-    EXPECT_EQ(state.CurrentChar.Ability(6, 1), 0);
+    EXPECT_EQ(state.Session.Record().Held(3).ItemNumber(), -1);
+    EXPECT_EQ(char_field::Attack.Number(state.Session.Record()), 77);
+    EXPECT_EQ(state.Session.Record().Ability(6, 1), 0);
     EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), "77");
 }
 
@@ -341,11 +341,11 @@ TEST_F(TableCopyTest, CopiesTheRecordWhoseNumberTheEntryShows) {
     ASSERT_EQ(TableIndexOf(7), 6);
     CopyEntryOf(7);
     EXPECT_EQ(state.ItemClipboard.bytes(), TableItem(7).bytes());
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 
     ShowPage(kBelongingsPage);
     OnHeld(5, "MItemPaste");
-    EXPECT_EQ(state.CurrentChar.Held(5).bytes(), TableItem(7).bytes());
+    EXPECT_EQ(state.Session.Record().Held(5).bytes(), TableItem(7).bytes());
     EXPECT_EQ(Find<ui::ListBox>("LBHold").Entry(4), Cp932("  5: 品7(7)"));
 }
 
@@ -374,7 +374,7 @@ TEST_P(UnreadableTableTest, ACopyThatCannotReadKeepsTheClipboard) {
 
     ShowPage(kBelongingsPage);
     OnHeld(5, "MItemPaste");
-    EXPECT_EQ(state.CurrentChar.Held(5).bytes(), TableItem(7).bytes());
+    EXPECT_EQ(state.Session.Record().Held(5).bytes(), TableItem(7).bytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -121,7 +121,7 @@ TEST_P(KeepModeTest, KeepingAddsCopiesInOrderAndDeleteRemovesTheSelectedOne) {
     EXPECT_EQ(Kept(), expected);
     EXPECT_EQ(Find<ui::ListBox>("LBKeep").itemIndex(), -1) << "keeping selects nothing";
     EXPECT_TRUE(Loaded(9));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 
     const int secondNine = Find<ui::ListBox>("LBKeep").IndexOf(nine) + 1;
     Find<ui::ListBox>("LBKeep").userSelect(secondNine);
@@ -259,7 +259,7 @@ TEST_F(KeepListTest, ExchangeSwapsTheTwoRecordsInTheFileAndShowsThemMoved) {
     EXPECT_EQ(Find<ui::ListBox>("LBKeep").itemIndex(), 2);
     EXPECT_TRUE(Loaded(3));
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("キュウ"));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 // The file changed behind the editor's back: slot 12 is free by the time of the exchange.
@@ -314,8 +314,8 @@ TEST_F(KeepListTest, WithUnsavedEditsTheExchangeAsksAndCancelExchangesNothing) {
     Select(3);
     ArrangeExchangeOf3And9();
     TypeAndLeave(Find<ui::Edit>("EDGold"), "555");
-    ASSERT_TRUE(state.Modified);
-    const CharRecord edited = state.CurrentChar;
+    ASSERT_TRUE(state.Session.Modified());
+    const CharRecord edited = state.Session.Record();
     const std::vector<std::string> kept = Kept();
 
     Exchange({MessageButton::Cancel});
@@ -323,8 +323,8 @@ TEST_F(KeepListTest, WithUnsavedEditsTheExchangeAsksAndCancelExchangesNothing) {
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsDiscardQuestion(asked[1]));
     EXPECT_TRUE(FileIs(original));
-    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(state.Session.Record().bytes(), edited.bytes());
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(Kept(), kept);
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "555");
 
@@ -335,7 +335,7 @@ TEST_F(KeepListTest, WithUnsavedEditsTheExchangeAsksAndCancelExchangesNothing) {
     EXPECT_TRUE(IsInformation(asked[2], kExchanged));
     EXPECT_TRUE(FileIs(Swapped(original, 3, 9))) << "the edit is dropped, not written";
     EXPECT_TRUE(Loaded(3));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 // The save breaks between the list load and the exchange.
@@ -350,7 +350,7 @@ TEST_P(ExchangeFailureTest, AnExchangeThatCannotWriteTellsWhyAndChangesNothing) 
     Select(3);
     ArrangeExchangeOf3And9();
     const std::string kind = GetParam().name;
-    const CharRecord shown = state.CurrentChar;
+    const CharRecord shown = state.Session.Record();
     const std::vector<std::string> entries = Entries(), kept = Kept();
     BrokenSave broken;
     BreakSave(state.SaveDataPath, kind, broken);
@@ -369,7 +369,7 @@ TEST_P(ExchangeFailureTest, AnExchangeThatCannotWriteTellsWhyAndChangesNothing) 
     EXPECT_EQ(Entries(), entries);
     EXPECT_EQ(Kept(), kept);
     EXPECT_EQ(Find<ui::ListBox>("LBKeep").itemIndex(), 2);
-    EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), shown.bytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(

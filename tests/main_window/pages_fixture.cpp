@@ -113,7 +113,7 @@ void PagesTest::Select(int slot) {
     int entry = EntryIndexOf(slot);
     ASSERT_GE(entry, 0) << "slot " << slot << " is not listed";
     Find<ui::ListBox>("LBCharList").userSelect(entry);
-    ASSERT_EQ(state.CurrentSlot, slot);
+    ASSERT_EQ(state.Session.Slot(), slot);
 }
 
 void PagesTest::Leave() { Find<ui::ListBox>("LBHold").userFocus(); }

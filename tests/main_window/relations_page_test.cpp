@@ -117,7 +117,7 @@ TEST_P(DerivedTest, AChangingExitRecomputesAndShowsTheDerivedValues) {
     Select(3);
 
     TypeAndLeave(Find<ui::Edit>("EDGold"), "101");
-    const CharRecord& now = state.CurrentChar;
+    const CharRecord& now = state.Session.Record();
     for (int row = 1; row <= 4; ++row) {
         EXPECT_EQ(now.Ability(6, row), c.modifiers[static_cast<std::size_t>(row - 1)]) << "modifier " << row;
         EXPECT_EQ(Find<ui::StringGrid>("SGProp").Cell(6, row),
@@ -167,8 +167,8 @@ TEST_P(TypedDerivedTest, ATypedDerivedValueIsReplacedByTheComputedOne) {
         TypeAndLeave(EditNamed(edit), "999");
         EXPECT_EQ(EditNamed(edit).text(), GetParam().shown);
     }
-    EXPECT_EQ(state.CurrentChar.bytes(), FileRecord(state.SaveDataPath, 3).bytes());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(state.Session.Record().bytes(), FileRecord(state.SaveDataPath, 3).bytes());
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,7 +245,7 @@ TEST_F(RelationsTest, InTheListByNameTheEntriesCarryTheByNameTexts) {
 }
 
 TEST_F(RelationsTest, SpinButtonsWithNothingSelectedAskForASelection) {
-    const CharRecord before = state.CurrentChar;
+    const CharRecord before = state.Session.Record();
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::SpinButton>("SPNLike").userUp();
     desktop.AnswerMessage(MessageButton::OK);
@@ -254,8 +254,8 @@ TEST_F(RelationsTest, SpinButtonsWithNothingSelectedAskForASelection) {
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsInformation(asked[0], "好感度リストから一人選んでください"));
     EXPECT_TRUE(IsInformation(asked[1], "知名度リストからひとつ選んでください"));
-    EXPECT_EQ(state.CurrentChar.bytes(), before.bytes());
-    EXPECT_FALSE(state.Modified);
+    EXPECT_EQ(state.Session.Record().bytes(), before.bytes());
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 struct StepCase {
@@ -316,13 +316,13 @@ TEST_P(StepTest, ASpinButtonStepsTheSelectedValueTowardTheRangeOnly) {
         expected.SetFame(4, c.expected);
     else
         expected.SetLike(9, c.expected);
-    EXPECT_EQ(state.CurrentChar.bytes(), expected.bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), expected.bytes());
     std::string text = c.fame ? Cp932("断崖都市") + "       (" + Width3(c.expected) + ")"
                               : Entry(9) + " (" + std::to_string(c.expected) + ")";
     EXPECT_EQ(list.Entry(entry), text);
     EXPECT_EQ(list.itemIndex(), entry);
     EXPECT_EQ(list.Count(), c.fame ? 17 : 2);
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_THAT(Asked(), IsEmpty());
 }
 
@@ -335,8 +335,8 @@ TEST_F(RelationsTest, InTheListByNameAStepChangesTheSlotTheEntryNames) {
     ASSERT_GE(nine, 0);
     Find<ui::ListBox>("LBLike").userSelect(nine);
     Find<ui::SpinButton>("SPNLike").userDown();
-    EXPECT_EQ(state.CurrentChar.Like(9), 149);
-    EXPECT_EQ(state.CurrentChar.Like(0), 55);
+    EXPECT_EQ(state.Session.Record().Like(9), 149);
+    EXPECT_EQ(state.Session.Record().Like(0), 55);
     EXPECT_EQ(Find<ui::ListBox>("LBLike").Entry(nine), Entry(9) + " (149)");
     EXPECT_EQ(Find<ui::ListBox>("LBLike").itemIndex(), nine);
 }
@@ -362,8 +362,8 @@ TEST_F(RelationsTest, DoubleClickWithUnsavedEditsAsksFirst) {
     Find<ui::ListBox>("LBLike").userSelect(0);  // slot 0
     desktop.AnswerMessage(MessageButton::Cancel);
     Find<ui::ListBox>("LBLike").userDoubleClick();
-    EXPECT_EQ(state.CurrentSlot, 2);
-    EXPECT_EQ(char_field::Gold.Number(state.CurrentChar), 1);
+    EXPECT_EQ(state.Session.Slot(), 2);
+    EXPECT_EQ(char_field::Gold.Number(state.Session.Record()), 1);
 
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::ListBox>("LBLike").userDoubleClick();

@@ -99,8 +99,8 @@ TEST_P(NotFoundTest, SelectsTheFirstEntryUnlessTheSearchStartedThere) {
     StartWith(NamesSave());
     TypeSearch("Z");
     Find<ui::ListBox>("LBCharList").userSelect(c.selected);
-    CharRecord before = state.CurrentChar;
-    int slotBefore = state.CurrentSlot;
+    CharRecord before = state.Session.Record();
+    int slotBefore = state.Session.Slot();
     ChangeInFile(0);
     if (c.enter)
         PressEnterInSearch();
@@ -110,8 +110,8 @@ TEST_P(NotFoundTest, SelectsTheFirstEntryUnlessTheSearchStartedThere) {
     if (c.reloads) {
         EXPECT_TRUE(Loaded(0));
     } else {
-        EXPECT_EQ(state.CurrentSlot, slotBefore);
-        EXPECT_EQ(state.CurrentChar.bytes(), before.bytes());
+        EXPECT_EQ(state.Session.Slot(), slotBefore);
+        EXPECT_EQ(state.Session.Record().bytes(), before.bytes());
     }
     EXPECT_THAT(Asked(), IsEmpty());
 }
@@ -127,7 +127,7 @@ TEST_F(SearchTest, WithEditsEveryKeystrokeAsksFirst) {
     StartWith(NamesSave());
     Find<ui::ListBox>("LBCharList").userSelect(1);
     EditCharacter();
-    CharRecord edited = state.CurrentChar;
+    CharRecord edited = state.Session.Record();
 
     desktop.AnswerMessage(MessageButton::Cancel);
     desktop.AnswerMessage(MessageButton::Cancel);
@@ -139,16 +139,16 @@ TEST_F(SearchTest, WithEditsEveryKeystrokeAsksFirst) {
     EXPECT_TRUE(IsDiscardQuestion(asked[1]));
     EXPECT_EQ(Find<ui::Memo>("MMFind").text(), Cp932("ア"));  // the typed text stays
     EXPECT_EQ(SelectedEntry(), 1);
-    EXPECT_EQ(state.CurrentSlot, 1);
-    EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
+    EXPECT_EQ(state.Session.Slot(), 1);
+    EXPECT_TRUE(state.Session.Modified());
+    EXPECT_EQ(state.Session.Record().bytes(), edited.bytes());
 
     desktop.AnswerMessage(MessageButton::OK);
     TypeSearch("アリ");
     EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_EQ(SelectedEntry(), 2);
     EXPECT_TRUE(Loaded(2));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 TEST_F(SearchTest, AnEmptyListFindsNothingAndAsksNothing) {

@@ -58,7 +58,7 @@ TEST_P(DropTest, TheExtensionInLowerCaseDecides) {
             EXPECT_TRUE(IsInformation(asked[0], kUnreadable));
             break;
         case Outcome::HandedToImport:
-            EXPECT_EQ(form().OpenDialog3.fileName, dropped);
+            EXPECT_EQ(form().charFiles().OpenDialog3.fileName, dropped);
             EXPECT_EQ(state.SaveDataPath, save);
             EXPECT_EQ(form().OpenDialog1.fileName, save);
             EXPECT_THAT(Entries(), SizeIs(NamesFixture().size()));
@@ -161,7 +161,7 @@ TEST_F(DiscardTest, ADroppedSaveCancelledKeepsTheOldFileAndTheNextDialogStartsWi
     Start({save});
     Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(3));
     EditCharacter();
-    CharRecord edited = state.CurrentChar;
+    CharRecord edited = state.Session.Record();
 
     desktop.AnswerMessage(MessageButton::Cancel);
     form().userDropFiles({dropped});
@@ -171,9 +171,9 @@ TEST_F(DiscardTest, ADroppedSaveCancelledKeepsTheOldFileAndTheNextDialogStartsWi
     EXPECT_EQ(state.SaveDataPath, save);
     EXPECT_EQ(form().captionPath(), save);
     EXPECT_THAT(Entries(), SizeIs(NamesFixture().size()));
-    EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(state.CurrentSlot, 3);
-    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
+    EXPECT_TRUE(state.Session.Modified());
+    EXPECT_EQ(state.Session.Slot(), 3);
+    EXPECT_EQ(state.Session.Record().bytes(), edited.bytes());
 
     // "ﾌｧｲル指定" asks again; the dialog offers the dropped file; cancelling it keeps the edits.
     desktop.AnswerMessage(MessageButton::OK);
@@ -185,7 +185,7 @@ TEST_F(DiscardTest, ADroppedSaveCancelledKeepsTheOldFileAndTheNextDialogStartsWi
     EXPECT_EQ(asked[1].kind, ui::Question::Kind::OpenDialog);
     EXPECT_EQ(asked[1].dialog.fileName, dropped);
     EXPECT_EQ(state.SaveDataPath, save);
-    EXPECT_TRUE(state.Modified);  // agreeing alone does not drop the edits
+    EXPECT_TRUE(state.Session.Modified());  // agreeing alone does not drop the edits
 }
 
 TEST_F(DiscardTest, TheFileButtonAsksFirstAndCancelShowsNoDialog) {
@@ -199,7 +199,7 @@ TEST_F(DiscardTest, TheFileButtonAsksFirstAndCancelShowsNoDialog) {
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
     EXPECT_EQ(state.SaveDataPath, dir / "save.lde");
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 
     desktop.AnswerMessage(MessageButton::OK);
     desktop.ChooseFile(other);
@@ -207,7 +207,7 @@ TEST_F(DiscardTest, TheFileButtonAsksFirstAndCancelShowsNoDialog) {
     EXPECT_THAT(Asked(), SizeIs(2));
     EXPECT_EQ(state.SaveDataPath, other);
     EXPECT_TRUE(Loaded(0));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 TEST_F(DiscardTest, NothingModifiedNothingAsked) {
@@ -243,7 +243,7 @@ TEST_P(QuitTest, AsksAndClosesOnlyOnOK) {
     EXPECT_EQ(asked[0].message.buttons, (std::vector<MessageButton>{MessageButton::OK, MessageButton::Cancel}));
     EXPECT_EQ(asked[0].message.defaultButton, MessageButton::OK);
     EXPECT_EQ(form().visible(), !c.closes);
-    EXPECT_EQ(state.Modified, c.modified);
+    EXPECT_EQ(state.Session.Modified(), c.modified);
     EXPECT_EQ(ReadAll(state.SaveDataPath), before);  // nothing is written at exit
 }
 
@@ -273,7 +273,7 @@ TEST_F(CloseTest, TheCloseBoxAsksOnlyWithUnsavedEdits) {
     EXPECT_EQ(asked[0].message.buttons, (std::vector<MessageButton>{MessageButton::OK, MessageButton::Cancel}));
     EXPECT_EQ(asked[0].message.defaultButton, MessageButton::OK);
     EXPECT_TRUE(form().visible());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 
     desktop.AnswerMessage(MessageButton::OK);
     form().userClose();

@@ -66,7 +66,7 @@ TEST_F(StartupTest, WithAFileTheListIsFilledAndSlot0Loaded) {
         EXPECT_EQ(form().charList().SlotOfEntry(Entries()[i]), demo::OccupiedSlots[i]) << "entry " << i;
     EXPECT_EQ(SelectedEntry(), 0);
     EXPECT_TRUE(Loaded(0));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 
     EXPECT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), 2);
     EXPECT_EQ(state.ListByName, 0);
@@ -178,7 +178,7 @@ TEST_P(BadFileTest, AtStartItIsToldAndTheWindowComesUpEmpty) {
     EXPECT_THAT(Entries(), IsEmpty());
     EXPECT_THAT(Find<ui::ComboBox>("CBMate").Entries(), IsEmpty());
     EXPECT_EQ(SelectedEntry(), -1);
-    EXPECT_EQ(state.CurrentChar.bytes(), CharRecord().bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), CharRecord().bytes());
     EXPECT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), 2);
     EXPECT_EQ(form().OpenDialog1.fileName, path);
 }
@@ -191,7 +191,7 @@ TEST_P(BadFileTest, OpenedLaterItIsToldAndTheSaveStillOpenStays) {
     Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(7));
     std::vector<std::string> entries = Entries();
     std::vector<std::string> mates = Find<ui::ComboBox>("CBMate").Entries();
-    CharRecord before = state.CurrentChar;
+    CharRecord before = state.Session.Record();
 
     std::unique_ptr<ForeignLock> lock;
     std::filesystem::path path = GetParam().make(dir, lock);
@@ -208,8 +208,8 @@ TEST_P(BadFileTest, OpenedLaterItIsToldAndTheSaveStillOpenStays) {
     EXPECT_EQ(Entries(), entries);
     EXPECT_EQ(Find<ui::ComboBox>("CBMate").Entries(), mates);
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(7));
-    EXPECT_EQ(state.CurrentSlot, 7);
-    EXPECT_EQ(state.CurrentChar.bytes(), before.bytes());
+    EXPECT_EQ(state.Session.Slot(), 7);
+    EXPECT_EQ(state.Session.Record().bytes(), before.bytes());
 
     Find<ui::ListBox>("LBCharList").userSelect(0);
     EXPECT_TRUE(Loaded(0));
@@ -227,7 +227,7 @@ TEST_F(StartupTest, WithoutAParameterTheWindowComesUpEmpty) {
     EXPECT_THAT(Entries(), IsEmpty());
     EXPECT_THAT(Find<ui::ComboBox>("CBMate").Entries(), IsEmpty());
     EXPECT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), 2);
-    EXPECT_EQ(state.CurrentSlot, 0);
+    EXPECT_EQ(state.Session.Slot(), 0);
     EXPECT_EQ(state.ItemClipboard.ItemNumber(), -1);
     EXPECT_THAT(Asked(), IsEmpty());
 }
@@ -401,7 +401,7 @@ TEST_F(StartupTest, AFileWithNoOccupiedSlotGivesAnEmptyListAndLoadsSlot0) {
     EXPECT_THAT(form().pages().MateSlots(), IsEmpty());
     EXPECT_EQ(SelectedEntry(), -1);
     EXPECT_TRUE(Loaded(0));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 TEST_F(OpenTest, AFileWithNoOccupiedSlotOpenedLaterLoadsTheSlotSelectedBefore) {

@@ -101,7 +101,7 @@ TEST_F(WriteBackTest, WritesTheSlotAloneAndAsksByTheNameJustTyped) {
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
     EXPECT_TRUE(FileIs(WithSlot6([](CharRecord& r) { r.SetName(Cp932("ミナ")); })));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
     EXPECT_THAT(Entries(), ElementsAreArray({Cp932(" 000: アリス"), Cp932(" 006: ミナ"), Cp932(" 012: ケン")}));
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(6));
     EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), IsEmpty());
@@ -264,7 +264,7 @@ TEST_F(WriteBackTest, AfterAnImportTheQuestionSummarisesAndAfterItsWriteListsEac
     });
     desktop.AnswerMessage(MessageButton::OK);
     form().userDropFiles({in});
-    ASSERT_EQ(state.CurrentChar.Name(), Cp932("ヨシノ"));
+    ASSERT_EQ(state.Session.Record().Name(), Cp932("ヨシノ"));
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::Button>("BBSave").userClick();
     std::vector<ui::Question> asked = Asked();
@@ -292,12 +292,12 @@ TEST_F(WriteBackTest, ASteppedLikeValueReachesTheFile) {
     Find<ui::Button>("BBSave").userClick();
     EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_TRUE(FileIs(WithSlot6([](CharRecord& r) { r.SetLike(12, 41); })));
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 }
 
 TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
     TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
-    const CharRecord edited = state.CurrentChar;
+    const CharRecord edited = state.Session.Record();
     desktop.AnswerMessage(MessageButton::Cancel);
     Find<ui::Button>("BBSave").userClick();
 
@@ -305,8 +305,8 @@ TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
     EXPECT_TRUE(FileIs(original));
-    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(state.Session.Record().bytes(), edited.bytes());
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(Entries()[1], Cp932(" 006: ユキ")) << "the list is not rebuilt";
     EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), SizeIs(1));
 }
@@ -334,7 +334,7 @@ TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
     EXPECT_TRUE(IsChangedOnDiskQuestion(asked[1]));
     EXPECT_TRUE(FileIs(changed));
     EXPECT_TRUE(BackupsOf(state.SaveDataPath).empty());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ミナ"));
 
     desktop.AnswerMessage(MessageButton::OK);
@@ -346,7 +346,7 @@ TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
     const CharRecord written = RecordAt(ReadAll(state.SaveDataPath), 6);
     EXPECT_EQ(written.Name(), Cp932("ミナ"));
     EXPECT_NE(char_field::Gold.Number(written), 123456) << "the editor's record replaces the one on disk";
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
 
     // What was written is now what was read: the next write asks only the usual question.
     desktop.AnswerMessage(MessageButton::OK);
@@ -386,7 +386,7 @@ class WriteFailureTest : public WriteBackTest, public ::testing::WithParamInterf
 
 TEST_P(WriteFailureTest, AWriteThatCannotOpenTellsWhyAndChangesNothing) {
     TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
-    const CharRecord edited = state.CurrentChar;
+    const CharRecord edited = state.Session.Record();
     const std::string kind = GetParam().name;
     BrokenSave broken;
     BreakSave(state.SaveDataPath, kind, broken);
@@ -405,8 +405,8 @@ TEST_P(WriteFailureTest, AWriteThatCannotOpenTellsWhyAndChangesNothing) {
     } else {
         EXPECT_FALSE(std::filesystem::exists(state.SaveDataPath));
     }
-    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(state.Session.Record().bytes(), edited.bytes());
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), SizeIs(1)) << "the list is not rebuilt";
 }
 
@@ -423,7 +423,7 @@ class ShortWriteTest : public WriteBackTest, public ::testing::WithParamInterfac
 TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
     KOVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
-    const CharRecord edited = state.CurrentChar;
+    const CharRecord edited = state.Session.Record();
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);
     state.Saves.makeBackups = false;  // the copy would meet the limit first
@@ -435,8 +435,8 @@ TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
     EXPECT_TRUE(IsInformation(asked[1], "データを書き込めませんでした。\r\n書き込みに失敗しました。"));
-    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(state.Session.Record().bytes(), edited.bytes());
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), SizeIs(1)) << "the list is not rebuilt";
     EXPECT_TRUE(FileIs(original));
     // The disk was still full for the undo, so the journal stands; the next read applies it.
@@ -468,7 +468,7 @@ protected:
             asked[1], "データを書き込めませんでした。\r\n書き込む前のバックアップを作成できませんでした。"));
         EXPECT_TRUE(FileIs(original));
         EXPECT_TRUE(BackupsOf(state.SaveDataPath).empty());
-        EXPECT_TRUE(state.Modified);
+        EXPECT_TRUE(state.Session.Modified());
 
         desktop.AnswerMessage(MessageButton::OK);
         Find<ui::Button>("BBSave").userClick();
@@ -521,7 +521,7 @@ TEST_P(OtherFileTest, AFailedOpenIsToldAndTheSaveStillOpenStays) {
                             good.begin(), good.begin() + static_cast<std::ptrdiff_t>(SaveDataMinSize - 1)));
     }
     const std::filesystem::path first = state.SaveDataPath;
-    const CharRecord shown = state.CurrentChar;
+    const CharRecord shown = state.Session.Record();
     const std::vector<std::string> entries = Entries();
 
     desktop.ChooseFile(other);
@@ -536,7 +536,7 @@ TEST_P(OtherFileTest, AFailedOpenIsToldAndTheSaveStillOpenStays) {
     EXPECT_EQ(form().captionPath(), first);
     EXPECT_EQ(desktop.titlePath(), first);
     EXPECT_EQ(Entries(), entries);
-    EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), shown.bytes());
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ユキ"));
     EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), SizeIs(1));
 
@@ -561,7 +561,7 @@ constexpr const char* kNotLoadedInUse = "キャラクタを読み込めません
 // the pages still show; the write-back then writes that record into its own slot.
 TEST_F(WriteBackTest, AFailedLoadIsToldAndTheListPointsBackAtTheCharacterShown) {
     TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
-    const CharRecord edited = state.CurrentChar;
+    const CharRecord edited = state.Session.Record();
     desktop.AnswerMessage(MessageButton::OK);  // discard the edit
     desktop.AnswerMessage(MessageButton::OK);  // the load failed
     {
@@ -573,10 +573,10 @@ TEST_F(WriteBackTest, AFailedLoadIsToldAndTheListPointsBackAtTheCharacterShown) 
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
     EXPECT_TRUE(IsInformation(asked[1], kNotLoadedInUse));
     EXPECT_EQ(form().charList().SelectedSlot(), 6);
-    EXPECT_EQ(state.CurrentSlot, 6);
-    EXPECT_EQ(state.CurrentChar.bytes(), edited.bytes());
+    EXPECT_EQ(state.Session.Slot(), 6);
+    EXPECT_EQ(state.Session.Record().bytes(), edited.bytes());
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ミナ"));
-    EXPECT_TRUE(state.Modified) << "the edit was not let go";
+    EXPECT_TRUE(state.Session.Modified()) << "the edit was not let go";
 
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::Button>("BBSave").userClick();
@@ -605,7 +605,7 @@ TEST_F(WriteBackTest, AfterOpeningAGoodFileTheWriteBackGoesThere) {
 // A reload whose scan succeeds and whose load of the selected slot fails: the record being
 // edited stays what the pages show, and it is written into no slot it was not loaded from.
 TEST_F(WriteBackTest, AReloadWhoseLoadFailsKeepsTheRecordShownAndWritesItIntoItsOwnSlot) {
-    const CharRecord shown = state.CurrentChar;
+    const CharRecord shown = state.Session.Record();
     TakeOnNextListChange(state.SaveDataPath);
     desktop.ChooseMenuItem("MSort");
     desktop.AnswerMessage(MessageButton::OK);
@@ -616,7 +616,7 @@ TEST_F(WriteBackTest, AReloadWhoseLoadFailsKeepsTheRecordShownAndWritesItIntoIts
     ASSERT_THAT(told, SizeIs(2));  // the menu, and why the character was not read
     EXPECT_TRUE(IsInformation(told[1], kNotLoadedInUse));
     ASSERT_EQ(form().charList().SelectedSlot(), 6);
-    EXPECT_EQ(state.CurrentChar.bytes(), shown.bytes()) << "not the last record the scan read";
+    EXPECT_EQ(state.Session.Record().bytes(), shown.bytes()) << "not the last record the scan read";
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ユキ"));
 
     std::vector<ui::Question> asked = RenameAndWriteBack("ミナ");
@@ -645,7 +645,7 @@ TEST_F(WriteBackTest, AfterOpeningAFileWhoseLoadFailsTheRecordOfTheFirstIsNotWri
     EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_TRUE(ReadAll(other) == good);
     EXPECT_TRUE(ReadAll(dir / "save.lde") == original);
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 // The exchange moved the record being edited to the other slot; its reload failed.

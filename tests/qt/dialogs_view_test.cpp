@@ -130,7 +130,7 @@ TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
     for (int r : {0, 1, 4, 5, 381}) EXPECT_EQ(table->rowHeight(r), 14 + 1) << r;
 
     // Byte 9 (row 1, column 10): a byte of the name, framed; typed over with "7f".
-    const CharRecord before = state.CurrentChar;
+    const CharRecord before = state.Session.Record();
     QModelIndex cell = table->model()->index(0, 9);
     EXPECT_EQ(cell.data().toString(),
               qt::FromCp932(FormatText("%0.02x", {static_cast<std::int32_t>(before.bytes()[9])})));
@@ -146,9 +146,9 @@ TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
     QTest::mouseClick(Widget<QPushButton>(dump, "BBApply"), Qt::LeftButton);
     CharRecord expected = before;
     expected.bytes()[9] = 0x7F;
-    EXPECT_EQ(state.CurrentChar, expected);
-    EXPECT_TRUE(state.Modified);
-    EXPECT_EQ(test::Named<ui::Edit>(window, "EDName").text(), state.CurrentChar.Name())
+    EXPECT_EQ(state.Session.Record(), expected);
+    EXPECT_TRUE(state.Session.Modified());
+    EXPECT_EQ(test::Named<ui::Edit>(window, "EDName").text(), state.Session.Record().Name())
         << "the pages show the record as it now is";
 }
 
@@ -177,7 +177,7 @@ TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {
     EXPECT_EQ(item.SGItem->Cell(1, 3), Cp932("010 盾"));
 
     QTest::mouseClick(Widget<QPushButton>(item, "BBApply"), Qt::LeftButton);
-    EXPECT_EQ(state.CurrentChar.Held(1).Word(12), 10);
+    EXPECT_EQ(state.Session.Record().Held(1).Word(12), 10);
 }
 
 // The coded rows' lists behave as a drop-down's: F4 or Alt+Down opens the list with the cell's
@@ -194,7 +194,7 @@ TEST_F(DialogsView, AChoiceListWorksLikeADropDownsList) {
     ASSERT_NE(list, nullptr);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(3, 0)).center());
     const std::string before = item.SGItem->Cell(1, 3);
-    const std::int32_t code = state.CurrentChar.Held(1).Word(12);
+    const std::int32_t code = state.Session.Record().Held(1).Word(12);
     int current = -1;
     for (int i = 0; i < item.LBType1->Count() && current < 0; ++i)
         if (CodeOfEntry(item.LBType1->Entry(i)) == code) current = i;

@@ -183,12 +183,12 @@ TEST_F(MainWindowView, ShiftTabLeavesEachPageByTheTabBar) {
 }
 
 TEST_F(MainWindowView, ClickOnARowLoadsThatSlot) {
-    ASSERT_EQ(state.CurrentChar.SlotNo(), 0);
+    ASSERT_EQ(state.Session.Record().SlotNo(), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(7));
     EXPECT_EQ(test::Named<ui::ListBox>(window, "LBCharList").itemIndex(), 7);
-    EXPECT_EQ(state.CurrentChar.SlotNo(), 42);
-    EXPECT_EQ(state.CurrentChar.Name(), Cp932("ユキ"));
-    EXPECT_EQ(state.CurrentSlot, 42);
+    EXPECT_EQ(state.Session.Record().SlotNo(), 42);
+    EXPECT_EQ(state.Session.Record().Name(), Cp932("ユキ"));
+    EXPECT_EQ(state.Session.Slot(), 42);
 }
 
 TEST_F(MainWindowView, RightClickOnTheListOpensTheCharacterMenu) {
@@ -215,7 +215,7 @@ TEST_F(MainWindowView, RightClickOnTheListOpensTheCharacterMenu) {
     }
     EXPECT_EQ(state.ListByName, 1);
     EXPECT_EQ(ListTexts(), NameEntries());
-    EXPECT_EQ(state.CurrentSlot, 0) << "the right button selected nothing";
+    EXPECT_EQ(state.Session.Slot(), 0) << "the right button selected nothing";
 
     // Open again: the order now chosen is ticked; Escape chooses nothing.
     shown = test::ChooseFromMenu(QString(), [&] { QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at); });
@@ -284,13 +284,13 @@ TEST_F(MainWindowView, AFieldUndoesItsTypingFirstThenTheWindowUndoesTheLastStep)
     EXPECT_EQ(gold->text(), U("777"));
     QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(gold->text(), goldBefore) << "the window's undo of the step";
-    EXPECT_FALSE(state.Modified);
+    EXPECT_FALSE(state.Session.Modified());
     // From a field with no typing of its own to redo, Ctrl+Y redoes the step.
     auto* health = view->findChild<QLineEdit*>("EDHealth");
     QTest::mouseClick(health, Qt::LeftButton);
     QTest::keyClick(health, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(gold->text(), U("777"));
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 TEST_F(MainWindowView, DroppingAFileOfUnknownKindSaysItCannotBeRead) {

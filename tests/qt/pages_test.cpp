@@ -52,12 +52,12 @@ protected:
 TEST_F(PagesView, TypingAnAlignmentAndTabbingOnRefillsTheDerivedValues) {
     // The demo's slot 0 stores derived words that do not follow from its abilities
     // (strength 12, intelligence 14, agility 16): only a recomputation changes them.
-    ASSERT_EQ(state.CurrentSlot, 0);
-    ASSERT_EQ(char_field::CosmosAtk.Number(state.CurrentChar), 20);
-    ASSERT_EQ(char_field::HealthMax.Number(state.CurrentChar), 40);
-    ASSERT_EQ(char_field::MagicMax.Number(state.CurrentChar), 10);
-    ASSERT_EQ(state.CurrentChar.Ability(1, 1), 12);
-    ASSERT_EQ(state.CurrentChar.Ability(1, 3), 16);
+    ASSERT_EQ(state.Session.Slot(), 0);
+    ASSERT_EQ(char_field::CosmosAtk.Number(state.Session.Record()), 20);
+    ASSERT_EQ(char_field::HealthMax.Number(state.Session.Record()), 40);
+    ASSERT_EQ(char_field::MagicMax.Number(state.Session.Record()), 10);
+    ASSERT_EQ(state.Session.Record().Ability(1, 1), 12);
+    ASSERT_EQ(state.Session.Record().Ability(1, 3), 16);
 
     auto* tabs = Widget<QTabWidget>("TabNote");
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
@@ -68,8 +68,8 @@ TEST_F(PagesView, TypingAnAlignmentAndTabbingOnRefillsTheDerivedValues) {
     QTest::keyClick(cosmos, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(cosmos, "30");
     EXPECT_EQ(test::Named<ui::Edit>(*window, "EDCosmosAtk").text(), "30");
-    EXPECT_EQ(char_field::CosmosAtk.Number(state.CurrentChar), 20) << "typing alone does not gather";
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(char_field::CosmosAtk.Number(state.Session.Record()), 20) << "typing alone does not gather";
+    EXPECT_TRUE(state.Session.Modified());
 
     QTest::keyClick(cosmos, Qt::Key_Tab);
     auto* caos = Widget<QLineEdit>("EDCaosAtk");
@@ -77,21 +77,21 @@ TEST_F(PagesView, TypingAnAlignmentAndTabbingOnRefillsTheDerivedValues) {
     EXPECT_EQ(window->activeControl(), &test::Named<ui::Edit>(*window, "EDCaosAtk"));
     EXPECT_EQ(caos->text().toStdString(), "70");
     EXPECT_EQ(Text("EDCosmosAtk"), "30");
-    EXPECT_EQ(char_field::CosmosAtk.Number(state.CurrentChar), 30);
-    EXPECT_EQ(char_field::CaosAtk.Number(state.CurrentChar), 70);
+    EXPECT_EQ(char_field::CosmosAtk.Number(state.Session.Record()), 30);
+    EXPECT_EQ(char_field::CaosAtk.Number(state.Session.Record()), 70);
 
     // Recomputed from the abilities: (3 x 12 + 16) / 2 and 2 x 14.
-    EXPECT_EQ(char_field::HealthMax.Number(state.CurrentChar), 26);
-    EXPECT_EQ(char_field::MagicMax.Number(state.CurrentChar), 28);
+    EXPECT_EQ(char_field::HealthMax.Number(state.Session.Record()), 26);
+    EXPECT_EQ(char_field::MagicMax.Number(state.Session.Record()), 28);
     EXPECT_EQ(Text("EDHealthMax"), "26");
     EXPECT_EQ(Text("EDMagicMax"), "28");
-    EXPECT_EQ(Text("EDAttack"), std::to_string(char_field::Attack.Number(state.CurrentChar)));
-    EXPECT_EQ(Text("EDDeffence"), std::to_string(char_field::Deffence.Number(state.CurrentChar)));
-    EXPECT_EQ(Text("EDShirk"), std::to_string(16 + state.CurrentChar.Ability(6, 3)));
+    EXPECT_EQ(Text("EDAttack"), std::to_string(char_field::Attack.Number(state.Session.Record())));
+    EXPECT_EQ(Text("EDDeffence"), std::to_string(char_field::Deffence.Number(state.Session.Record())));
+    EXPECT_EQ(Text("EDShirk"), std::to_string(16 + state.Session.Record().Ability(6, 3)));
     QAbstractItemModel* cells = Widget<QTableView>("SGProp")->model();
     for (int row = 1; row <= 4; ++row)
         EXPECT_EQ(cells->index(row - 1, 5).data().toString().toStdString(),
-                  std::to_string(state.CurrentChar.Ability(6, row)))
+                  std::to_string(state.Session.Record().Ability(6, row)))
             << "modifier " << row;
 }
 

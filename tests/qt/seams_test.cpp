@@ -136,7 +136,7 @@ TEST_P(AfterModal, TheMainWindowTakesAClickAndAKey) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no modal window is left standing";
     QApplication::setActiveWindow(view);
 
-    if (state.Modified) {  // an import leaves the record modified: the click asks first
+    if (state.Session.Modified()) {  // an import leaves the record modified: the click asks first
         test::ShownMessage asked =
             test::AnswerMessageBox(QMessageBox::Ok, [&] { Click(list->viewport(), Row(list, 3)); });
         EXPECT_TRUE(asked.shown);
@@ -144,10 +144,10 @@ TEST_P(AfterModal, TheMainWindowTakesAClickAndAKey) {
         Click(list->viewport(), Row(list, 3));
     }
     EXPECT_EQ(Find<ui::ListBox>("LBCharList").itemIndex(), 3) << "the click reached the list";
-    EXPECT_EQ(state.CurrentSlot, 3);
+    EXPECT_EQ(state.Session.Slot(), 3);
     Key(Qt::Key_Down);
     EXPECT_EQ(Find<ui::ListBox>("LBCharList").itemIndex(), 4) << "the key reached the list";
-    EXPECT_EQ(state.CurrentSlot, 5);
+    EXPECT_EQ(state.Session.Slot(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModalCase{"ImportReadOnlyProfileOk",
                   [](Seams& seams, MainWindow& w) {
                       test::Named<ui::SpeedButton>(w, "SBSeal").SetDown(true);
-                      w.OpenDialog3.fileName = seams.state.SaveDataPath.parent_path() / "demo.chr";
+                      w.charFiles().OpenDialog3.fileName = seams.state.SaveDataPath.parent_path() / "demo.chr";
                       test::ShownMessage done = test::AnswerMessageBox(QMessageBox::Ok, [&] {
                           AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
                                                   [&] { w.charFiles().MLoadClick(false); });
@@ -217,11 +217,11 @@ TEST_F(Seams, TabbingOntoTheChildListSelectsNothingAndChangesNothing) {
     EXPECT_EQ(Find<ui::ListBox>("LBChild").itemIndex(), -1);
     EXPECT_TRUE(child->selectedItems().isEmpty());
     EXPECT_EQ(child->currentRow(), -1);
-    EXPECT_FALSE(state.Modified) << "nothing was edited";
+    EXPECT_FALSE(state.Session.Modified()) << "nothing was edited";
     // So the next character loads without the discard question (an unexpected box would stay
     // open: the click would not load the slot).
     Click(list->viewport(), Row(list, 2));
-    EXPECT_EQ(state.CurrentSlot, 2);
+    EXPECT_EQ(state.Session.Slot(), 2);
 }
 
 struct FocusCase {
@@ -246,7 +246,7 @@ TEST_P(FocusSelectsNothing, ByTabByPageTurnAndByActivation) {
         EXPECT_EQ(control->itemIndex(), -1);
         EXPECT_EQ(target->currentRow(), -1);
         EXPECT_TRUE(target->selectedItems().isEmpty());
-        EXPECT_FALSE(state.Modified);
+        EXPECT_FALSE(state.Session.Modified());
     };
     window.Find(c.before)->userFocus();
     Key(Qt::Key_Tab);
@@ -299,16 +299,16 @@ TEST_F(Seams, TabReachesEveryControlOfTheRelationsPageAndTheArrowsStepASpinButto
     auto* fame = Widget<QListWidget>(window, "LBFame");
     Click(fame->viewport(), Row(fame, 2));
     ASSERT_EQ(Find<ui::ListBox>("LBFame").itemIndex(), 2);
-    const std::int32_t before = state.CurrentChar.Fame(2);
+    const std::int32_t before = state.Session.Record().Fame(2);
     ASSERT_LT(before, 99);
     Key(Qt::Key_Tab);
     ASSERT_EQ(window.activeControl(), &Find<ui::SpinButton>("SPNFame"));
     Key(Qt::Key_Up);
     Key(Qt::Key_Up);
-    EXPECT_EQ(state.CurrentChar.Fame(2), before + 2);
+    EXPECT_EQ(state.Session.Record().Fame(2), before + 2);
     Key(Qt::Key_Down);
-    EXPECT_EQ(state.CurrentChar.Fame(2), before + 1);
-    EXPECT_TRUE(state.Modified);
+    EXPECT_EQ(state.Session.Record().Fame(2), before + 1);
+    EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(Find<ui::ListBox>("LBFame").itemIndex(), 2) << "the entry stays selected";
 }
 
@@ -331,12 +331,13 @@ TEST_F(Seams, TabLeavesTheAbilityGridAndTheDerivedValuesFollow) {
 
     Key(Qt::Key_Tab);
     EXPECT_EQ(window.activeControl(), &Find<ui::Edit>("EDAttack")) << "Tab left the grid for the next control";
-    EXPECT_EQ(state.CurrentChar.Ability(1, 1), 40);
-    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), std::to_string(char_field::Attack.Number(state.CurrentChar)));
+    EXPECT_EQ(state.Session.Record().Ability(1, 1), 40);
+    EXPECT_EQ(Find<ui::Edit>("EDAttack").text(), std::to_string(char_field::Attack.Number(state.Session.Record())));
     EXPECT_EQ(Widget<QLineEdit>(window, "EDAttack")->text().toStdString(),
-              std::to_string(char_field::Attack.Number(state.CurrentChar)));
-    EXPECT_GE(char_field::Attack.Number(state.CurrentChar), 20) << "(40 + modifier) / 2 + the weapon";
-    EXPECT_EQ(char_field::HealthMax.Number(state.CurrentChar), (3 * 40 + state.CurrentChar.Ability(1, 3)) / 2);
+              std::to_string(char_field::Attack.Number(state.Session.Record())));
+    EXPECT_GE(char_field::Attack.Number(state.Session.Record()), 20) << "(40 + modifier) / 2 + the weapon";
+    EXPECT_EQ(char_field::HealthMax.Number(state.Session.Record()),
+              (3 * 40 + state.Session.Record().Ability(1, 3)) / 2);
 }
 
 TEST_F(Seams, CtrlTabTurnsThePageAlsoWhileACellIsEdited) {
@@ -443,9 +444,9 @@ class DiscardCancel : public Seams, public ::testing::WithParamInterface<Discard
 
 TEST_P(DiscardCancel, PutsTheSelectionBackOnTheCharacterBeingEdited) {
     Click(list->viewport(), Row(list, 2));
-    ASSERT_EQ(state.CurrentSlot, 2);
+    ASSERT_EQ(state.Session.Slot(), 2);
     Find<ui::Edit>("EDGold").userType("77");
-    ASSERT_TRUE(state.Modified);
+    ASSERT_TRUE(state.Session.Modified());
     Click(list->viewport(), Row(list, 2));  // the focus back in the list
     test::ShownMessage asked = test::AnswerMessageBox(QMessageBox::Cancel, [&] {
         if (GetParam().byKey)
@@ -456,12 +457,12 @@ TEST_P(DiscardCancel, PutsTheSelectionBackOnTheCharacterBeingEdited) {
     ASSERT_TRUE(asked.shown);
     EXPECT_EQ(asked.text, U("データが変更されています。破棄しますか？"));
     QApplication::processEvents();
-    EXPECT_EQ(state.CurrentSlot, 2);
+    EXPECT_EQ(state.Session.Slot(), 2);
     EXPECT_EQ(Find<ui::ListBox>("LBCharList").itemIndex(), 2);
     EXPECT_EQ(list->currentRow(), 2);
     ASSERT_EQ(list->selectedItems().size(), 1);
     EXPECT_EQ(list->row(list->selectedItems().front()), 2) << "the highlight is on the character being edited";
-    EXPECT_TRUE(state.Modified);
+    EXPECT_TRUE(state.Session.Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DiscardCancel,
@@ -475,14 +476,14 @@ TEST_F(Seams, EnterGoesOnSearchingAfterTheDiscardQuestion) {
         window.charList().LoadSlot(0);
         Find<ui::ListBox>("LBCharList").SetItemIndex(0);
         Find<ui::Edit>("EDGold").userType("12");
-        ASSERT_TRUE(state.Modified);
+        ASSERT_TRUE(state.Session.Modified());
         Click(find);
         test::ShownMessage asked = test::AnswerMessageBox(answer, [&] { QTest::keyClicks(find, "1"); });
         ASSERT_TRUE(asked.shown);
         // The window system hands the activation back late, or not at all without a window
         // manager: the keys still go to the field the window had focused.
         QApplication::setActiveWindow(nullptr);
-        state.Modified = false;
+        state.Session.Written(state.Session.FingerprintAsRead());  // nothing left to discard
         ui::ListBox& chars = Find<ui::ListBox>("LBCharList");
         const int before = chars.itemIndex();
         Key(Qt::Key_Return);
@@ -495,9 +496,11 @@ TEST_F(Seams, EnterGoesOnSearchingAfterTheDiscardQuestion) {
 // ---- What a fill shows ----
 
 TEST_F(Seams, AFilledFieldShowsItsTextFromTheStart) {
-    char_field::Life.SetNumber(state.CurrentChar, 2147483647);
-    char_field::Father.SetText(state.CurrentChar, Cp932("アレクサンドリア"));
-    window.pages().FillPages(state.CurrentSlot);
+    CharRecord record = state.Session.Record();
+    char_field::Life.SetNumber(record, 2147483647);
+    char_field::Father.SetText(record, Cp932("アレクサンドリア"));
+    const EditSession& session = state.Session;
+    state.Session.Load(record, session.Slot(), session.File(), session.FingerprintAsRead());
     TurnTo(1);
     for (const char* name : {"EDLife", "EDFather"}) {
         SCOPED_TRACE(name);
