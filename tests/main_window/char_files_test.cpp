@@ -158,7 +158,7 @@ protected:
 // ---- export ----
 
 TEST_F(CharFilesTest, ExportWritesTheRecordAsItStandsAndTheProfileIntoANewFile) {
-    TypeAndLeave(Find<ui::Edit>("EDGold"), "4321");  // an unsaved edit is exported as CurrentChar holds it
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "4321");  // an unsaved edit is exported as the session holds it
     const CharRecord current = state.Session.Record();
     const fs::path out = dir / "out.chr";
     ExportTo(out, Cp932("作者"), Cp932("一行目\r\n二行目"));

@@ -95,9 +95,9 @@ CharRecord MainWindowTest::FileRecord(const std::filesystem::path& path, int slo
 }
 
 AssertionResult MainWindowTest::Loaded(int slot) const {
-    if (state.Session.Slot() != slot) return AssertionFailure() << "CurrentSlot is " << state.Session.Slot();
+    if (state.Session.Slot() != slot) return AssertionFailure() << "the session holds slot " << state.Session.Slot();
     if (state.Session.Record().bytes() != FileRecord(state.SaveDataPath, slot).bytes())
-        return AssertionFailure() << "CurrentChar is not the file's record of slot " << slot;
+        return AssertionFailure() << "the session does not hold the file's record of slot " << slot;
     return AssertionSuccess();
 }
 

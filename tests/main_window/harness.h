@@ -69,7 +69,7 @@ protected:
 
     // A slot's record as the file holds it now.
     static CharRecord FileRecord(const std::filesystem::path& path, int slot);
-    // CurrentSlot is `slot` and CurrentChar holds the record the open file has there.
+    // The session holds slot `slot`, with the record the open file has there.
     ::testing::AssertionResult Loaded(int slot) const;
     // Changes a slot's record in the open file behind the editor's back, so that a load of
     // it can be told from no load.
