@@ -1,7 +1,5 @@
 #include "main_window/main_window.h"
 
-#include <optional>
-
 #include <algorithm>
 #include <cctype>
 
@@ -36,10 +34,10 @@ MainWindow::Areas::Areas(MainWindow& form, AppState& state)
       charFiles(state, form.desktop(), charList, dialogs),
       keepList(form, state, form.desktop(), charList, charFiles, seal),
       seal(form, form.desktop()),
-      pages(form, *form.pages_[0], *form.pages_[1], state, form.desktop(), charList),
-      heldItems(form, *form.pages_[2], state, charList, form, dialogs),
-      relations(form, *form.pages_[3], state, form.desktop(), charList),
-      itemTable(form, *form.pages_[4], state, form.desktop(), seal, heldItems, dialogs),
+      pages(form, form.NotebookPage(Ability), form.NotebookPage(Family), state, form.desktop(), charList),
+      heldItems(form, form.NotebookPage(Belongings), state, charList, form, dialogs),
+      relations(form, form.NotebookPage(Relations), state, form.desktop(), charList),
+      itemTable(form, form.NotebookPage(Items), state, form.desktop(), seal, heldItems, dialogs),
       writeBack(state, form.desktop(), charList, pages),
       dialogs(state, form.desktop(), form) {}
 
@@ -81,7 +79,7 @@ void MainWindow::BuildFrame() {
     pages_ = {&TabNote->AddPage("PageAbility", Cp932("能力")), &TabNote->AddPage("PageFamily", Cp932("家系")),
               &TabNote->AddPage("PageBelongings", Cp932("持ち物")), &TabNote->AddPage("PageRelations", Cp932("関係")),
               &TabNote->AddPage("PageItems", Cp932("ｱｲﾃﾑ"))};
-    TabNote->SetPageIndex(2);  // "持ち物" in front when the window first shows
+    TabNote->SetPageIndex(Belongings);  // in front when the window first shows
     auto button = [this](const char* name, const char* utf8Caption, int top) -> ui::Button& {
         auto& b = Add<ui::Button>(name, nullptr, ui::Rect{420, top, 77, 29});
         b.SetCaption(Cp932(utf8Caption));
@@ -176,8 +174,8 @@ void MainWindow::SetListCaption() {
 
 MainWindowLink::Page MainWindow::ShownPage() const {
     switch (TabNote->pageIndex()) {
-        case 2: return Page::Belongings;
-        case 4: return Page::ItemTable;
+        case Belongings: return Page::Belongings;
+        case Items: return Page::ItemTable;
         default: return Page::Character;
     }
 }

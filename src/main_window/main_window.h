@@ -89,9 +89,13 @@ private:
     bool Sealed() const override;
     void RefreshItemGrid() override;
 
+    // The notebook's pages in their order: "能力", "家系", "持ち物", "関係", "ｱｲﾃﾑ".
+    enum PageIndex { Ability, Family, Belongings, Relations, Items };
+    ui::TabPage& NotebookPage(PageIndex index) { return *pages_[static_cast<std::size_t>(index)]; }
+
     AppState& state_;
     ui::TabNotebook* TabNote = nullptr;
-    std::vector<ui::TabPage*> pages_;  // "能力", "家系", "持ち物", "関係", "ｱｲﾃﾑ"
+    std::vector<ui::TabPage*> pages_;
     std::unique_ptr<Areas> areas_;
 };
 

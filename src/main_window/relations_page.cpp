@@ -35,15 +35,17 @@ RelationsPage::RelationsPage(ui::Form& form, ui::TabPage& page, AppState& state,
     }
     for (ui::ListBox* list : {&LBParty, &LBLike})
         list->OnDblClick.Set([this](ui::Control& sender) { charList_.JumpToEntry(static_cast<ui::ListBox&>(sender)); });
-    state_.Session.Subscribe([this](EditSession::Notice) {
-        if (!stepping_) FillRelations();
+    state_.Session.Subscribe([this](EditSession::Notice notice) {
+        if (!stepping_) FillRelations(notice != EditSession::Notice::Loaded);
     });
 }
 
-void RelationsPage::FillRelations() {
+void RelationsPage::FillRelations(bool keepSelections) {
     const CharRecord& r = state_.Session.Record();
     int slot = charList_.SelectedSlot();
     if (slot < 0) slot = state_.Session.Slot();
+    const int selected[] = {keepSelections ? LBParty.itemIndex() : -1, keepSelections ? LBLike.itemIndex() : -1,
+                            keepSelections ? LBFame.itemIndex() : -1};
     for (ui::ListBox* list : {&LBParty, &LBLike, &LBFame}) {
         list->BeginUpdate();
         list->Clear();
@@ -61,7 +63,14 @@ void RelationsPage::FillRelations() {
         }
     }
     for (int city = 0; city < CharRecord::FameCount; ++city) LBFame.Add(FameLine(city, r.Fame(city)));
-    for (ui::ListBox* list : {&LBParty, &LBLike, &LBFame}) list->EndUpdate();
+    // After an edit or an undone step the entry stepped stays selected, ready for the next
+    // press; another character's lists start without a selection.
+    int k = 0;
+    for (ui::ListBox* list : {&LBParty, &LBLike, &LBFame}) {
+        const int index = selected[k++];
+        list->SetItemIndex(index < list->Count() ? index : -1);
+        list->EndUpdate();
+    }
 }
 
 void RelationsPage::StepRelation(ui::SpinButton& spin, bool down) {

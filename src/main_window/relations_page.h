@@ -22,8 +22,8 @@ public:
 
 private:
     // The relations of the record as the character the list selects (else the one loaded):
-    // its party is that slot's. The lists keep their selections.
-    void FillRelations();
+    // its party is that slot's.
+    void FillRelations(bool keepSelections);
     void StepRelation(ui::SpinButton& spin, bool down);
 
     AppState& state_;

@@ -374,5 +374,32 @@ TEST_F(RelationsTest, DoubleClickWithUnsavedEditsAsksFirst) {
     EXPECT_TRUE(IsDiscardQuestion(asked[1]));
 }
 
+// A step is one undo step, and undone or redone the entry stays selected, so that the next
+// press goes on from there; another character's list starts without a selection.
+TEST_F(RelationsTest, AnUndoneStepKeepsItsEntrySelectedAndAnotherCharacterClearsIt) {
+    ui::ListBox& likes = Find<ui::ListBox>("LBLike");
+    ui::SpinButton& spin = Find<ui::SpinButton>("SPNLike");
+    likes.userSelect(0);  // slot 0, at 55
+    spin.userUp();
+    spin.userUp();
+    ASSERT_EQ(state.Session.Record().Like(0), 57);
+    ASSERT_TRUE(PressKey(&likes, 'Z', {false, true, false}));
+    EXPECT_EQ(state.Session.Record().Like(0), 56);
+    EXPECT_EQ(likes.Entry(0), Entry(0) + " (56)");
+    EXPECT_EQ(likes.itemIndex(), 0);
+    spin.userDown();
+    EXPECT_EQ(state.Session.Record().Like(0), 55);
+    EXPECT_FALSE(state.Session.CanRedo()) << "a new step drops what was undone";
+    EXPECT_TRUE(state.Session.Modified());
+
+    Find<ui::ListBox>("LBFame").userSelect(4);
+    desktop.AnswerMessage(MessageButton::OK);  // the steps may go
+    Select(3);
+    ASSERT_TRUE(Loaded(3));
+    EXPECT_EQ(likes.itemIndex(), -1);
+    EXPECT_EQ(Find<ui::ListBox>("LBFame").itemIndex(), -1);
+    EXPECT_TRUE(IsDiscardQuestion(Asked().at(0)));
+}
+
 }  // namespace
 }  // namespace kova::test
