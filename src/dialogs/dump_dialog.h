@@ -1,6 +1,6 @@
-// DumpDialog "Dump": the bytes of the record being edited as a hexadecimal table, editable byte by
-// byte, the bytes of the known fields framed in red. On "持ち物" and "ｱｲﾃﾑ" it shows the item
-// buffer, on the other pages the whole character record.
+// The dump (form TForm3, "Dump"): the bytes of the record being edited as a hexadecimal table,
+// editable byte by byte, the bytes of the known fields framed in red. On "持ち物" and "ｱｲﾃﾑ" it shows
+// the item buffer, on the other pages the whole character record.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// FormationDialog "Formation": the 11 values of the party formation table of the open save, read from
-// the file each time it is shown and written back into the file at once on apply, unless
-// another program changed the table since it was read.
+// The formation dialog (form TForm5, "Formation"): the 11 values of the party formation table of
+// the open save, read from the file each time it is shown and written back into the file at once
+// on apply, unless another program changed the table since it was read.
 #pragma once
 
 #include "dialogs/app_state.h"

@@ -1,6 +1,7 @@
-// ItemDialog "Item": one item record field by field, with choice lists for the coded fields. It
-// shows the catalogue item selected on the page "ｱｲﾃﾑ" (read-only) or the selected held item
-// of the character (editable unless sealed), and applies the grid into that held item.
+// The item dialog (form TForm2, "Item"): one item record field by field, with choice lists for the
+// coded fields. It shows the catalogue item selected on the page "ｱｲﾃﾑ" (read-only) or the
+// selected held item of the character (editable unless sealed), and applies the grid into that
+// held item.
 #pragma once
 
 #include <filesystem>

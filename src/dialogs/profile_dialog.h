@@ -1,5 +1,5 @@
-// ProfileDialog "Profile": the profile of a character file, completed by the user before an export
-// and shown without changes before an import. Modal; it stays on top.
+// The profile dialog (form TForm4, "Profile"): the profile of a character file, completed by the
+// user before an export and shown without changes before an import. Modal; it stays on top.
 #pragma once
 
 #include "dialogs/app_state.h"

@@ -1,9 +1,9 @@
-// The main window. It builds its frame (the notebook and its pages, the buttons on the right,
-// the version panel), makes one object per area, each building, wiring and keeping its own
-// controls (char_list, keep_list, item_seal, char_pages, held_items, relations_page,
-// item_table_page, write_back, char_files, dialog_links), and keeps the window's own
-// handlers: start-up, opening a file, dropped files, undo and redo, the page keys, quit. The
-// dialogs see it through MainWindowLink, the character being edited through the edit session.
+// The main window (form TForm1). It builds its frame (the notebook and its pages, the buttons on
+// the right, the version panel), makes one object per area, each building, wiring and keeping its
+// own controls (char_list, keep_list, item_seal, char_pages, held_items, relations_page,
+// item_table_page, write_back, char_files, dialog_links), and keeps the window's own handlers:
+// start-up, opening a file, dropped files, undo and redo, the page keys, quit. The dialogs see it
+// through MainWindowLink, the character being edited through the edit session.
 #pragma once
 
 #include <filesystem>
