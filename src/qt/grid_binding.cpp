@@ -76,19 +76,42 @@ protected:
     }
 };
 
+// A fixed row or column of the grid, at the size the grid fixes it to. Qt's own size hint
+// measures every section's text in a bold font, loading that font for a size the fixed one
+// then overrides.
+class GridHeader : public QHeaderView {
+public:
+    GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
+        setSectionsClickable(true);  // as the table's own headers are
+        setSectionResizeMode(QHeaderView::Fixed);
+        setMinimumSectionSize(1);
+        setHighlightSections(false);
+    }
+    QSize sizeHint() const override {
+        const bool fixed =
+            orientation() == Qt::Horizontal ? minimumHeight() == maximumHeight() : minimumWidth() == maximumWidth();
+        if (!fixed) return QHeaderView::sizeHint();
+        return orientation() == Qt::Horizontal ? QSize(length(), maximumHeight()) : QSize(maximumWidth(), length());
+    }
+};
+
 }  // namespace
+
+void GridBinding::ShowHeaders(QTableView* table) const {
+    table->horizontalHeader()->setVisible(grid_.fixedRows > 0);
+    table->verticalHeader()->setVisible(grid_.fixedCols > 0);
+    if (grid_.fixedCols > 0) table->verticalHeader()->setFixedWidth(grid_.ColWidth(0) + 1);
+    if (grid_.fixedRows > 0) table->horizontalHeader()->setFixedHeight(grid_.RowHeight(0) + 1);
+}
 
 GridBinding::GridBinding(FormView& v, ui::StringGrid& c, QWidget* parent) : ControlBinding(v, c), grid_(c), model_(c) {
     auto* table = new GridView(parent);
+    table->setHorizontalHeader(new GridHeader(Qt::Horizontal, table));
+    table->setVerticalHeader(new GridHeader(Qt::Vertical, table));
+    ShowHeaders(table);  // before the model, which asks the headers for their size
     table->setModel(&model_);
     table->setItemDelegate(new GridDelegate(c, table));
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->horizontalHeader()->setMinimumSectionSize(1);
-    table->verticalHeader()->setMinimumSectionSize(1);
-    table->horizontalHeader()->setHighlightSections(false);
-    table->verticalHeader()->setHighlightSections(false);
     if (!c.fontName.empty()) table->setFont(JapaneseFont(c.fontName, c.fontPixelSize > 0 ? c.fontPixelSize : 12));
     Attach(table, parent);
     QObject::connect(table->selectionModel(), &QItemSelectionModel::currentChanged, table,
@@ -114,10 +137,7 @@ void GridBinding::SyncKind() {
     } else {
         model_.Refresh();
     }
-    table->horizontalHeader()->setVisible(grid_.fixedRows > 0);
-    table->verticalHeader()->setVisible(grid_.fixedCols > 0);
-    if (grid_.fixedCols > 0) table->verticalHeader()->setFixedWidth(grid_.ColWidth(0) + 1);
-    if (grid_.fixedRows > 0) table->horizontalHeader()->setFixedHeight(grid_.RowHeight(0) + 1);
+    ShowHeaders(table);
     shownColWidths_.resize(static_cast<std::size_t>(cols), -1);
     shownRowHeights_.resize(static_cast<std::size_t>(rows), -1);
     for (int c = grid_.fixedCols; c < cols; ++c) {

@@ -10,6 +10,8 @@
 #include "qt/grid_model.h"
 #include "ui/controls.h"
 
+class QTableView;
+
 namespace kova::qt {
 
 // Edits a cell in place, telling the model at every keystroke; paints the cells' frames.
@@ -37,6 +39,9 @@ public:
     void SyncKind() override;
 
 private:
+    // The fixed row and column as the view's headers, shown only where the grid has them.
+    void ShowHeaders(QTableView* table) const;
+
     ui::StringGrid& grid_;
     GridModel model_;
     int shownRows_ = -1, shownCols_ = -1;

@@ -630,6 +630,67 @@ TEST_F(SmallForm, TypingInACellStopsAtItsByteLimit) {
     EXPECT_EQ(grid.Cell(2, 1), "abcdefghij");
 }
 
+// A grid's fixed row and column are the view's headers, exactly as high and as wide as the
+// grid has them (here less than a line of the font), so the cells start right after them; a
+// grid without one shows no header on that side.
+TEST_F(SmallForm, AGridsFixedRowAndColumnAreHeadersOfTheirSize) {
+    ui::Form grids{"Grids", desktop};
+    struct Shape {
+        int fixedCols, fixedRows;
+    };
+    const std::vector<Shape> shapes = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+    std::vector<ui::StringGrid*> made;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        auto& g = grids.Add<ui::StringGrid>(
+            "Grid" + std::to_string(i), nullptr, Rect{8 + 130 * static_cast<int>(i), 8, 120, 90});
+        g.fixedCols = shapes[i].fixedCols;
+        g.fixedRows = shapes[i].fixedRows;
+        g.SetSize(3, 3);
+        g.SetColWidth(0, 40);
+        g.SetRowHeight(0, 9);
+        g.SetColWidth(1, 3);  // narrower than any header text: nothing widens it
+        g.SetRowHeight(1, 4);
+        g.SetCell(1, 0, Cp932("値"));
+        g.SetCell(0, 1, Cp932("知性"));
+        made.push_back(&g);
+    }
+    desktop.FormCreated(grids);
+    grids.Show();
+    FormView* gridsView = desktop.ViewOf(grids);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gridsView));
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const ui::StringGrid& g = *made[i];
+        SCOPED_TRACE(g.name());
+        auto* table = qobject_cast<QTableView*>(gridsView->WidgetOf(g));
+        ASSERT_NE(table, nullptr);
+        QHeaderView* top = table->horizontalHeader();
+        QHeaderView* left = table->verticalHeader();
+        EXPECT_EQ(top->model(), table->model());
+        EXPECT_EQ(left->model(), table->model());
+        EXPECT_EQ(top->isVisible(), g.fixedRows > 0);
+        EXPECT_EQ(left->isVisible(), g.fixedCols > 0);
+        const int topHeight = g.fixedRows > 0 ? 9 + 1 : 0;
+        const int leftWidth = g.fixedCols > 0 ? 40 + 1 : 0;
+        if (g.fixedRows > 0) {
+            EXPECT_EQ(top->height(), topHeight);
+        }
+        if (g.fixedCols > 0) {
+            EXPECT_EQ(left->width(), leftWidth);
+        }
+        const int frame = table->frameWidth();
+        EXPECT_EQ(table->viewport()->geometry().topLeft(), QPoint(frame + leftWidth, frame + topHeight));
+        // The first cell right of the fixed column and below the fixed row, at its size.
+        const QRect first = table->visualRect(table->model()->index(0, 0));
+        EXPECT_EQ(first.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(table->columnWidth(0), g.ColWidth(g.fixedCols) + 1);
+        EXPECT_EQ(table->rowHeight(0), g.RowHeight(g.fixedRows) + 1);
+        // The user does not drag the sizes.
+        EXPECT_EQ(top->sectionResizeMode(0), QHeaderView::Fixed);
+        EXPECT_EQ(left->sectionResizeMode(0), QHeaderView::Fixed);
+    }
+    grids.Hide();
+}
+
 TEST_F(SmallForm, ReadOnlyGridOpensNoEditor) {
     grid.SetEditable(false);
     int edits = 0;
