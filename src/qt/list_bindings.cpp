@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyle>
 #include <QWheelEvent>
 
@@ -34,6 +35,7 @@ void SyncEntries(Widget* widget, std::vector<std::string>& shown, const ui::Entr
         else
             widget->removeItem(widget->count() - 1);
     }
+    QStringList appended;  // a drop-down list takes its new entries in one insertion
     for (int i = 0; i < count; ++i) {
         const std::string& entry = entries[static_cast<std::size_t>(i)];
         if (i < static_cast<int>(shown.size()) && shown[static_cast<std::size_t>(i)] == entry && i < widget->count())
@@ -53,9 +55,11 @@ void SyncEntries(Widget* widget, std::vector<std::string>& shown, const ui::Entr
             if (i < widget->count())
                 widget->setItemText(i, text);
             else
-                widget->addItem(text);
+                appended.append(text);
         }
     }
+    if constexpr (!std::is_same_v<Widget, QListWidget>)
+        if (!appended.isEmpty()) widget->addItems(appended);
     shown = entries;
 }
 

@@ -531,6 +531,69 @@ TEST_F(SmallForm, SpinButtonArrowsRaiseUpAndDown) {
 
 // A list whose entries are wider than its box scrolls sideways to them; one whose entries fit
 // shows no scroll bar.
+// The drop-down list keeps its entries in step through appends, replacements and removals,
+// in the model's order, with the model's selection and no change event.
+TEST_F(SmallForm, ADropDownListFollowsItsEntriesWithoutAChange) {
+    int changes = 0;
+    combo.OnChange.Set([&](ui::Control&) { ++changes; });
+    auto* widget = Widget<QComboBox>(combo);
+    auto texts = [&] {
+        std::vector<QString> shown;
+        for (int i = 0; i < widget->count(); ++i) shown.push_back(widget->itemText(i));
+        return shown;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<QString> entries;
+        int current;
+    };
+    const std::vector<Step> steps = {
+        {"three appended at once",
+         [&] {
+             combo.BeginUpdate();
+             for (const char* colour : {"赤", "青", "黄"}) combo.Add(Cp932(colour));
+             combo.SetItemIndex(2);
+             combo.EndUpdate();
+         },
+         {U("赤"), U("青"), U("黄")},
+         2},
+        {"one replaced and two appended in one update",
+         [&] {
+             combo.BeginUpdate();
+             combo.SetEntry(1, Cp932("緑"));
+             combo.Add(Cp932("白"));
+             combo.Add(Cp932("黒"));
+             combo.EndUpdate();
+         },
+         {U("赤"), U("緑"), U("黄"), U("白"), U("黒")},
+         2},
+        {"an entry appended alone",
+         [&] { combo.Add(Cp932("紫")); },
+         {U("赤"), U("緑"), U("黄"), U("白"), U("黒"), U("紫")},
+         2},
+        {"the selected entry deleted", [&] { combo.Delete(2); }, {U("赤"), U("緑"), U("白"), U("黒"), U("紫")}, -1},
+        {"cleared and refilled in one update",
+         [&] {
+             combo.BeginUpdate();
+             combo.Clear();
+             combo.Add(Cp932("男"));
+             combo.Add(Cp932("女"));
+             combo.SetItemIndex(1);
+             combo.EndUpdate();
+         },
+         {U("男"), U("女")},
+         1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(texts(), step.entries);
+        EXPECT_EQ(widget->currentIndex(), step.current);
+    }
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(SmallForm, AnEntryWiderThanTheListGetsAHorizontalScrollBar) {
     auto* widget = Widget<QListWidget>(list);
     list.Add(Cp932("短い"));
