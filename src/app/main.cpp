@@ -2,6 +2,7 @@
 // window (with notebook page N in front) offscreen into a PNG and exits.
 #include <QApplication>
 #include <QIcon>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // Qt's raster engine hands each fill taller than about a hundred rows to its global thread
+    // pool and waits for the pieces. This window's fills are a few hundred rows at most: a
+    // thread per core, started for the first paint, costs more than it saves.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     const std::string title = std::string("KOVA ") + kova::KovaVersion;
     app.setApplicationName(QString::fromStdString(title));
     // The installed desktop entry and icon, by the name they are installed under: the desktop
