@@ -58,7 +58,10 @@ int main(int argc, char** argv) {
     kova::qt::QtDesktop desktop;
     if (screenshot) desktop.SetUnattended(stderr);  // a message at the open must not wait for a click
     kova::MainWindow mainWindow(state, desktop, parameters);
+    // The pages behind the one in front are made right after the window first shows.
+    desktop.SetDeferHiddenPages(true);
     desktop.FormCreated(mainWindow);
+    desktop.SetDeferHiddenPages(false);
     // Once the window has closed: Qt's quit first closes the windows still shown, and a shown
     // main window would ask its close question a second time.
     mainWindow.OnClose.Set([](kova::ui::Form&) {

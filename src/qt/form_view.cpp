@@ -1,5 +1,6 @@
 #include "qt/form_view.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -44,7 +45,7 @@ bool IsMenuKey(const QKeyEvent& key) {
 
 }  // namespace
 
-FormView::FormView(ui::Form& form, QWidget* parent) : QWidget(parent), form_(form) {
+FormView::FormView(ui::Form& form, bool deferHiddenPages, QWidget* parent) : QWidget(parent), form_(form) {
     setObjectName(QString::fromStdString(form.name()));
     setFont(JapaneseFont(form.fontName, form.fontPixelSize));
     Qt::WindowFlags flags = form.borderStyle == ui::BorderStyle::Dialog ? Qt::Dialog : Qt::Window;
@@ -60,7 +61,7 @@ FormView::FormView(ui::Form& form, QWidget* parent) : QWidget(parent), form_(for
     else
         setFixedSize(form.clientWidth, form.clientHeight);
     setAcceptDrops(true);
-    Build();
+    Build(deferHiddenPages);
     form_.SetObserver([this] { SyncForm(); });
     SyncForm();
 }
@@ -70,26 +71,75 @@ FormView::~FormView() {
     for (auto& [control, binding] : bindings_) const_cast<ui::Control*>(control)->SetObserver(nullptr);
 }
 
-void FormView::Build() {
+namespace {
+
+// Whether a control sits on a notebook page that is not in front.
+bool OnHiddenPage(const ui::Control& control) {
+    for (const ui::Control* c = &control; c->parent(); c = c->parent()) {
+        const ui::Control* parent = c->parent();
+        if (parent->kind() != ui::ControlKind::TabPage) continue;
+        const auto& notebook = static_cast<const ui::TabNotebook&>(*parent->parent());
+        if (&notebook.Page(notebook.pageIndex()) != parent) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void FormView::Build(bool deferHiddenPages) {
     for (const auto& owned : form_.Controls()) {
         ui::Control& c = *owned;
-        // A page takes the widget its notebook made for it; the rest go into their parent's.
-        QWidget* parent = c.kind() == ui::ControlKind::TabPage ? ContainerFor(&c) : ContainerFor(c.parent());
-        std::unique_ptr<ControlBinding> binding = MakeBinding(*this, c, parent);
-        Watch(binding->widget());
-        controlOfWidget_[binding->widget()] = &c;
-        bindings_[&c] = std::move(binding);
+        if (deferHiddenPages && OnHiddenPage(c))
+            deferred_.push_back(&c);
+        else
+            BuildBinding(c);
     }
+    ChainWidgets();
+    for (auto& [control, binding] : bindings_) binding->Sync();
+}
+
+void FormView::BuildBinding(ui::Control& c) {
+    // A page takes the widget its notebook made for it; the rest go into their parent's.
+    QWidget* parent = c.kind() == ui::ControlKind::TabPage ? ContainerFor(&c) : ContainerFor(c.parent());
+    std::unique_ptr<ControlBinding> binding = MakeBinding(*this, c, parent);
+    Watch(binding->widget());
+    controlOfWidget_[binding->widget()] = &c;
+    bindings_[&c] = std::move(binding);
+}
+
+void FormView::ChainWidgets() {
     // Qt's own chain follows the model's, for the focus moves Qt makes itself (a focused
     // widget hidden); Tab itself is the model's.
-    std::vector<ui::Control*> chain = form_.TabChain();
-    for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(WidgetOf(*chain[i - 1]), WidgetOf(*chain[i]));
-    for (const auto& owned : form_.Controls()) {
-        QWidget* w = WidgetOf(*owned);
-        if (!owned->CanFocus() || !owned->tabStop())
-            if (owned->kind() != ui::ControlKind::TabPage && owned->CanFocus()) w->setFocusPolicy(Qt::ClickFocus);
-    }
-    for (auto& [control, binding] : bindings_) binding->Sync();
+    std::vector<QWidget*> chain;
+    for (ui::Control* c : form_.TabChain())
+        if (QWidget* w = WidgetOf(*c)) chain.push_back(w);
+    for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+    for (const auto& [control, binding] : bindings_)
+        if (control->CanFocus() && !control->tabStop() && control->kind() != ui::ControlKind::TabPage)
+            binding->widget()->setFocusPolicy(Qt::ClickFocus);
+}
+
+void FormView::BuildDeferred() {
+    QObject::disconnect(idle_);
+    if (deferred_.empty()) return;
+    const std::vector<ui::Control*> controls = std::exchange(deferred_, {});
+    for (ui::Control* c : controls) BuildBinding(*c);
+    ChainWidgets();
+    for (ui::Control* c : controls) bindings_[c]->Sync();
+}
+
+void FormView::BuildPage(const ui::Control& page) {
+    for (const ui::Control* c : deferred_)
+        for (const ui::Control* p = c->parent(); p; p = p->parent())
+            if (p == &page) return BuildDeferred();
+}
+
+void FormView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The window is on the screen: the pages behind are made as soon as nothing else waits.
+    if (!deferred_.empty() && !idle_)
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+            idle_ = connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &FormView::BuildDeferred);
 }
 
 void FormView::Watch(QWidget* widget) {
@@ -227,6 +277,7 @@ void FormView::SyncForm() {
         }
     }
     if (ui::Control* active = form_.activeControl()) {
+        if (!bindings_.count(active)) BuildDeferred();  // the focus went to a page not made yet
         auto binding = bindings_.find(active);
         QWidget* w = binding == bindings_.end() ? nullptr : binding->second->FocusArea();
         if (w && !w->hasFocus() && !w->isAncestorOf(focusWidget())) {

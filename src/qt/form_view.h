@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ui/form.h"
 
@@ -18,8 +19,17 @@ class ControlBinding;
 class FormView : public QWidget {
     Q_OBJECT
 public:
-    explicit FormView(ui::Form& form, QWidget* parent = nullptr);
+    // `deferHiddenPages`: the widgets on notebook pages not in front are made once the window
+    // has been painted and the event loop waits for input (or at once when one is needed), so
+    // that the window shows sooner.
+    explicit FormView(ui::Form& form, bool deferHiddenPages = false, QWidget* parent = nullptr);
     ~FormView() override;
+
+    // The widgets whose making was put off, made now; nothing when there are none.
+    void BuildDeferred();
+    // The same, when some of them are on `page`.
+    void BuildPage(const ui::Control& page);
+    bool HasDeferred() const { return !deferred_.empty(); }
 
     ui::Form& form() const { return form_; }
     QWidget* WidgetOf(const ui::Control& control) const;
@@ -35,11 +45,15 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void Build();
+    void Build(bool deferHiddenPages);
+    void BuildBinding(ui::Control& c);
+    // Qt's chain and focus policies for every widget made so far.
+    void ChainWidgets();
     void Watch(QWidget* widget);
     void SyncForm();
     QWidget* ContainerFor(const ui::Control* parent) const;
@@ -47,6 +61,8 @@ private:
     ui::Form& form_;
     std::map<const ui::Control*, std::unique_ptr<ControlBinding>> bindings_;
     std::map<QObject*, ui::Control*> controlOfWidget_;
+    std::vector<ui::Control*> deferred_;  // in the form's order
+    QMetaObject::Connection idle_;        // the loop's wait, once the window was painted
     // The control whose focus an exit handler refused to a press, until that press arrives.
     const ui::Control* droppedClick_ = nullptr;
     int shownFrontRequests_ = 0;

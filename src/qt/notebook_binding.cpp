@@ -4,6 +4,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "qt/form_view.h"
 #include "qt/qt_text.h"
 
 namespace kova::qt {
@@ -27,6 +28,7 @@ NotebookBinding::NotebookBinding(FormView& v, ui::TabNotebook& c, QWidget* paren
     Attach(tabs, parent);
     QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [this](int index) {
         if (syncing() || index < 0) return;
+        view_.BuildPage(notebook_.Page(index));  // turned before the rest was made
         notebook_.userSelectPage(index);
         Sync();
     });
@@ -44,7 +46,10 @@ void NotebookBinding::SyncKind() {
     auto* tabs = static_cast<QTabWidget*>(widget_);
     for (int i = 0; i < notebook_.PageCount() && i < tabs->count(); ++i)
         tabs->setTabText(i, FromCp932(notebook_.Page(i).caption()));
-    if (tabs->currentIndex() != notebook_.pageIndex()) tabs->setCurrentIndex(notebook_.pageIndex());
+    if (tabs->currentIndex() != notebook_.pageIndex()) {
+        view_.BuildPage(notebook_.Page(notebook_.pageIndex()));  // it may not be made yet
+        tabs->setCurrentIndex(notebook_.pageIndex());
+    }
 }
 
 }  // namespace kova::qt

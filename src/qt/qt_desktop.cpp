@@ -161,7 +161,7 @@ ui::ModalResult QtDesktop::RunModal(ui::Form& form) {
 
 void QtDesktop::FormCreated(ui::Form& form) {
     if (views_.count(&form)) return;
-    auto view = std::make_unique<FormView>(form);
+    auto view = std::make_unique<FormView>(form, deferHiddenPages_);
     if (!owner_) {
         owner_ = &form;
     } else if (FormView* ownerView = ViewOf(*owner_)) {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
@@ -955,6 +957,103 @@ TEST_F(SmallForm, FormThatTakesNoDropsRefusesTheDrag) {
     QApplication::sendEvent(view, &drop);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(drops, 0);
+}
+
+// A view that puts off the pages behind: their widgets are made once the window has been
+// painted and the loop waits, or at once when a page of theirs is turned to; either way they
+// show the model's state as it is then.
+class DeferredPages : public ::testing::Test {
+protected:
+    DeferredPages() {
+        form.clientWidth = 300;
+        form.clientHeight = 200;
+        notebook.SetPageIndex(0);
+        desktop.SetDeferHiddenPages(true);
+        desktop.FormCreated(form);
+        desktop.SetDeferHiddenPages(false);
+        view = desktop.ViewOf(form);
+    }
+    QTabWidget* Tabs() const { return qobject_cast<QTabWidget*>(view->WidgetOf(notebook)); }
+    // An event loop that runs until it has waited for input a while, as the program's does.
+    static void RunUntilIdle() {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    QtDesktop desktop;
+    ui::Form form{"Deferred", desktop};
+    ui::Edit& outside = form.Add<ui::Edit>("EditOutside", nullptr, Rect{8, 8, 80, 20});
+    ui::TabNotebook& notebook = form.Add<ui::TabNotebook>("Notebook1", nullptr, Rect{8, 40, 280, 150});
+    ui::TabPage& pageA = notebook.AddPage("PageA", Cp932("一頁"));
+    ui::TabPage& pageB = notebook.AddPage("PageB", Cp932("二頁"));
+    ui::TabPage& pageC = notebook.AddPage("PageC", Cp932("三頁"));
+    ui::Edit& editA = form.Add<ui::Edit>("EditA", &pageA, Rect{8, 8, 80, 20});
+    ui::Edit& editB = form.Add<ui::Edit>("EditB", &pageB, Rect{8, 8, 80, 20});
+    ui::ListBox& listB = form.Add<ui::ListBox>("ListB", &pageB, Rect{8, 40, 80, 60});
+    ui::Edit& editC = form.Add<ui::Edit>("EditC", &pageC, Rect{8, 8, 80, 20});
+    FormView* view = nullptr;
+};
+
+TEST_F(DeferredPages, ThePagesBehindAreMadeAfterTheFirstPaintWithTheModelsStateThen) {
+    EXPECT_NE(view->WidgetOf(outside), nullptr);
+    EXPECT_NE(view->WidgetOf(editA), nullptr);
+    EXPECT_EQ(view->WidgetOf(editB), nullptr);
+    EXPECT_EQ(view->WidgetOf(editC), nullptr);
+    // Not before the window was painted, however long the loop waits.
+    RunUntilIdle();
+    EXPECT_TRUE(view->HasDeferred());
+
+    editB.SetText("later");
+    listB.Add("one");
+    listB.Add("two");
+    listB.SetItemIndex(1);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    RunUntilIdle();
+    ASSERT_FALSE(view->HasDeferred());
+    auto* b = qobject_cast<QLineEdit*>(view->WidgetOf(editB));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), U("later"));
+    EXPECT_EQ(b->objectName(), U("EditB"));
+    auto* list = qobject_cast<QListWidget*>(view->WidgetOf(listB));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(b->parentWidget(), Tabs()->widget(1));
+    EXPECT_NE(view->WidgetOf(editC), nullptr);
+
+    // They are watched like the rest: typed text reaches the model.
+    notebook.SetPageIndex(1);
+    QTRY_VERIFY(b->isVisible());
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_End);  // a filled field shows its text from the start
+    QTest::keyClicks(b, "x");
+    EXPECT_EQ(editB.text(), "laterx");
+}
+
+TEST_F(DeferredPages, APageTurnedToBeforeItIsMadeIsMadeFirst) {
+    form.Show();
+    notebook.SetPageIndex(2);  // by the model, before the loop ran
+    ASSERT_FALSE(view->HasDeferred());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    auto* c = qobject_cast<QLineEdit*>(view->WidgetOf(editC));
+    ASSERT_NE(c, nullptr);
+    QTRY_VERIFY(c->isVisible());
+    EXPECT_EQ(c->geometry(), QRect(8, 8, 80, 20));
+}
+
+TEST_F(DeferredPages, ATabTurnedByTheUserBeforeThePageIsMadeShowsItsWidgets) {
+    form.Show();
+    ASSERT_TRUE(view->HasDeferred());
+    Tabs()->setCurrentIndex(1);  // as a click on the tab does
+    EXPECT_EQ(notebook.pageIndex(), 1);
+    ASSERT_FALSE(view->HasDeferred());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    auto* b = view->WidgetOf(editB);
+    ASSERT_NE(b, nullptr);
+    QTRY_VERIFY(b->isVisible());
+    EXPECT_TRUE(view->WidgetOf(listB)->isVisible());
 }
 
 }  // namespace
