@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "cli/cli_json_form.h"
 #include "cli/cli_options.h"
 #include "formats/char_field_table.h"
 #include "formats/char_rules.h"
@@ -226,7 +227,7 @@ Patch ParsePatch(const std::string& text) {
 // hold is refused here, before anything is written.
 bool LeftAsIs(const PatchValue& v, const std::string& now) {
     if (Cp932ToUtf8(now) == v.utf8) return true;
-    if (!v.holdable) PatchError(v.where, Quoted(v.utf8) + " has a character Shift-JIS cannot hold");
+    if (!v.holdable) PatchError(v.where, Quoted(v.utf8) + kNotShiftJis);
     if (v.text.size() > v.limit) PatchError(v.where, TooLongText(v.utf8, v.text.size(), v.limit));
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/cli_json_form.h"
 #include "cli/cli_options.h"
 #include "formats/save_data_file.h"
 #include "storage/save_backup.h"

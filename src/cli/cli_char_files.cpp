@@ -1,9 +1,11 @@
 #include "cli/cli_char_files.h"
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <system_error>
 
+#include "cli/cli_json_form.h"
 #include "cli/cli_options.h"
 #include "formats/character_file.h"
 #include "formats/save_data_file.h"
@@ -17,13 +19,16 @@ namespace {
 // A text for a profile field: UTF-8 in, CP932 out.
 std::string ProfileText(const std::string& option, const std::string& utf8) {
     std::optional<std::string> bytes = Utf8ToCp932(utf8);
-    if (!bytes) throw CallError{"export: " + option + ": '" + utf8 + "' has a character Shift-JIS cannot hold"};
+    if (!bytes) throw CallError{"export: " + option + ": '" + utf8 + "'" + kNotShiftJis};
     return *bytes;
 }
 
-// A profile text option; its value is checked as it is read, before what follows it.
-AcceptedOption ProfileOption(const std::string& name) {
-    return {.name = name, .takesValue = true, .check = [name](const std::string& value) { ProfileText(name, value); }};
+// A profile text option: its value is checked as it is read, before what follows it, and
+// stored cut at a whole character, as the dialog stores it.
+AcceptedOption ProfileOption(const std::string& name, std::function<void(const std::string&)> store) {
+    return {.name = name, .takesValue = true, .check = [name, store](const std::string& value) {
+                store(ProfileText(name, value));
+            }};
 }
 
 }  // namespace
@@ -32,20 +37,14 @@ int RunExport(SaveRun& run, const std::vector<std::string>& args, std::ostream&,
     if (args.size() < 4) throw UsageError{"export takes the save, the slot and the file to write"};
     const std::filesystem::path save = PathFromUtf8(args[1]), out = PathFromUtf8(args[3]);
     const int slot = ParseSlot(args[2]);
-    const ParsedArgs parsed =
-        ParseArgs("export", args, 4, {ProfileOption("--author"), ProfileOption("--comment"), {.name = "--no-dope"}},
-                  Operands::None);
     ProfileBlock profile;
-    bool dope = true;
-    // Each text is cut at a whole character, as the dialog stores it.
-    for (const FoundOption& option : parsed.options) {
-        if (option.name == "--author")
-            profile.SetAuthor(ProfileText(option.name, option.value));
-        else if (option.name == "--comment")
-            profile.SetComment(ProfileText(option.name, option.value));
-        else
-            dope = false;
-    }
+    const ParsedArgs parsed = ParseArgs(
+        "export", args, 4,
+        {ProfileOption("--author", [&profile](const std::string& text) { profile.SetAuthor(text); }),
+         ProfileOption("--comment", [&profile](const std::string& text) { profile.SetComment(text); }),
+         {.name = "--no-dope"}},
+        Operands::None);
+    const bool dope = !parsed.Has("--no-dope");
     const std::string where = FormatText(", slot %d", {slot});
     CharRecord record;
     if (FileError e = ReadSlot(run, save, slot, record); e != FileError::None)

@@ -64,21 +64,4 @@ std::string EscapedControls(const std::string& utf8) {
     return shown;
 }
 
-std::string OneLine(const Json& value) {
-    if (value.is_object()) {
-        std::string line = "{";
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (it != value.begin()) line += ", ";
-            line += Json(it.key()).dump() + ": " + OneLine(it.value());
-        }
-        return line + "}";
-    }
-    if (value.is_array()) {
-        std::string line = "[";
-        for (std::size_t i = 0; i < value.size(); ++i) line += (i ? ", " : "") + OneLine(value[i]);
-        return line + "]";
-    }
-    return value.dump();
-}
-
 }  // namespace kova::cli

@@ -1,8 +1,6 @@
-// What every kova-cli command shares: the JSON type, the two kinds of wrong call, the one-line
-// reports of a wrong call and of a failed operation, and the small texts they are built from.
+// What every kova-cli command shares: the two kinds of wrong call, the one-line reports of a
+// wrong call and of a failed operation, and the small texts they are built from.
 #pragma once
-
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <iosfwd>
@@ -17,8 +15,6 @@ struct SaveRun;
 }
 
 namespace kova::cli {
-
-using Json = nlohmann::ordered_json;
 
 // A wrong call told in one line, then the usage of its command.
 struct UsageError {
@@ -46,10 +42,12 @@ std::optional<int> ShortDecimal(const std::string& text);
 
 int ParseSlot(const std::string& text);
 
+// What a refused value is told, behind the value in quotes.
+inline constexpr const char* kNotANumber =
+    " is not a number (decimal within 32 bits, or $ and up to eight hexadecimal digits)";
+inline constexpr const char* kNotShiftJis = " has a character Shift-JIS cannot hold";
+
 // One slot is one line: control characters are shown escaped, as JSON writes them.
 std::string EscapedControls(const std::string& utf8);
-
-// One line, with a blank behind every ':' and ',' between items.
-std::string OneLine(const Json& value);
 
 }  // namespace kova::cli

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/cli_json_form.h"
 #include "cli/cli_options.h"
 #include "formats/char_diff.h"
 #include "formats/char_field_table.h"
@@ -43,16 +44,15 @@ int DiffTrouble(std::ostream& err, const std::filesystem::path& path, FileError 
 }  // namespace
 
 int RunDiff(SaveRun& run, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<int> only;
     const AcceptedOption slotOption{
         .name = "--slot",
         .takesValue = true,
         .missingValue = "--slot takes a slot number",
         .givenTwice = "diff takes --slot once",
-        .check = [](const std::string& value) { ParseSlot(value); }};
+        .check = [&only](const std::string& value) { only = ParseSlot(value); }};
     const ParsedArgs parsed = ParseArgs("diff", args, 1, {{.name = "--json"}, slotOption}, Operands::Plain);
     const std::vector<std::string>& files = parsed.operands;
-    std::optional<int> only;
-    if (std::optional<std::string> slot = parsed.Last("--slot")) only = ParseSlot(*slot);
     const bool json = parsed.Has("--json");
     if (files.size() != 2) throw UsageError{"diff takes two save-data files"};
     const std::filesystem::path pathA = PathFromUtf8(files[0]), pathB = PathFromUtf8(files[1]);

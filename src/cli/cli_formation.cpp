@@ -32,9 +32,8 @@ int Formation(SaveRun& run, const std::filesystem::path& save, const std::vector
     for (std::size_t i = 0; i < table.size(); ++i) {
         std::optional<std::int32_t> value = StrictTextToInt(values[i]);
         if (!value)
-            throw CallError{FormatText("formation: value %d: '%s' is not a number (decimal within 32 bits, or $ and up "
-                                       "to eight hexadecimal digits)",
-                                       {static_cast<std::int32_t>(i), values[i]})};
+            throw CallError{
+                FormatText("formation: value %d: '%s'", {static_cast<std::int32_t>(i), values[i]}) + kNotANumber};
         table[i] = *value;
     }
     if (FileError e = WriteFormation(run, save, table); e != FileError::None) return Failure(err, "formation", save, e);

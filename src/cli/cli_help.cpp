@@ -1,6 +1,7 @@
 #include "cli/cli_help.h"
 
 #include "formats/char_field_table.h"
+#include "text/format_text.h"
 
 #include <array>
 #include <ostream>
@@ -66,7 +67,7 @@ constexpr std::array kCommands{
                "FIELD is a name that show prints, with [i] for an element of a list from 0 (Fame[3], "
                "Like[12], Ability[column][row]); numbers are decimal or $ and up to eight hexadecimal digits, "
                "texts UTF-8 (refused when Shift-JIS cannot hold them or they do not fit the field).",
-               kRecompute, "kova-cli set demo.lde 3 Name=ミレーユ Gold=5000 'Ability[0][0]=18' --recompute"},
+               kRecompute, "kova-cli set demo.lde 3 Name=ミレーユ Gold=5000 'Ability[0][0]=18' --recompute", true},
     CliCommand{"apply", kApplySynopses, "write any part of show --all's form in one update",
                "Writes the slots and the formation a JSON patch of show --all's form names (occupied slots "
                "only), in one update; any wrong key or value writes nothing at all.",
@@ -145,9 +146,7 @@ void PrintCommand(std::ostream& out, const CliCommand& command) {
     for (std::string_view synopsis : command.synopses) out << "  kova-cli " << synopsis << "\n";
     Wrapped(out, std::string(command.summary) + ". " + std::string(command.text), "      ");
     for (const CliOption& option : command.options) {
-        out << "      " << option.name;
-        for (std::size_t i = option.name.size(); i < 14; ++i) out << ' ';
-        out << option.text << "\n";
+        out << FormatText("      %-14s%s\n", {std::string(option.name), std::string(option.text)});
     }
     out << "      e.g. " << command.example << "\n";
 }
@@ -203,14 +202,11 @@ void PrintCliHelp(std::ostream& out) {
 void PrintCliCommandHelp(std::ostream& out, const CliCommand& command) {
     out << "usage:\n";
     PrintCommand(out, command);
-    if (command.name != "set") return;
+    if (!command.listsCharFields) return;
     // The fields by name, with what the editor's pages call them.
     out << "fields:\n";
-    for (const CharField* field : CharFieldTable()) {
-        out << "  " << field->name;
-        for (std::size_t i = field->name.size(); i < 14; ++i) out << ' ';
-        out << field->words << "\n";
-    }
+    for (const CharField* field : CharFieldTable())
+        out << FormatText("  %-14s%s\n", {std::string(field->name), std::string(field->words)});
 }
 
 void PrintCliManPage(std::ostream& out, std::string_view version) {

@@ -20,7 +20,8 @@ struct CliCommand {
     std::string_view summary;                    // one line
     std::string_view text;                       // the paragraph behind it
     std::span<const CliOption> options;
-    std::string_view example;  // one call, as typed
+    std::string_view example;      // one call, as typed
+    bool listsCharFields = false;  // its help lists the record's fields with the pages' words
 };
 
 std::span<const CliCommand> CliCommands();

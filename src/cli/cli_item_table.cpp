@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/cli_json.h"
+#include "cli/cli_json_form.h"
 #include "cli/cli_options.h"
 #include "formats/item_table_file.h"
 #include "text/cp932.h"

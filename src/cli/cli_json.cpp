@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/cli_json_form.h"
 #include "cli/cli_options.h"
 #include "formats/char_field_table.h"
 #include "formats/item_field_table.h"
@@ -99,6 +100,23 @@ int RunShow(SaveRun& run, const std::vector<std::string>& args, std::ostream& ou
     if (args.size() != 3) throw WrongArgumentCount("show");
     if (parsed.Has("--all")) return ShowAll(run, PathFromUtf8(args[1]), out, err);
     return Show(run, PathFromUtf8(args[1]), ParseSlot(parsed.operands[0]), out, err);
+}
+
+std::string OneLine(const Json& value) {
+    if (value.is_object()) {
+        std::string line = "{";
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it != value.begin()) line += ", ";
+            line += Json(it.key()).dump() + ": " + OneLine(it.value());
+        }
+        return line + "}";
+    }
+    if (value.is_array()) {
+        std::string line = "[";
+        for (std::size_t i = 0; i < value.size(); ++i) line += (i ? ", " : "") + OneLine(value[i]);
+        return line + "]";
+    }
+    return value.dump();
 }
 
 }  // namespace kova::cli

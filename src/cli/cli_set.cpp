@@ -69,7 +69,7 @@ Assignment ParseAssignment(const std::string& argument) {
     const std::string name(field->name);
     if (field->kind == CharFieldKind::Text) {
         std::optional<std::string> bytes = Utf8ToCp932(value);
-        if (!bytes) throw CallError{"set: " + name + ": '" + value + "' has a character Shift-JIS cannot hold"};
+        if (!bytes) throw CallError{"set: " + name + ": '" + value + "'" + kNotShiftJis};
         if (bytes->size() > field->size)
             throw CallError{FormatText("set: %s: '%s' takes %d bytes; the field holds %d",
                                        {name, value, static_cast<int>(bytes->size()), static_cast<int>(field->size)})};
@@ -77,9 +77,7 @@ Assignment ParseAssignment(const std::string& argument) {
         return assignment;
     }
     std::optional<std::int32_t> number = StrictTextToInt(value);
-    if (!number)
-        throw CallError{"set: " + name + ": '" + value +
-                        "' is not a number (decimal within 32 bits, or $ and up to eight hexadecimal digits)"};
+    if (!number) throw CallError{"set: " + name + ": '" + value + "'" + kNotANumber};
     if (field->kind == CharFieldKind::Byte && (*number < 0 || *number > 255))
         throw CallError{"set: " + name + ": '" + value + "' is not a byte (0 to 255)"};
     assignment.number = *number;
