@@ -53,7 +53,7 @@ void BM_DumpFillThroughTheQtGrid(benchmark::State& state) {
     kova::MainWindow form(app, desktop, {Demo().save});
     desktop.FormCreated(form);
     form.Show();
-    kova::test::Named<kova::ui::TabNotebook>(form, "TabNote").SetPageIndex(0);  // the character mode
+    form.ShowPage(0);  // the character mode
     kova::test::Named<kova::ui::Button>(form, "BBDump").userClick();
     kova::DumpDialog& dump = form.dialogs().Dump();
     QApplication::processEvents();

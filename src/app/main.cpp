@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    // Qt's raster engine hands each fill taller than about a hundred rows to its global thread
-    // pool and waits for the pieces. This window's fills are a few hundred rows at most: a
-    // thread per core, started for the first paint, costs more than it saves.
+    // Qt's raster engine (6.4, which the program is built with) hands each fill taller than
+    // about a hundred rows to the global thread pool and waits for the pieces. This window's fills are a few hundred
+    // rows at most: a thread per core, started for the first paint, costs more than it saves.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     const std::string title = std::string("KOVA ") + kova::KovaVersion;
     app.setApplicationName(QString::fromStdString(title));
@@ -59,9 +59,7 @@ int main(int argc, char** argv) {
     if (screenshot) desktop.SetUnattended(stderr);  // a message at the open must not wait for a click
     kova::MainWindow mainWindow(state, desktop, parameters);
     // The pages behind the one in front are made right after the window first shows.
-    desktop.SetDeferHiddenPages(true);
-    desktop.FormCreated(mainWindow);
-    desktop.SetDeferHiddenPages(false);
+    desktop.FormCreated(mainWindow, true);
     // Once the window has closed: Qt's quit first closes the windows still shown, and a shown
     // main window would ask its close question a second time.
     mainWindow.OnClose.Set([](kova::ui::Form&) {

@@ -71,66 +71,44 @@ FormView::~FormView() {
     for (auto& [control, binding] : bindings_) const_cast<ui::Control*>(control)->SetObserver(nullptr);
 }
 
-namespace {
-
-// Whether a control sits on a notebook page that is not in front.
-bool OnHiddenPage(const ui::Control& control) {
-    for (const ui::Control* c = &control; c->parent(); c = c->parent()) {
-        const ui::Control* parent = c->parent();
-        if (parent->kind() != ui::ControlKind::TabPage) continue;
-        const auto& notebook = static_cast<const ui::TabNotebook&>(*parent->parent());
-        if (&notebook.Page(notebook.pageIndex()) != parent) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void FormView::Build(bool deferHiddenPages) {
-    for (const auto& owned : form_.Controls()) {
-        ui::Control& c = *owned;
-        if (deferHiddenPages && OnHiddenPage(c))
-            deferred_.push_back(&c);
-        else
-            BuildBinding(c);
+    std::vector<ui::Control*> now;
+    for (const auto& owned : form_.Controls())
+        (deferHiddenPages && !owned->OnShownPage() ? deferred_ : now).push_back(owned.get());
+    MakeBindings(now);
+}
+
+void FormView::MakeBindings(const std::vector<ui::Control*>& controls) {
+    std::vector<ControlBinding*> made;
+    for (ui::Control* c : controls) {
+        // A page takes the widget its notebook made for it; the rest go into their parent's.
+        QWidget* parent = c->kind() == ui::ControlKind::TabPage ? ContainerFor(c) : ContainerFor(c->parent());
+        std::unique_ptr<ControlBinding> binding = MakeBinding(*this, *c, parent);
+        QWidget* widget = binding->widget();
+        Watch(widget);
+        if (c->CanFocus() && !c->tabStop() && c->kind() != ui::ControlKind::TabPage)
+            widget->setFocusPolicy(Qt::ClickFocus);
+        controlOfWidget_[widget] = c;
+        made.push_back(binding.get());
+        bindings_[c] = std::move(binding);
     }
-    ChainWidgets();
-    for (auto& [control, binding] : bindings_) binding->Sync();
-}
-
-void FormView::BuildBinding(ui::Control& c) {
-    // A page takes the widget its notebook made for it; the rest go into their parent's.
-    QWidget* parent = c.kind() == ui::ControlKind::TabPage ? ContainerFor(&c) : ContainerFor(c.parent());
-    std::unique_ptr<ControlBinding> binding = MakeBinding(*this, c, parent);
-    Watch(binding->widget());
-    controlOfWidget_[binding->widget()] = &c;
-    bindings_[&c] = std::move(binding);
-}
-
-void FormView::ChainWidgets() {
     // Qt's own chain follows the model's, for the focus moves Qt makes itself (a focused
     // widget hidden); Tab itself is the model's.
     std::vector<QWidget*> chain;
     for (ui::Control* c : form_.TabChain())
         if (QWidget* w = WidgetOf(*c)) chain.push_back(w);
     for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
-    for (const auto& [control, binding] : bindings_)
-        if (control->CanFocus() && !control->tabStop() && control->kind() != ui::ControlKind::TabPage)
-            binding->widget()->setFocusPolicy(Qt::ClickFocus);
+    for (ControlBinding* binding : made) binding->Sync();
 }
 
 void FormView::BuildDeferred() {
     QObject::disconnect(idle_);
-    if (deferred_.empty()) return;
-    const std::vector<ui::Control*> controls = std::exchange(deferred_, {});
-    for (ui::Control* c : controls) BuildBinding(*c);
-    ChainWidgets();
-    for (ui::Control* c : controls) bindings_[c]->Sync();
+    MakeBindings(std::exchange(deferred_, {}));
 }
 
 void FormView::BuildPage(const ui::Control& page) {
     for (const ui::Control* c : deferred_)
-        for (const ui::Control* p = c->parent(); p; p = p->parent())
+        for (const ui::Control* p = c; p; p = p->parent())
             if (p == &page) return BuildDeferred();
 }
 
@@ -149,23 +127,25 @@ void FormView::Watch(QWidget* widget) {
 
 QWidget* FormView::ContainerFor(const ui::Control* parent) const {
     if (!parent) return const_cast<FormView*>(this);
-    if (parent->kind() == ui::ControlKind::TabPage) {
-        const ui::Control* notebook = parent->parent();
-        auto it = bindings_.find(notebook);
-        if (it != bindings_.end())
-            if (QWidget* page = it->second->ContainerFor(*parent)) return page;
-    }
+    if (parent->kind() == ui::ControlKind::TabPage)
+        if (ControlBinding* notebook = BindingOf(*parent->parent()))
+            if (QWidget* page = notebook->ContainerFor(*parent)) return page;
     return WidgetOf(*parent);
 }
 
-QWidget* FormView::WidgetOf(const ui::Control& control) const {
+ControlBinding* FormView::BindingOf(const ui::Control& control) const {
     auto it = bindings_.find(&control);
-    return it == bindings_.end() ? nullptr : it->second->widget();
+    return it == bindings_.end() ? nullptr : it->second.get();
+}
+
+QWidget* FormView::WidgetOf(const ui::Control& control) const {
+    ControlBinding* binding = BindingOf(control);
+    return binding ? binding->widget() : nullptr;
 }
 
 QWidget* FormView::MouseAreaOf(const ui::Control& control) const {
-    auto it = bindings_.find(&control);
-    return it == bindings_.end() ? nullptr : it->second->MouseArea();
+    ControlBinding* binding = BindingOf(control);
+    return binding ? binding->MouseArea() : nullptr;
 }
 
 ui::Control* FormView::ControlOf(QObject* object) const {
@@ -196,14 +176,11 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             if (FieldKeepsTheKey(watched, *key)) break;
             ui::Control* control = ControlOf(watched);
             // The menu key and Shift+F10 open the control's pop-up menu as its right button does.
-            if (control && IsMenuKey(*key)) {
-                auto binding = bindings_.find(control);
-                if (binding != bindings_.end())
-                    if (std::optional<QPoint> at = binding->second->MenuPoint()) {
-                        control->userMouseUp(ui::MouseButton::Right, ui::Point{at->x(), at->y()});
-                        return true;
-                    }
-            }
+            if (control && IsMenuKey(*key))
+                if (std::optional<QPoint> at = BindingOf(*control)->MenuPoint()) {
+                    control->userMouseUp(ui::MouseButton::Right, ui::Point{at->x(), at->y()});
+                    return true;
+                }
             int code = VirtualKey(*key);
             if (code == 0) break;
             const ui::ShiftState shift = ShiftOf(key->modifiers());
@@ -277,9 +254,9 @@ void FormView::SyncForm() {
         }
     }
     if (ui::Control* active = form_.activeControl()) {
-        if (!bindings_.count(active)) BuildDeferred();  // the focus went to a page not made yet
-        auto binding = bindings_.find(active);
-        QWidget* w = binding == bindings_.end() ? nullptr : binding->second->FocusArea();
+        if (!BindingOf(*active)) BuildDeferred();  // the focus went to a page not made yet
+        ControlBinding* binding = BindingOf(*active);
+        QWidget* w = binding ? binding->FocusArea() : nullptr;
         if (w && !w->hasFocus() && !w->isAncestorOf(focusWidget())) {
             Guard guard(syncingFocus_);
             w->setFocus(Qt::OtherFocusReason);

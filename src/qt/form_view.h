@@ -25,9 +25,7 @@ public:
     explicit FormView(ui::Form& form, bool deferHiddenPages = false, QWidget* parent = nullptr);
     ~FormView() override;
 
-    // The widgets whose making was put off, made now; nothing when there are none.
-    void BuildDeferred();
-    // The same, when some of them are on `page`.
+    // The widgets whose making was put off, made now when some of them are on `page`.
     void BuildPage(const ui::Control& page);
     bool HasDeferred() const { return !deferred_.empty(); }
 
@@ -51,9 +49,11 @@ protected:
 
 private:
     void Build(bool deferHiddenPages);
-    void BuildBinding(ui::Control& c);
-    // Qt's chain and focus policies for every widget made so far.
-    void ChainWidgets();
+    // Widgets for `controls`, in the form's order, then Qt's tab chain over all made so far.
+    void MakeBindings(const std::vector<ui::Control*>& controls);
+    // The widgets whose making was put off, made now; nothing when there are none.
+    void BuildDeferred();
+    ControlBinding* BindingOf(const ui::Control& control) const;
     void Watch(QWidget* widget);
     void SyncForm();
     QWidget* ContainerFor(const ui::Control* parent) const;

@@ -159,9 +159,11 @@ ui::ModalResult QtDesktop::RunModal(ui::Form& form) {
     return form.modalResult();
 }
 
-void QtDesktop::FormCreated(ui::Form& form) {
+void QtDesktop::FormCreated(ui::Form& form) { FormCreated(form, false); }
+
+void QtDesktop::FormCreated(ui::Form& form, bool deferHiddenPages) {
     if (views_.count(&form)) return;
-    auto view = std::make_unique<FormView>(form, deferHiddenPages_);
+    auto view = std::make_unique<FormView>(form, deferHiddenPages);
     if (!owner_) {
         owner_ = &form;
     } else if (FormView* ownerView = ViewOf(*owner_)) {

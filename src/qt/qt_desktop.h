@@ -41,9 +41,9 @@ public:
     // With nobody at the screen (the screenshot run), a message goes to `log` instead of a
     // box and is answered as a closed box is.
     void SetUnattended(std::FILE* log) { unattendedLog_ = log; }
-    // The views made from now on put off the widgets of the notebook pages not in front until
-    // their window has been painted.
-    void SetDeferHiddenPages(bool defer) { deferHiddenPages_ = defer; }
+    // `deferHiddenPages`: the view puts off the widgets of the notebook pages not in front
+    // until its window has been painted.
+    void FormCreated(ui::Form& form, bool deferHiddenPages);
 
 private:
     bool RunFileDialog(ui::FileDialog& dialog, bool save);
@@ -52,7 +52,6 @@ private:
     // The first form made, the main window: every later one is its owned window.
     const ui::Form* owner_ = nullptr;
     bool hourglass_ = false;
-    bool deferHiddenPages_ = false;
     std::FILE* unattendedLog_ = nullptr;
 };
 

@@ -968,9 +968,7 @@ protected:
         form.clientWidth = 300;
         form.clientHeight = 200;
         notebook.SetPageIndex(0);
-        desktop.SetDeferHiddenPages(true);
-        desktop.FormCreated(form);
-        desktop.SetDeferHiddenPages(false);
+        desktop.FormCreated(form, true);
         view = desktop.ViewOf(form);
     }
     QTabWidget* Tabs() const { return qobject_cast<QTabWidget*>(view->WidgetOf(notebook)); }
