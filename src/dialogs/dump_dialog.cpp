@@ -72,7 +72,7 @@ void DumpDialog::FormShow() {
     filling_ = true;
     complete_ = false;
     const Page page = main_.ShownPage();
-    const Mode mode = ItemPage(page) ? Mode::Item : Mode::Character;
+    const Mode mode = CurrentMode();
     const std::span<const std::uint8_t> shown = BufferOf(mode);
     filled_ = {page, page == Page::Belongings ? main_.SelectedHeldLine() : -1, {shown.begin(), shown.end()}};
     SGDump->SetEditable(page != Page::ItemTable && !main_.Sealed());
@@ -129,7 +129,7 @@ bool DumpDialog::ReadBack() {
     }
     ui::BusyCursor busy(desktop());
     const Mode mode = CurrentMode();
-    const int heldLine = main_.ShownPage() == Page::Belongings ? main_.SelectedHeldLine() : -1;
+    const int heldLine = filled_.heldLine;  // the fill's, as it still matches
     // A value typed into a page field and not yet left goes in first, with its rules, as
     // leaving it would store it; the dump's bytes then go in as given.
     state_.Session.Commit(

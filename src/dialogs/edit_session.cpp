@@ -45,10 +45,8 @@ bool EditSession::Commit(const Change& change, Rules rules) {
     if (!touched) return false;
     // A typed value the rules put back changes no byte, but the pages must show it put back.
     const bool changed = record_ != before;
-    if (changed) {
-        history_.Record(before, record_);
-        modified_ = true;
-    }
+    if (changed) history_.Record(before, record_);
+    if (changed || rules == Rules::Always) modified_ = true;
     Notify(Notice::Edited);
     return changed;
 }

@@ -23,7 +23,7 @@ public:
     };
     // When the game's rules recompute the derived values in a commit.
     enum class Rules {
-        Always,        // after the change, whatever it did: an item put in or deleted
+        Always,        // after the change, whatever it did, which counts as an edit: an item put in or deleted
         IfChanged,     // after the pages and the change, when they changed the record: a field left
         BeforeChange,  // after the pages when they changed the record, then the change: raw bytes stay as given
         Never,         // the record as given: a relation's step, the write-back's gather

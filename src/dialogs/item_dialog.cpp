@@ -174,7 +174,6 @@ bool ItemDialog::ApplyItem() {
     // The commit takes a value typed into a page field and not yet left along.
     state_.Session.Commit([&](CharRecord& record) { record.SetHeld(line + 1, state_.CurrentItem); },
                           EditSession::Rules::Always);
-    state_.Session.MarkEdited();  // also the same item applied again
     if (heldSource_) heldSource_->shown = state_.Session.Record().Held(line + 1);
     return true;
 }

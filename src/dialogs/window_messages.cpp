@@ -15,6 +15,13 @@ bool ConfirmDiscard(ui::Desktop& desktop, const AppState& state) {
         desktop, Cp932("データが変更されています。破棄しますか？"), kInformation, ui::MessageButton::Cancel);
 }
 
+bool ConfirmQuit(ui::Desktop& desktop, const AppState& state, bool onlyWhenModified) {
+    const bool modified = state.Session.Modified();
+    if (!modified && onlyWhenModified) return true;
+    return ui::AskOkCancel(desktop, Cp932(modified ? "データが変更されています。終了しますか？" : "終了しますか？"),
+                           kInformation, ui::MessageButton::OK);
+}
+
 namespace {
 
 // Why a file could not be read or written, UTF-8.

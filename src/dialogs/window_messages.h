@@ -15,6 +15,9 @@ inline constexpr const char* kInformation = "Information";
 
 // With unsaved changes, whether the user lets them go; true without any.
 bool ConfirmDiscard(ui::Desktop& desktop, const AppState& state);
+// Whether the program may end: "終了しますか？", or with unsaved changes a question that says so.
+// `onlyWhenModified`: true without a question when there are none.
+bool ConfirmQuit(ui::Desktop& desktop, const AppState& state, bool onlyWhenModified);
 // "Nothing was written", and why.
 void ReportNotWritten(ui::Desktop& desktop, FileError error);
 // A save that could not be opened, and why; the one open stays.

@@ -10,12 +10,6 @@
 #include "text/path_text.h"
 
 namespace kova {
-namespace {
-
-std::string Decimal(std::int32_t value) { return FormatText("%d", {value}); }
-
-}  // namespace
-
 CharPages::CharPages(ui::Form& form, ui::TabPage& abilityPage, ui::TabPage& familyPage, AppState& state,
                      ui::Desktop& desktop, CharList& charList)
     : state_(state),
@@ -167,8 +161,6 @@ void CharPages::LabelAbilityGrid() {
     for (int r = 1; r <= 4; ++r) SGProp->SetCell(0, r, Cp932(kAbilityRows[static_cast<std::size_t>(r - 1)]));
 }
 
-const std::string& CharPages::ShownName() const { return Label28.caption(); }
-
 void CharPages::ListMates(const std::vector<SlotName>& occupied) {
     CBMate->BeginUpdate();
     CBMate->Clear();
@@ -185,7 +177,7 @@ void CharPages::FillPages() {
     const CharRecord& r = state_.Session.Record();
     Label28.SetCaption(r.Name());
     for (const FieldControl& bound : fieldControls_) FillField(bound, r, mateSlots_);
-    EDShirk->SetText(Decimal(Evasion(r)));
+    EDShirk->SetText(FormatText("%d", {Evasion(r)}));
 }
 
 void CharPages::GatherInto(CharRecord& record) const {
@@ -218,7 +210,8 @@ bool CharPages::SGPropExit(ui::Control& sender) {
                        ui::MessageIcon::Error);
             return false;  // the field keeps the focus until it holds a number
         }
-        static_cast<ui::Edit*>(ControlOfField(*partnerField))->SetText(Decimal(AlignmentPartnerValue(*value)));
+        static_cast<ui::Edit*>(ControlOfField(*partnerField))
+            ->SetText(FormatText("%d", {AlignmentPartnerValue(*value)}));
     }
     state_.Session.Commit({}, EditSession::Rules::IfChanged);
     return true;

@@ -25,8 +25,6 @@ public:
     void GatherInto(CharRecord& record) const;
     // The slot behind each mate-list entry after "[配偶者なし]", in slot order.
     const std::vector<int>& MateSlots() const { return mateSlots_; }
-    // The name of the character the pages show.
-    const std::string& ShownName() const;
 
 private:
     void BuildAbilityPage(ui::Form& form, ui::TabPage& page);
@@ -44,7 +42,7 @@ private:
     AppState& state_;
     ui::Desktop& desktop_;
     CharList& charList_;
-    ui::Label& Label28;  // the name of the character shown, for the write-back's question
+    ui::Label& Label28;  // the name of the character shown
     ui::StringGrid* SGProp = nullptr;
     ui::Edit* EDShirk = nullptr;  // computed, never gathered
     ui::ComboBox* CBMate = nullptr;

@@ -70,7 +70,6 @@ void DialogLinks::BBDumpClick(ui::Control&) {
     } else if (main_.ShownPage() == MainWindowLink::Page::Belongings && main_.SelectedHeldLine() >= 0) {
         state_.CurrentItem = state_.Session.Record().Held(main_.SelectedHeldLine() + 1);
     }
-    Item();
     RefreshItemGrid();
     Dump().Show();  // a dialog already shown comes to the front without a new fill
 }

@@ -136,14 +136,14 @@ void HeldItems::MItemDelClick() {
 
 void HeldItems::ChangeHeldItem(int k, const ItemRecord& item, const std::string& shownName) {
     auto put = [k, &item](CharRecord& record) { record.SetHeld(k, item); };
-    state_.Session.MarkEdited();  // also an item put over the same item
     if (charList_.SelectedSlot() >= 0) {
         state_.Session.Commit(put, EditSession::Rules::Always);
         return;
     }
     // With no character selected the pages stand for none: the item goes into the record
-    // past them, and only its own entries change.
+    // past them, and only its own entries change. It counts as an edit as ever.
     state_.Session.CommitPastThePages(put);
+    state_.Session.MarkEdited();
     LBHold.SetEntry(k - 1, HeldLine(k, shownName, item.ItemNumber()));
     for (const FieldControl& bound : equipLists_) {
         auto& list = static_cast<ui::ComboBox&>(*bound.control);

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "dialogs/app_state.h"
 #include "dialogs/main_window_link.h"

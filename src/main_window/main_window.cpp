@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "dialogs/dump_dialog.h"
-#include "dialogs/formation_dialog.h"
-#include "dialogs/item_dialog.h"
-#include "dialogs/profile_dialog.h"
 #include "dialogs/window_messages.h"
 #include "kova_version.h"
 #include "storage/file_access.h"
@@ -38,7 +34,7 @@ MainWindow::Areas::Areas(MainWindow& form, AppState& state)
       heldItems(form, form.NotebookPage(Belongings), state, charList, form, dialogs),
       relations(form, form.NotebookPage(Relations), state, form.desktop(), charList),
       itemTable(form, form.NotebookPage(Items), state, form.desktop(), seal, heldItems, dialogs),
-      writeBack(state, form.desktop(), charList, pages),
+      writeBack(state, form.desktop(), charList),
       dialogs(state, form.desktop(), form) {}
 
 MainWindow::MainWindow(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters)
@@ -140,16 +136,12 @@ void MainWindow::WMDropFiles(const std::vector<std::filesystem::path>& paths) {
 }
 
 void MainWindow::BBQuitClick(ui::Control&) {
-    std::string question =
-        state_.Session.Modified() ? Cp932("データが変更されています。終了しますか？") : Cp932("終了しますか？");
-    if (ui::AskOkCancel(desktop(), question, kInformation, ui::MessageButton::OK)) Close();
+    if (ConfirmQuit(desktop(), state_, false)) Close();
 }
 
 void MainWindow::FormCloseQuery(bool& canClose) {
     // The close box lets unsaved edits go only as "終了" does: after its question.
-    if (!state_.Session.Modified()) return;
-    canClose = ui::AskOkCancel(
-        desktop(), Cp932("データが変更されています。終了しますか？"), kInformation, ui::MessageButton::OK);
+    canClose = ConfirmQuit(desktop(), state_, true);
 }
 
 void MainWindow::FormKeyDown(int& key, ui::ShiftState shift) {

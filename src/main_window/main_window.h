@@ -64,7 +64,6 @@ public:
     ItemTablePage& itemTable() { return areas_->itemTable; }
     CharList& charList() { return areas_->charList; }
     CharPages& pages() { return areas_->pages; }
-    RelationsPage& relations() { return areas_->relations; }
     HeldItems& heldItems() { return areas_->heldItems; }
     KeepList& keepList() { return areas_->keepList; }
     WriteBack& writeBack() { return areas_->writeBack; }

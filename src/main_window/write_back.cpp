@@ -3,14 +3,13 @@
 #include "dialogs/window_messages.h"
 #include "formats/save_data_file.h"
 #include "main_window/char_list.h"
-#include "main_window/char_pages.h"
 #include "main_window/write_back_details.h"
 #include "text/cp932.h"
 
 namespace kova {
 
-WriteBack::WriteBack(AppState& state, ui::Desktop& desktop, CharList& charList, CharPages& pages)
-    : state_(state), desktop_(desktop), charList_(charList), pages_(pages) {}
+WriteBack::WriteBack(AppState& state, ui::Desktop& desktop, CharList& charList)
+    : state_(state), desktop_(desktop), charList_(charList) {}
 
 void WriteBack::BBSaveClick(ui::Control&) {
     int slot = charList_.SelectedSlot();
@@ -30,7 +29,7 @@ void WriteBack::BBSaveClick(ui::Control&) {
                    kInformation);
         return;
     }
-    if (!ConfirmWrite(pages_.ShownName(), DetailsOfWrite(slot))) return;
+    if (!ConfirmWrite(session.Record().Name(), DetailsOfWrite(slot))) return;
     // What the pages hold goes in as it stands, as the question's details showed it; should
     // the write not happen, the record keeps it as leaving the field would have.
     session.Commit({}, EditSession::Rules::Never);

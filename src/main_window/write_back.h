@@ -11,11 +11,10 @@
 namespace kova {
 
 class CharList;
-class CharPages;
 
 class WriteBack {
 public:
-    WriteBack(AppState& state, ui::Desktop& desktop, CharList& charList, CharPages& pages);
+    WriteBack(AppState& state, ui::Desktop& desktop, CharList& charList);
 
     void BBSaveClick(ui::Control& sender);
 
@@ -27,7 +26,6 @@ private:
     AppState& state_;
     ui::Desktop& desktop_;
     CharList& charList_;
-    CharPages& pages_;
 };
 
 }  // namespace kova

@@ -1,7 +1,6 @@
 #include "main_window/write_back_details.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -17,8 +16,11 @@ namespace kova {
 namespace {
 
 std::string WordsOf(const CharField& field) {
-    return field.words.empty() ? std::string(field.name) : Cp932(std::string(field.words));
+    return field.words.empty() ? std::string(field.name) : Cp932(field.words);
 }
+
+// "持ち物 3": the held place of element `index`.
+std::string HeldPlaceWords(int index) { return WordsOf(char_field::Held) + " " + FormatText("%d", {index + 1}); }
 
 // Line breaks and other control bytes as escapes, so that a text stays on its line and shows
 // what it holds. A double-byte character's second byte is never one of them.
@@ -62,7 +64,7 @@ std::string Subject(const CharChange& change, const SlotNameOf& nameOf) {
         return words + " " + SlotWords(change.index, nameOf);
     if (&field == &char_field::Fame) return words + " " + CityTable()[static_cast<std::size_t>(change.index)];
     if (&field == &char_field::Held) {
-        std::string subject = words + " " + FormatText("%d", {change.index + 1});
+        std::string subject = HeldPlaceWords(change.index);
         if (change.itemRow >= 0) subject += " " + ItemFieldLabel(change.itemRow);
         return subject;
     }
@@ -134,8 +136,7 @@ std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, 
                 was += FormatText("(%d)", {std::get<std::int32_t>(change.a)});
                 is += FormatText("(%d)", {std::get<std::int32_t>(change.b)});
             }
-            lines.push_back(
-                WordsOf(char_field::Held) + " " + FormatText("%d", {change.index + 1}) + ": " + was + arrow + is);
+            lines.push_back(HeldPlaceWords(change.index) + ": " + was + arrow + is);
             continue;
         }
         if (form == DetailsForm::Summary) {
@@ -143,10 +144,10 @@ std::string WriteBackDetails(const CharRecord& before, const CharRecord& after, 
                 std::find_if_not(it, diff.changes.end(), [&](const CharChange& c) { return sameGroup(change, c); });
             const auto count = static_cast<int>(end - it);
             if (count > 1) {
-                std::string subject = WordsOf(*change.field);
-                if (change.field == &char_field::Held)
-                    subject +=
-                        " " + FormatText("%d", {change.index + 1}) + " " + ShownItemName(after.Held(change.index + 1));
+                std::string subject =
+                    change.field == &char_field::Held
+                        ? HeldPlaceWords(change.index) + " " + ShownItemName(after.Held(change.index + 1))
+                        : WordsOf(*change.field);
                 lines.push_back(subject + ": " + FormatText("%d", {count}) + Cp932(" 項目"));
                 it = end - 1;
                 continue;
