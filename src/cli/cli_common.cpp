@@ -1,10 +1,12 @@
 #include "cli/cli_common.h"
 
 #include <ostream>
+#include <string_view>
 
 #include "cli/cli_help.h"
 #include "formats/char_record.h"
 #include "formats/save_data_file.h"
+#include "text/cp932.h"
 #include "text/format_text.h"
 #include "text/number_text.h"
 #include "text/path_text.h"
@@ -41,9 +43,21 @@ std::optional<int> ShortDecimal(const std::string& text) {
 }
 
 int ParseSlot(const std::string& text) {
-    std::optional<std::int32_t> slot = StrictTextToInt(text);
+    std::optional<std::int32_t> slot = StrictTextToInt(NumberText(text));
     if (!slot || !IsSlotNumber(*slot)) throw UsageError{"not a slot number (0 to 255): '" + text + "'"};
     return *slot;
+}
+
+std::string NumberText(const std::string& utf8) {
+    if (std::optional<std::string> text = Utf8ToCp932(utf8)) return *text;
+    std::string start;
+    for (std::size_t end = 1; end <= utf8.size(); ++end) {
+        if (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) continue;
+        std::optional<std::string> bytes = Utf8ToCp932(std::string_view(utf8).substr(0, end));
+        if (!bytes) break;
+        start = *bytes;
+    }
+    return start + "?";
 }
 
 std::string EscapedControls(const std::string& utf8) {

@@ -42,6 +42,11 @@ std::optional<int> ShortDecimal(const std::string& text);
 
 int ParseSlot(const std::string& text);
 
+// An argument as the Shift-JIS text a person would type into the window's field, for the
+// number rule there: full-width digits, signs, "＄" and blanks count as in a field. From a
+// character Shift-JIS cannot hold on, it is "?", which ends any number.
+std::string NumberText(const std::string& utf8);
+
 // What a refused value is told, behind the value in quotes.
 inline constexpr const char* kNotANumber =
     " is not a number (decimal within 32 bits, or $ and up to eight hexadecimal digits)";

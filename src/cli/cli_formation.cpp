@@ -30,7 +30,7 @@ int Formation(SaveRun& run, const std::filesystem::path& save, const std::vector
     }
     // The command line takes strict numbers; the window keeps the lenient rule of typed text.
     for (std::size_t i = 0; i < table.size(); ++i) {
-        std::optional<std::int32_t> value = StrictTextToInt(values[i]);
+        std::optional<std::int32_t> value = StrictTextToInt(NumberText(values[i]));
         if (!value)
             throw CallError{
                 FormatText("formation: value %d: '%s'", {static_cast<std::int32_t>(i), values[i]}) + kNotANumber};

@@ -1,5 +1,6 @@
 #include "cli/cli_item_table.h"
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 
@@ -17,7 +18,8 @@ namespace {
 
 // The options of the item table commands, after EXE and its operands: nothing else may follow.
 struct TableOptions {
-    std::string offset = DefaultItemTableOffset;
+    std::string offset = DefaultItemTableOffset;  // as given, for the messages
+    std::int64_t at = 0;                          // as the window's offset field reads it
     bool unsealed = false;
 };
 
@@ -28,6 +30,7 @@ TableOptions ParseTableOptions(const std::string& command, const std::vector<std
     const ParsedArgs parsed = ParseArgs(command, args, from, accepted, Operands::None);
     TableOptions options;
     options.offset = parsed.Last("--offset").value_or(options.offset);
+    options.at = ItemTableOffset(NumberText(options.offset));
     options.unsealed = parsed.Has("--unsealed");
     return options;
 }
@@ -36,7 +39,7 @@ int Items(const std::filesystem::path& exe, const TableOptions& options, bool ef
           std::ostream& err) {
     ItemTableListing listing;
     int length = options.unsealed ? UnsealedTableLength : SealedTableLength;
-    if (FileError e = ListItemTable(exe, ItemTableOffset(options.offset), length, listing); e != FileError::None)
+    if (FileError e = ListItemTable(exe, options.at, length, listing); e != FileError::None)
         return Failure(err, effects ? "effects" : "items", exe, e, {}, false);
     for (const std::string& entry : effects ? listing.effects : listing.entries) out << Cp932ToUtf8(entry) << '\n';
     return 0;
@@ -44,10 +47,10 @@ int Items(const std::filesystem::path& exe, const TableOptions& options, bool ef
 
 int Item(const std::filesystem::path& exe, const std::string& numberText, const TableOptions& options,
          std::ostream& out, std::ostream& err) {
-    std::optional<std::int32_t> number = StrictTextToInt(numberText);
+    std::optional<std::int32_t> number = StrictTextToInt(NumberText(numberText));
     if (!number || *number < 0) throw UsageError{"not a record number: '" + numberText + "'"};
     ItemRecord record;
-    if (FileError e = ReadTableItem(exe, ItemTableOffset(options.offset), *number, record); e != FileError::None)
+    if (FileError e = ReadTableItem(exe, options.at, *number, record); e != FileError::None)
         return Failure(err, "item", exe, e, FormatText(", record %d at %s", {*number, options.offset}), false);
     out << ItemJson(record).dump(2) << '\n';
     return 0;
@@ -55,7 +58,7 @@ int Item(const std::filesystem::path& exe, const std::string& numberText, const 
 
 int Scan(const std::filesystem::path& exe, const TableOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<std::int64_t> found;
-    if (FileError e = ScanItemTable(exe, ItemTableOffset(options.offset) + 1, found); e != FileError::None)
+    if (FileError e = ScanItemTable(exe, options.at + 1, found); e != FileError::None)
         return Failure(err, "scan", exe, e, {}, false);
     if (!found) {
         err << "kova-cli: scan: " << PathToUtf8(exe) << ": not found after " << options.offset << "\n";

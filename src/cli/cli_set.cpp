@@ -76,7 +76,7 @@ Assignment ParseAssignment(const std::string& argument) {
         assignment.text = *bytes;
         return assignment;
     }
-    std::optional<std::int32_t> number = StrictTextToInt(value);
+    std::optional<std::int32_t> number = StrictTextToInt(NumberText(value));
     if (!number) throw CallError{"set: " + name + ": '" + value + "'" + kNotANumber};
     if (field->kind == CharFieldKind::Byte && (*number < 0 || *number > 255))
         throw CallError{"set: " + name + ": '" + value + "' is not a byte (0 to 255)"};

@@ -17,8 +17,8 @@ int HexDigit(char c) {
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The characters of a CP932 text as the rule reads them: what a Japanese input method gives
-// for a number (０-９, Ａ-Ｆ, ａ-ｆ, ＋, －, ＄) stands for its ASCII form; every other
-// double-byte character is none of the rule's and ends the number.
+// for a number (０-９, Ａ-Ｆ, ａ-ｆ, ＋, －, ＄ and the full-width space) stands for its ASCII
+// form; every other double-byte character is none of the rule's and ends the number.
 class NumberChars {
 public:
     explicit NumberChars(std::string_view text) : text_(text) {}
@@ -35,6 +35,7 @@ private:
         if (lead == 0x82 && trail >= 0x4F && trail <= 0x58) return {static_cast<char>('0' + (trail - 0x4F)), 2};
         if (lead == 0x82 && trail >= 0x60 && trail <= 0x65) return {static_cast<char>('A' + (trail - 0x60)), 2};
         if (lead == 0x82 && trail >= 0x81 && trail <= 0x86) return {static_cast<char>('a' + (trail - 0x81)), 2};
+        if (lead == 0x81 && trail == 0x40) return {' ', 2};
         if (lead == 0x81 && trail == 0x7B) return {'+', 2};
         if (lead == 0x81 && trail == 0x7C) return {'-', 2};
         if (lead == 0x81 && trail == 0x90) return {'$', 2};

@@ -856,6 +856,47 @@ TEST_F(CliTest, ItemsReadsTheTableAtTheEditorsInitialOffsetByDefault) {
     EXPECT_EQ(off.err, "");
 }
 
+// Numbers given on the command line are read as the window reads them typed through a Japanese
+// input method: full-width digits, signs and "＄", and leading blanks of either width.
+TEST_F(CliTest, NumberArgumentsAreReadAsTheWindowReadsTypedOnes) {
+    const std::string save = Save(SaveFixture({{3, "three"}}));
+    const std::pair<const char*, std::int32_t> taken[] = {
+        {"５０００", 5000}, {"　５０００", 5000}, {"　 　－３", -3}, {"＋４２", 42},
+        {"＄１Ｆ", 31},     {"　＄ｆｆ", 255},    {"1２3", 123},     {"－２１４７４８３６４８", INT32_MIN},
+    };
+    for (const auto& [value, number] : taken) {
+        SCOPED_TRACE(value);
+        Result r = Cli({"set", save, "　３", std::string("Gold=") + value});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Json::parse(Cli({"show", save, "3"}).out)["Gold"], number);
+    }
+    // A blank after the digits or the sign, another double-byte character, or one Shift-JIS
+    // cannot hold is no number, as in the window's strict fields.
+    const std::vector<std::uint8_t> before = ReadAll(save);
+    for (const char* value : {"５０００　", "－　５", "５千", "5€", "€5", "－５€", "　"}) {
+        SCOPED_TRACE(value);
+        Result r = Cli({"set", save, "3", std::string("Gold=") + value});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("is not a number"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadAll(save), before);
+
+    std::vector<std::string> formation = {"formation", save, "　７", "－１", "＄Ａ"};
+    for (int i = 3; i < 11; ++i) formation.push_back(std::to_string(i));
+    ASSERT_EQ(Cli(formation).code, 0);
+    EXPECT_TRUE(Cli({"formation", save}).out.starts_with("7\n-1\n10\n3\n"));
+
+    // The item table's offset by the lenient rule, which stops at what is no part of a number.
+    const std::string exe = Save(CatalogueExe(true), "lde.exe");
+    for (const char* offset : {"　＄２００", "５１２", "$200€", "５１２ｘ"}) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(Cli({"items", exe, "--offset", offset}).out, CatalogueLines(272, true));
+    }
+    Result item = Cli({"item", exe, "　１", "--offset", "＄２００"});
+    ASSERT_EQ(item.code, 0) << item.err;
+    EXPECT_EQ(item.out, Cli({"item", exe, "1", "--offset", "$200"}).out);
+}
+
 TEST_F(CliTest, EffectsListsOneEntryPerItemWithAnEffectThenNoneLast) {
     const std::string exe = Save(CatalogueExe(true), "lde.exe");
     Result sealed = Cli({"effects", exe, "--offset", "$200"});

@@ -55,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
 namespace kova {
 namespace {
 
-// What a Japanese input method gives: the full-width forms count as the ASCII ones, in CP932;
-// any other double-byte character (a full-width space or x, kana, the long-vowel mark) ends
-// the number as any bad character does.
+// What a Japanese input method gives: the full-width forms count as the ASCII ones, in CP932,
+// and a full-width space is a blank like " "; any other double-byte character (a full-width
+// x or comma, kana, the long-vowel mark) ends the number as any bad character does.
 TEST(NumberTextFullWidth, TheInputMethodsFormsAreTheirAsciiForms) {
     struct Case {
         const char* utf8;
@@ -76,7 +76,16 @@ TEST(NumberTextFullWidth, TheInputMethodsFormsAreTheirAsciiForms) {
         {"２１４７４８３６４７", INT32_MAX, INT32_MAX},
         {"１２ｘ", 12, std::nullopt},
         {"－１２ｘ", 12, std::nullopt},
-        {"　５", 0, std::nullopt},
+        {"　５０００", 5000, 5000},
+        {"　　－３", -3, -3},
+        {" 　 ７", 7, 7},
+        {"　＄１Ｆ", 31, 31},
+        {"　", 0, std::nullopt},
+        {"５　", 5, std::nullopt},
+        {"－５　", 5, std::nullopt},
+        {"－　５", 0, std::nullopt},
+        {"＄　１", 0, std::nullopt},
+        {"、５", 0, std::nullopt},
         {"５千", 5, std::nullopt},
         {"ア5", 0, std::nullopt},
         {"ー５", 0, std::nullopt},
