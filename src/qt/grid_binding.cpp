@@ -1,5 +1,8 @@
 #include "qt/grid_binding.h"
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -7,6 +10,7 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -14,6 +18,41 @@
 #include "qt/qt_text.h"
 
 namespace kova::qt {
+namespace {
+
+// A cell's text as a string grid draws it: from 2 pixels inside its left edge, centred
+// vertically, clipped to the cell and never elided. A style's item margins and elision
+// leave nothing of two hex digits in an 18-pixel cell.
+void DrawCellText(QPainter* painter, const QRect& cell, const QString& text, Qt::Alignment alignment,
+                  const QColor& color) {
+    if (text.isEmpty()) return;
+    constexpr int kInset = 2;
+    const QRect area = cell.adjusted(kInset, 0, -kInset, 0);
+    // A text wider than its cell shows its beginning, as a left-aligned one does.
+    if (painter->fontMetrics().horizontalAdvance(text) > area.width())
+        alignment = (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+    painter->save();
+    painter->setClipRect(cell, Qt::IntersectClip);
+    painter->setPen(color);
+    painter->drawText(area, static_cast<int>(alignment | Qt::TextSingleLine), text);
+    painter->restore();
+}
+
+}  // namespace
+
+QFont GridFont(const std::string& family, int pixelSize, int rowHeight) {
+    QFont font = JapaneseFont(family, pixelSize);
+    // The family asked for where this system has it at that size (a bitmap font such as
+    // Terminal may not); otherwise the fixed-pitch Japanese font, small enough for the rows.
+    const QFontInfo shown(font);
+    if (shown.family().compare(QString::fromStdString(family), Qt::CaseInsensitive) == 0 &&
+        shown.pixelSize() == pixelSize)
+        return font;
+    QFont fallback = JapaneseFont("ＭＳ ゴシック", pixelSize);
+    for (int size = pixelSize; size > 6 && QFontMetrics(fallback).height() > rowHeight; --size)
+        fallback.setPixelSize(size - 1);
+    return fallback;
+}
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
@@ -33,15 +72,25 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, option, index);
-    if (!grid_.DecorateCell) return;
+    // The style draws the cell's background, selection and focus; the text is the grid's.
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    const QWidget* view = item.widget;
+    (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
     const int col = index.column() + grid_.fixedCols, row = index.row() + grid_.fixedRows;
+    // The cell's own rectangle, without the line the view adds to every section.
+    const QRect cell(option.rect.topLeft(), QSize(grid_.ColWidth(col), grid_.RowHeight(row)));
+    const bool selected = item.state.testFlag(QStyle::State_Selected);
+    painter->setFont(item.font);
+    DrawCellText(painter, cell, text, Qt::AlignLeft | Qt::AlignVCenter,
+                 item.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+    if (!grid_.DecorateCell) return;
     ui::CellDecoration decoration = grid_.DecorateCell(col, row);
     if (!decoration.frame) return;
-    // The cell's own rectangle, without the line the view adds to every section. The outline
-    // runs from its left edge and one pixel below its top to one pixel left of its right
-    // edge and onto its last row: a 1-pixel pen on a QRect covers its width + 1 pixels.
-    const QRect cell(option.rect.topLeft(), QSize(grid_.ColWidth(col), grid_.RowHeight(row)));
+    // The outline runs from the cell's left edge and one pixel below its top to one pixel left
+    // of its right edge and onto its last row: a 1-pixel pen on a QRect covers its width + 1 pixels.
     painter->save();
     painter->setPen(QPen(QColor(decoration.frame->r, decoration.frame->g, decoration.frame->b), 0));
     painter->setBrush(Qt::NoBrush);
@@ -93,6 +142,25 @@ public:
         if (!fixed) return QHeaderView::sizeHint();
         return orientation() == Qt::Horizontal ? QSize(length(), maximumHeight()) : QSize(maximumWidth(), length());
     }
+
+protected:
+    // The style draws the section; its text is drawn as a cell's is, clipped instead of elided
+    // inside the style's margins.
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        if (!rect.isValid()) return;
+        QStyleOptionHeader section;
+        initStyleOption(&section);
+        section.rect = rect;
+        section.section = logicalIndex;
+        section.orientation = orientation();
+        section.position = QStyleOptionHeader::Middle;
+        if (isEnabled()) section.state |= QStyle::State_Enabled;
+        style()->drawControl(QStyle::CE_HeaderSection, &section, painter, this);
+        const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        painter->setFont(font());
+        const QRect cell = orientation() == Qt::Horizontal ? rect.adjusted(0, 0, -1, 0) : rect.adjusted(0, 0, 0, -1);
+        DrawCellText(painter, cell, text, defaultAlignment(), palette().color(QPalette::ButtonText));
+    }
 };
 
 }  // namespace
@@ -112,7 +180,11 @@ GridBinding::GridBinding(FormView& v, ui::StringGrid& c, QWidget* parent) : Cont
     table->setModel(&model_);
     table->setItemDelegate(new GridDelegate(c, table));
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    if (!c.fontName.empty()) table->setFont(JapaneseFont(c.fontName, c.fontPixelSize > 0 ? c.fontPixelSize : 12));
+    if (!c.fontName.empty()) {
+        int rowHeight = c.defaultRowHeight;
+        for (int r = 0; r < c.rowCount(); ++r) rowHeight = std::min(rowHeight, c.RowHeight(r));
+        table->setFont(GridFont(c.fontName, c.fontPixelSize > 0 ? c.fontPixelSize : 12, rowHeight));
+    }
     Attach(table, parent);
     QObject::connect(table->selectionModel(), &QItemSelectionModel::currentChanged, table,
                      [this](const QModelIndex& current, const QModelIndex&) {

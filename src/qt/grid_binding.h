@@ -2,8 +2,10 @@
 // the selection and the top row kept in step both ways, the cells' frames painted.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include <QFont>
 #include <QStyledItemDelegate>
 
 #include "qt/control_binding.h"
@@ -13,6 +15,10 @@
 class QTableView;
 
 namespace kova::qt {
+
+// A grid's own font: `family` where the system draws it at `pixelSize`, otherwise the
+// fixed-pitch Japanese font at the largest size up to that whose lines fit `rowHeight`.
+QFont GridFont(const std::string& family, int pixelSize, int rowHeight);
 
 // Edits a cell in place, telling the model at every keystroke; paints the cells' frames.
 class GridDelegate : public QStyledItemDelegate {
