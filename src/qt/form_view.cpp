@@ -37,6 +37,8 @@ bool FieldKeepsTheKey(QObject* widget, const QKeyEvent& key) {
     return false;
 }
 
+constexpr Qt::WindowStates kGrown = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 bool IsMenuKey(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
@@ -55,6 +57,9 @@ FormView::FormView(ui::Form& form, bool deferHiddenPages, QWidget* parent) : QWi
     if (form.borderIcons.minimize && form.borderStyle != ui::BorderStyle::Dialog) flags |= Qt::WindowMinimizeButtonHint;
     if (form.borderIcons.maximize && form.borderStyle == ui::BorderStyle::Sizeable)
         flags |= Qt::WindowMaximizeButtonHint;
+    // A fixed frame on Windows: a dialog frame without the sizing border, which the window
+    // manager would otherwise offer to maximise.
+    if (form.borderStyle != ui::BorderStyle::Sizeable) flags |= Qt::MSWindowsFixedSizeDialogHint;
     setWindowFlags(flags);
     if (form.borderStyle == ui::BorderStyle::Sizeable)
         resize(form.clientWidth, form.clientHeight);
@@ -263,6 +268,16 @@ void FormView::SyncForm() {
         }
     }
     emit FormChanged();
+}
+
+void FormView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A window of fixed size stays at its size when the window manager is asked to maximise
+    // it (a title's double click, a desktop's key): its controls do not grow with it.
+    if (event->type() == QEvent::WindowStateChange && form_.borderStyle != ui::BorderStyle::Sizeable &&
+        (windowState() & kGrown))
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() & ~kGrown); }, Qt::QueuedConnection);
 }
 
 void FormView::closeEvent(QCloseEvent* event) {

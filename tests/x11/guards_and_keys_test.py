@@ -4,7 +4,7 @@ manager, by the mouse wheel, the mouse and the keys, read through the accessibil
 the save's bytes. A stale item dialog, the wheel over the page, full-width digits, Shift+Tab
 out of a page, a drop-down's keys in the item dialog's lists, a save that cannot be opened, a
 character that cannot be read, the menu key, the close box with unsaved edits, and undo and
-redo of the character's edits.
+redo of the character's edits, and the fixed frame.
 
 usage: guards_and_keys_test.py --kova KOVA --make-demo MAKE_DEMO [--scene NAME ...] [--list] [--keep]
 Exit 0 passed, 1 failed, 77 skipped (no X server, window tools or accessibility bus).
@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import a11y  # noqa: E402
 import kova_session_test as session  # noqa: E402
 import save_bytes as sb  # noqa: E402
+import screen  # noqa: E402
 from checks import expect, expect_equal, only_changes, slot_range, written  # noqa: E402
 from kova_session_test import write_back  # noqa: E402
 from kova_window import WAIT  # noqa: E402
@@ -315,8 +316,26 @@ def scene_undo(sc):
         only_changes(save, after, slot_range(1, allowed), "the write-back")
 
 
+def scene_fixed_frame(sc):
+    """The main window's frame is fixed: a request of the window manager to maximise it (a title's
+    double click, a desktop's key) leaves it at its size, and its controls take clicks after it."""
+    k = sc.start(sc.save)
+    with sc.step("no maximise offered; a maximise request leaves the window at 504 x 357"):
+        k.mapped("^KOVA - ")
+        window = k.desk.shown_windows("^KOVA - ")[-1]
+        expect_equal(k.desk.window_size(window), (504, 357), "the client size")
+        actions = k.desk.window_property(window, "_NET_WM_ALLOWED_ACTIONS")
+        expect("_NET_WM_ACTION_MAXIMIZE" not in actions, f"the frame offers to maximise ({actions})")
+        screen.request_maximise(k.desk.env["DISPLAY"], window)
+        time.sleep(1.0)
+        expect_equal(k.desk.window_size(window), (504, 357), "the client size after the request")
+    with sc.step("a click on a page's tab still turns the page"):
+        k.turn_to("家系")
+
+
 SCENES = [("stale_item", scene_stale_item), ("wheel", scene_wheel_and_digits), ("pick_list", scene_pick_list),
-          ("open_failures", scene_open_failures), ("menu_key", scene_menu_key_and_close), ("undo", scene_undo)]
+          ("open_failures", scene_open_failures), ("menu_key", scene_menu_key_and_close), ("undo", scene_undo),
+          ("fixed_frame", scene_fixed_frame)]
 
 if __name__ == "__main__":
     sys.exit(session.main(SCENES, __doc__))

@@ -67,3 +67,41 @@ def save_png(display_name, path, width, height):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
                 + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def request_maximise(display_name, window):
+    """Asks the window manager to maximise a window, as a title's double click or a desktop's
+    key does: the _NET_WM_STATE message of the window-manager specification."""
+    xlib = _lib()
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(display_name.encode())
+    if not display:
+        raise AssertionError(f"cannot open the display {display_name}")
+    try:
+        event = _XEvent()
+        message = event.xclient
+        message.type, message.send_event, message.display = 33, 1, display  # ClientMessage
+        message.window, message.format = int(window), 32
+        message.message_type = xlib.XInternAtom(display, b"_NET_WM_STATE", 0)
+        message.data[0] = 1  # add
+        message.data[1] = xlib.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_VERT", 0)
+        message.data[2] = xlib.XInternAtom(display, b"_NET_WM_STATE_MAXIMIZED_HORZ", 0)
+        message.data[3] = 1  # from an application
+        substructure = (1 << 19) | (1 << 20)  # SubstructureNotify | SubstructureRedirect
+        xlib.XSendEvent(display, xlib.XDefaultRootWindow(display), 0, substructure, ctypes.byref(event))
+        xlib.XFlush(display)
+    finally:
+        xlib.XCloseDisplay(display)

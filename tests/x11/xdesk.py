@@ -215,6 +215,19 @@ class Desktop:
         fields = dict(line.strip().split(":  ", 1) for line in result.stdout.splitlines() if "upper-left" in line)
         return int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
 
+    def window_size(self, window):
+        """A window's size (its client area's, inside the frame the window manager adds)."""
+        result = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True, timeout=20)
+        if result.returncode != 0:
+            raise AssertionError(f"xwininfo -id {window} failed: {result.stderr.strip()}")
+        fields = dict(line.strip().split(": ", 1) for line in result.stdout.splitlines() if ": " in line)
+        return int(fields["Width"]), int(fields["Height"])
+
+    def window_property(self, window, name):
+        result = subprocess.run(["xprop", "-id", str(window), name], env=self.env, capture_output=True, text=True,
+                                timeout=20)
+        return result.stdout.strip()
+
     def active_window_name(self):
         try:
             return self.xdotool("getactivewindow", "getwindowname").strip()
