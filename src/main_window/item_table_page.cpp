@@ -51,6 +51,10 @@ ItemTablePage::ItemTablePage(ui::Form& form, ui::TabPage& page, AppState& state,
 bool ItemTablePage::Sealed() const { return seal_.Sealed(); }
 
 void ItemTablePage::BBItemFileClick(ui::Control&) {
+    // Until an executable was chosen the dialog starts in the save's folder (the game's own,
+    // where lde.exe lies), not in whatever folder KOVA was started from; then where it was.
+    if (!state_.SaveDataPath.empty())
+        OpenDialog2.initialDir = std::filesystem::absolute(state_.SaveDataPath).parent_path();
     if (!desktop_.RunOpenDialog(OpenDialog2)) return;
     state_.GameExePath = ExpandedPath(OpenDialog2.fileName);
     ListItemTable(state_.GameExePath);

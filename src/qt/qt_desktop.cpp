@@ -107,13 +107,13 @@ bool QtDesktop::RunFileDialog(ui::FileDialog& dialog, bool save) {
     box.setNameFilter(QtNameFilters(dialog.filter));
     if (!dialog.defaultExt.empty()) box.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
     if (!dialog.overwritePrompt) box.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!dialog.fileName.empty()) {
-        std::filesystem::path name = dialog.fileName;
-        if (name.has_parent_path()) box.setDirectory(PathToQString(name.parent_path()));
-        box.selectFile(PathToQString(name.filename()));
-    } else if (!dialog.initialDir.empty()) {
+    // A file chosen before names the folder; a bare name ("lde.exe") is only proposed.
+    const std::filesystem::path& name = dialog.fileName;
+    if (name.has_parent_path())
+        box.setDirectory(PathToQString(name.parent_path()));
+    else if (!dialog.initialDir.empty())
         box.setDirectory(PathToQString(dialog.initialDir));
-    }
+    if (!name.empty()) box.selectFile(PathToQString(name.filename()));
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
     dialog.fileName = PathFromQString(box.selectedFiles().front());
     return true;

@@ -38,7 +38,7 @@ struct FileDialog {
     bool fileMustExist = false;
     bool pathMustExist = false;
     bool overwritePrompt = false;
-    std::filesystem::path initialDir;  // where it opens while fileName names no file yet
+    std::filesystem::path initialDir;  // where it opens while fileName names no folder
 };
 
 // The answer of a message box closed without a button (Escape, the close box): Cancel

@@ -107,6 +107,33 @@ TEST_F(ItemTablePageTest, TheDialogNamesTheExecutableAndAPathIsMadeFull) {
     EXPECT_THAT(Listed(), SizeIs(270));
 }
 
+// Started from a drop or the command line, the dialog would open in KOVA's own folder: it
+// starts in the save's folder until an executable was chosen, then where that one is.
+TEST_F(ItemTablePageTest, TheDialogStartsInTheSavesFolderThenWhereTheExecutableWas) {
+    StartWith(SaveFixture({{3, "A"}}));  // the save named on the command line
+    const std::filesystem::path saves = state.SaveDataPath.parent_path();
+    ASSERT_FALSE(saves.empty());
+    const std::filesystem::path game = saves / "game";
+    std::filesystem::create_directory(game);
+    std::filesystem::rename(WriteExe(), game / "lde.exe");
+
+    desktop.CancelFileDialog();
+    Find<ui::Button>("BBItemFile").userClick();
+    std::vector<ui::Question> first = Asked();
+    ChooseExe(game / "lde.exe");
+    desktop.CancelFileDialog();
+    Find<ui::Button>("BBItemFile").userClick();
+    std::vector<ui::Question> again = Asked();
+
+    ASSERT_THAT(first, SizeIs(1));
+    ASSERT_THAT(again, SizeIs(1));
+    ASSERT_EQ(again[0].kind, ui::Question::Kind::OpenDialog);
+    EXPECT_EQ(first[0].dialog.fileName, "lde.exe") << "a name proposed, no folder";
+    EXPECT_EQ(first[0].dialog.initialDir, saves);
+    EXPECT_EQ(again[0].dialog.fileName, game / "lde.exe") << "the executable chosen names the folder";
+    EXPECT_EQ(state.GameExePath, game / "lde.exe");
+}
+
 // "$105648" is hexadecimal: 1070664.
 TEST_F(ItemTablePageTest, TheInitialOffsetFindsATableThere) {
     const std::filesystem::path exe = WriteExe({.tableAt = 0x105648, .gaps = false});

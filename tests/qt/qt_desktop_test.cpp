@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "qt/qt_desktop.h"
+#include "qt/qt_text.h"
 #include "qt_test_support.h"
+#include "support/temp_dir.h"
 #include "text/cp932.h"
 
 namespace kova::qt {
@@ -178,6 +184,43 @@ TEST(QtDesktopFilter, NamesEachFilterOnceWithItsPatternsWhereQtReadsThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
         EXPECT_EQ(QtNameFilters(Cp932(c.filter)).toStdString(), c.shown);
+    }
+}
+
+// A bare name ("lde.exe") is proposed in the folder the dialog is told to start in; a path
+// chosen before names its own folder. Qt's own dialog: a native one has no widgets to read.
+TEST(QtDesktopFileDialog, StartsInTheFolderGivenUntilAFileNamesItsOwn) {
+    test::TempDir dir;
+    const std::filesystem::path saves = dir.path() / "saves", game = dir.path() / "game";
+    std::filesystem::create_directories(saves);
+    std::filesystem::create_directories(game);
+    const struct {
+        std::filesystem::path fileName, initialDir, shownFolder;
+        const char* proposed;
+    } cases[] = {
+        {"lde.exe", saves, saves, "lde.exe"},
+        {game / "lde.exe", saves, game, "lde.exe"},
+        {"", saves, saves, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName.string());
+        ui::FileDialog dialog{"OpenDialog2", c.fileName, "exe|lde.exe", "", true, true, false, c.initialDir};
+        QString shown, proposed;
+        QtDesktop desktop;
+        const bool chosen =
+            test::WhileShown([&] { desktop.RunOpenDialog(dialog); }, [] { return QApplication::activeModalWidget(); },
+                             [&](QWidget& widget) {
+                                 auto* box = qobject_cast<QFileDialog*>(&widget);
+                                 ASSERT_NE(box, nullptr);
+                                 shown = box->directory().absolutePath();
+                                 const QStringList selected = box->selectedFiles();
+                                 proposed = selected.isEmpty() ? QString() : QFileInfo(selected.front()).fileName();
+                                 box->reject();
+                             });
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(shown, QDir(PathToQString(c.shownFolder)).absolutePath());
+        if (*c.proposed) EXPECT_EQ(proposed, QString::fromLatin1(c.proposed));
+        EXPECT_EQ(dialog.fileName, c.fileName) << "a dialog cancelled keeps its name";
     }
 }
 
