@@ -88,6 +88,15 @@ function(kova_windows_icon target)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/kova.rc)
 endfunction()
 
+# kova_windows_text(IN OUT): a UTF-8 text as Windows' Notepad of every version reads it, with a
+# byte order mark and CRLF line ends.
+function(kova_windows_text input output)
+  file(READ ${input} text)
+  string(REGEX REPLACE "\r?\n" "\r\n" text "${text}")
+  string(ASCII 239 187 191 bom)
+  file(WRITE ${output} "${bom}${text}")
+endfunction()
+
 # The package: one folder kova-<version>-windows-x86_64 with both programs, what they run on,
 # the README and the licences, zipped by cpack (./test-windows.sh).
 function(kova_windows_package)
@@ -97,6 +106,15 @@ function(kova_windows_package)
   install(FILES ${kova_qt_japanese} DESTINATION translations)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
   install(DIRECTORY ${KOVA_WINDOWS_QT}/share/licenses/qt6-base/ DESTINATION licenses/qt6-base)
+  # KOVA's own terms, and a note naming every folder's and where the corresponding source is
+  # (the archive scripts/make-source-archive.sh leaves beside the zip).
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses/kova RENAME COPYING)
+  file(STRINGS ${KOVA_WINDOWS_QT}/kova-build.txt qt_built LIMIT_COUNT 1)  # "qt6-base 6.4.2+dfsg-10"
+  string(REGEX REPLACE "^qt6-base " "" KOVA_QT_DEBIAN_VERSION "${qt_built}")
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/licenses-README.txt.in
+                 ${CMAKE_BINARY_DIR}/generated/licenses-README.txt @ONLY)
+  kova_windows_text(${CMAKE_BINARY_DIR}/generated/licenses-README.txt ${CMAKE_BINARY_DIR}/generated/licenses/README.txt)
+  install(FILES ${CMAKE_BINARY_DIR}/generated/licenses/README.txt DESTINATION licenses)
   # The MinGW runtime's terms: GCC's (libstdc++, libgcc, with the runtime library exception)
   # and mingw-w64's (winpthreads), as Debian records them.
   foreach(package gcc-mingw-w64-base mingw-w64-x86-64-dev)

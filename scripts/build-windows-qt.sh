@@ -40,7 +40,9 @@ options=(
 # The Direct2D platform plugin, a second build of the windows plugin that KOVA does not load,
 # is not built (about a tenth of the build).
 skipped_plugin=direct2d
-options_hash=$(printf '%s\n' "${options[@]}" "skip:$skipped_plugin" | sha256sum | cut -c1-10)
+# The cache keeps the source package it was built from (see below); a cache made before that
+# has another name and is built again.
+options_hash=$(printf '%s\n' "${options[@]}" "skip:$skipped_plugin" "source-kept" | sha256sum | cut -c1-10)
 cache=${KOVA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kova}
 name=qt-$deb_version-mingw-w64-x86_64-posix-gcc$gcc_version-shared-$options_hash
 dest=$cache/$name
@@ -121,6 +123,15 @@ fi
 built=$SECONDS
 cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
 
+# The source the DLLs were built from, for the zip's corresponding source archive (the LGPL
+# asks that whoever passes the DLLs on can pass their source too): Debian's source package
+# files as fetched, and how they were built (this script, the toolchain file, the one edit).
+mkdir -p "$partial/source"
+find "$work" -maxdepth 1 -type f \( -name '*.dsc' -o -name '*.tar.*' \) -exec cp {} "$partial/source/" \;
+cp "$0" "$partial/source/build-windows-qt.sh"
+cp "$root/cmake/mingw-w64-x86_64-compilers.cmake" "$partial/source/"
+printf 'Before configuring, the line add_subdirectory(%s) was removed from\nsrc/plugins/platforms/CMakeLists.txt; nothing else of the source was changed.\n' \
+  "$skipped_plugin" >"$partial/source/README.txt"
 # The licences go with the DLLs: Qt's own and Debian's record of every part's terms.
 mkdir -p "$partial/share/licenses/qt6-base"
 cp "$source_dir"/LICENSES/*.txt "$source_dir/debian/copyright" "$partial/share/licenses/qt6-base/"

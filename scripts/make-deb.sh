@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release preset and makes the Debian package of it with cpack:
-# build/release/kova_<version>_amd64.deb (install: sudo apt install ./build/release/kova_*.deb).
+# build/release/kova_<version>_amd64.deb (install: sudo apt install ./build/release/kova_*.deb),
+# and beside it the source archive its copyright names (scripts/make-source-archive.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +9,5 @@ cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
 cmake --build --preset release
 (cd build/release && cpack -G DEB >/dev/null)
+./scripts/make-source-archive.sh build/release >/dev/null
 ls build/release/kova_*_amd64.deb

@@ -54,7 +54,7 @@ int RunCommand(std::vector<std::string> args, std::ostream& out, std::ostream& e
             return 0;
         }
         if (args[0] == "--version" && args.size() == 1) {
-            out << "kova-cli " << KovaVersion << "\n";
+            out << "kova-cli " << KovaVersion << "\n" << KovaLicenseNotice;
             return 0;
         }
         if (args[0] == "help") {

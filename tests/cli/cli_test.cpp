@@ -620,7 +620,8 @@ TEST_F(CliTest, SetsHelpListsTheFieldsWithThePagesWords) {
 TEST_F(CliTest, VersionAndWrongCallsForHelp) {
     Result version = Cli({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, std::string("kova-cli ") + KovaVersion + "\n");
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), std::string("kova-cli ") + KovaVersion + "\n");
+    EXPECT_NE(version.out.find("GNU GPL version 3 or later"), std::string::npos) << "the terms it is under";
     ExpectUsageErrors({{"help", "nosuch"}, {"help", "list", "show"}, {"--version", "x"}, {"nosuch", "--help"}});
     EXPECT_EQ(Cli({"help", "nosuch"}).err.substr(0, 30), "kova-cli: no command 'nosuch'\n");
 }

@@ -13,10 +13,12 @@ Exit 0 passed, 1 failed, 77 skipped (a tool missing).
 import argparse
 import gzip
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
+import tarfile
 import tempfile
 
 SKIP = 77
@@ -87,6 +89,22 @@ def main():
         appstream = run("appstreamcli", "validate", "--no-net", "--explain", metainfo)
         check("appstreamcli validate: no errors", appstream.returncode == 0, appstream.stdout.strip())
 
+        with open(metainfo, encoding="utf-8") as f:
+            license_tag = re.search(r"<project_license>([^<]*)</project_license>", f.read())
+        check("the metainfo's project licence is GPL-3.0-or-later",
+              license_tag is not None and license_tag.group(1) == "GPL-3.0-or-later", license_tag)
+        with open(os.path.join(share, "doc", "kova", "copyright"), encoding="utf-8") as f:
+            copyright_text = f.read()
+        paragraphs = [dict(re.findall(r"^([A-Za-z-]+):[ \t]*(.*)$", p, re.M)) for p in copyright_text.split("\n\n")]
+        source = paragraphs[0].get("Source", "")
+        check("the copyright: machine-readable, every file GPL-3+ with its text named, the source archive named",
+              paragraphs[0].get("Format", "").startswith("https://www.debian.org/doc/packaging-manuals/copyright-format/1.0")
+              and any(p.get("Files") == "*" and p.get("License") == "GPL-3+" for p in paragraphs)
+              and "/usr/share/common-licenses/GPL-3" in copyright_text and re.search(r"kova-[0-9.]+-source\.tar\.xz", source),
+              paragraphs)
+        version = run(os.path.join(prefix, "bin", "kova-cli"), "--version").stdout
+        check("kova-cli --version names its licence", "GNU GPL version 3 or later" in version, version)
+
         sizes = {}
         for size in (16, 22, 24, 32, 48, 64, 128, 256):
             picture = os.path.join(share, "icons", "hicolor", f"{size}x{size}", "apps", f"{APP_ID}.png")
@@ -137,6 +155,16 @@ def main():
               lines[:4] == ["diff", "backups", "--slot", "export"] and "_kova_cli" in " ".join(lines[4:]), lines)
 
         if args.deb:
+            archive = os.path.join(os.path.dirname(args.deb), re.search(r"kova-[0-9.]+-source\.tar\.xz", source).group(0))
+            names = []
+            if os.path.isfile(archive):
+                with tarfile.open(archive) as tar:
+                    names = tar.getnames()
+            top = os.path.basename(archive)[:-len(".tar.xz")]
+            version_dir = top[:-len("-source")]
+            check("the source archive the copyright names lies beside the package with KOVA's source",
+                  all(f"{top}/{version_dir}/{f}" in names for f in ("LICENSE", "CMakeLists.txt", "README.md", "test.sh"))
+                  and not any("/build/" in n or "/.git/" in n for n in names), archive)
             lint = run("lintian", "--no-tag-display-limit", args.deb)
             errors = [l for l in lint.stdout.splitlines() if l.startswith("E:")]
             check("lintian finds no error in the package", not errors, "\n".join(errors))
