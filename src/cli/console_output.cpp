@@ -38,6 +38,29 @@ std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv) {
     return args;
 }
 
+bool HasConsoleOfItsOwn() {
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) == 0 ||
+        GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) == 0)
+        return false;
+    // Alone in a console whose window shows: Wine gives a program started from a Unix
+    // terminal a console of its own too, behind a window nobody sees.
+    DWORD processes[2];
+    const HWND window = GetConsoleWindow();
+    return GetConsoleProcessList(processes, 2) == 1 && window != nullptr && IsWindowVisible(window);
+}
+
+void WaitForEnter(std::ostream& out) {
+    out << "\nEnter キーを押すと閉じます。(Press Enter to close.)\n" << std::flush;
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);  // a key pressed before the question does not answer it
+    wchar_t line[64];
+    DWORD read = 0;
+    // ReadConsole returns once Enter ends the line; a line longer than the buffer is read on.
+    while (ReadConsoleW(input, line, 64, &read, nullptr) && read > 0 && line[read - 1] != L'\n') {
+    }
+}
+
 HandleOutputBuffer::HandleOutputBuffer(void* handle) : handle_(handle) {
     DWORD mode = 0;
     console_ = handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ std::size_t WholeUtf8Prefix(std::string_view utf8);
 
 // The arguments of wmain as UTF-8, without the program's name.
 std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv);
+
+// Whether the console was made for this program alone, with its input and output on it: Explorer
+// started it (a double click, a file dropped on it), and the console's window closes as soon as
+// it ends. From a console window another program shares, or with its streams redirected, false.
+bool HasConsoleOfItsOwn();
+// Asks for Enter on `out` and reads one line of the console's input.
+void WaitForEnter(std::ostream& out);
 
 // An output stream buffer over a Windows handle (a HANDLE, taken as void* so that this
 // header does not pull in windows.h). A failed or short write makes sync() and overflow()

@@ -16,7 +16,13 @@ int wmain(int argc, wchar_t** argv) {
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
     err.setf(std::ios::unitbuf);  // as std::cerr: a message is out before anything else happens
-    return kova::RunCli(kova::Utf8Arguments(argc, argv), out, err);
+    std::vector<std::string> args = kova::Utf8Arguments(argc, argv);
+    // Double-clicked, the program shows what it does and keeps its window until it is read.
+    const bool ownConsole = kova::HasConsoleOfItsOwn();
+    if (ownConsole && args.empty()) args = {"--help"};
+    const int code = kova::RunCli(args, out, err);
+    if (ownConsole) kova::WaitForEnter(out);
+    return code;
 }
 #else
 int main(int argc, char** argv) {
