@@ -14,7 +14,7 @@ KOVA_WINDOWS_QT=$(./scripts/build-windows-qt.sh | tail -n 1)
 export KOVA_WINDOWS_QT
 cmake --preset windows -DKOVA_WINDOWS_QT="$KOVA_WINDOWS_QT"
 cmake --build --preset windows
-(cd build/windows && cpack -G ZIP >/dev/null) || { echo "test-windows.sh: the package was not made" >&2; exit 1; }
+(cd build/windows && LC_ALL=C.UTF-8 cpack -G ZIP >/dev/null) || { echo "test-windows.sh: the package was not made" >&2; exit 1; }
 # The corresponding source the zip's licence notes name, beside it: KOVA's and Qt's.
 ./scripts/make-source-archive.sh build/windows --qt "$KOVA_WINDOWS_QT" >/dev/null
 ctest --preset windows

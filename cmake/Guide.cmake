@@ -6,16 +6,8 @@ set(KOVA_GUIDE_NAME "はじめにお読みください.txt")
 set(KOVA_GUIDE_SOURCE ${PROJECT_SOURCE_DIR}/docs/guide/${KOVA_GUIDE_NAME})
 set(KOVA_GUIDE ${CMAKE_BINARY_DIR}/guide/${KOVA_GUIDE_NAME})
 
-# Made at configure time; an edit of the source configures again.
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KOVA_GUIDE_SOURCE})
-file(READ ${KOVA_GUIDE_SOURCE} kova_guide_text)
-string(ASCII 239 187 191 kova_guide_bom)
-string(REGEX REPLACE "^${kova_guide_bom}" "" kova_guide_text "${kova_guide_text}")
-string(REGEX REPLACE "\r?\n" "\r\n" kova_guide_text "${kova_guide_text}")
-file(WRITE ${KOVA_GUIDE}.new "${kova_guide_bom}${kova_guide_text}")
-# Rewritten only when it changed, so that a new configure does not make the packages anew.
-file(COPY_FILE ${KOVA_GUIDE}.new ${KOVA_GUIDE} ONLY_IF_DIFFERENT)
-file(REMOVE ${KOVA_GUIDE}.new)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsText.cmake)
+kova_windows_text(${KOVA_GUIDE_SOURCE} ${KOVA_GUIDE})
 
 if(WIN32)
   install(FILES ${KOVA_GUIDE} DESTINATION ${CMAKE_INSTALL_BINDIR})  # where kova.exe lands

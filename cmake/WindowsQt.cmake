@@ -88,14 +88,7 @@ function(kova_windows_icon target)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/kova.rc)
 endfunction()
 
-# kova_windows_text(IN OUT): a UTF-8 text as Windows' Notepad of every version reads it, with a
-# byte order mark and CRLF line ends.
-function(kova_windows_text input output)
-  file(READ ${input} text)
-  string(REGEX REPLACE "\r?\n" "\r\n" text "${text}")
-  string(ASCII 239 187 191 bom)
-  file(WRITE ${output} "${bom}${text}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsText.cmake)
 
 # The package: one folder kova-<version>-windows-x86_64 with both programs, what they run on,
 # the README and the licences, zipped by cpack (./test-windows.sh).

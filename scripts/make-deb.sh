@@ -8,6 +8,6 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-(cd build/release && cpack -G DEB >/dev/null)
+(cd build/release && LC_ALL=C.UTF-8 cpack -G DEB >/dev/null)
 ./scripts/make-source-archive.sh build/release >/dev/null
 ls build/release/kova_*_amd64.deb
