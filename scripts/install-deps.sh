@@ -8,12 +8,13 @@ if [ "${1:-}" = "--windows" ]; then
   # qt6-base-dev: the host tools (moc, uic, rcc) of the Qt built for Windows, whose source
   # dpkg-dev unpacks; qt6-translations-l10n: Qt's Japanese texts for the package; the X
   # session test of kova.exe: Xvfb, openbox, xdotool, xclip, the Japanese font and GTK's
-  # Python bindings for a file manager's drag; rsvg-convert draws kova.exe's icon.
+  # Python bindings for a file manager's drag, locales' sources for its Japanese prefix;
+  # rsvg-convert draws kova.exe's icon.
   packages=(cmake ninja-build python3 nlohmann-json3-dev googletest
             g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
             qt6-base-dev dpkg-dev xz-utils qt6-translations-l10n zip unzip
             xvfb xauth xdotool x11-utils xclip openbox fonts-ipafont-gothic fonts-wine
-            python3-gi gir1.2-gtk-3.0 librsvg2-bin)
+            python3-gi gir1.2-gtk-3.0 librsvg2-bin locales)
 else
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libicu-dev libgtest-dev libgmock-dev
           nlohmann-json3-dev zlib1g-dev fonts-ipafont-gothic xvfb xauth libbenchmark-dev python3 strace
