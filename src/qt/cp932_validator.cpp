@@ -1,10 +1,14 @@
 #include "qt/cp932_validator.h"
 
+#include <QGuiApplication>
 #include <QPoint>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,9 +16,32 @@
 
 namespace kova::qt {
 
-void ShowNotStorable(QWidget* field) {
+namespace {
+
+// How long a tool tip of this length stays up.
+constexpr int kTipTime = 10000;
+
+void ShowTip(QWidget* field) {
     QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())),
                        QStringLiteral("この文字は使えません（Shift-JIS にない文字です）"), field);
+}
+
+}  // namespace
+
+void ShowNotStorable(QWidget* field) {
+    ShowTip(field);
+    // A paste from the field's own menu is refused while the window system still gives the
+    // focus to the menu: the focus then comes back to the window (or, offscreen, goes), and
+    // any change of focus hides a tool tip. So the tip is shown again once that has happened.
+    QWindow* window = field->window()->windowHandle();
+    if (window == nullptr || QGuiApplication::focusWindow() == window) return;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, field, [field, once] {
+        QObject::disconnect(*once);
+        QTimer::singleShot(0, field, [field] { ShowTip(field); });  // after the change's own events
+    });
+    // A change long after is the person's own doing, not the menu's.
+    QTimer::singleShot(kTipTime, field, [once] { QObject::disconnect(*once); });
 }
 
 QValidator::State Cp932Validator::validate(QString& input, int& pos) const {

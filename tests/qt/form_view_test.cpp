@@ -7,13 +7,16 @@
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -29,6 +32,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -240,6 +244,65 @@ TEST_F(SmallForm, CharacterWithoutACp932FormIsRefusedWithAMessage) {
         EXPECT_FALSE(QToolTip::text().isEmpty());
         edit.OnChange.Clear();
     }
+}
+
+// The field's own right-button menu, its entry "Paste" clicked, as on a desktop: the menu
+// opens without a loop of its own and takes the focus, and once it has closed the window
+// manager gives the focus back to the window (which offscreen does not do by itself).
+void PasteFromContextMenu(QLineEdit* line) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(line, &event);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(QGuiApplication::focusWindow(), menu->windowHandle());
+    const QList<QAction*> actions = menu->actions();
+    auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+        return a->text().startsWith(QLineEdit::tr("&Paste"));
+    });
+    ASSERT_NE(paste, actions.end());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(*paste).center());
+    line->window()->activateWindow();
+}
+
+// A paste is told as typing is: the field keeps its text, and the refusal shows at it.
+TEST_F(SmallForm, PastedTextWithoutACp932FormIsRefusedWithAMessage) {
+    using Paste = std::function<void(QLineEdit*)>;
+    const std::pair<const char*, Paste> ways[] = {
+        {"Ctrl+V", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"the edit's paste", [](QLineEdit* line) { line->paste(); }},
+        {"the context menu", [](QLineEdit* line) { PasteFromContextMenu(line); }},
+    };
+    auto* line = Widget<QLineEdit>(edit);
+    for (const auto& [way, paste] : ways) {
+        for (const char* pasted : {"€", "x😀", "イ한"}) {
+            SCOPED_TRACE(std::string(way) + " " + pasted);
+            edit.SetText("ab");
+            QToolTip::hideText();
+            QApplication::clipboard()->setText(U(pasted));
+            int changes = 0;
+            edit.OnChange.Set([&](ui::Control&) { ++changes; });
+            ClickInto(line);
+            QTest::keyClick(line, Qt::Key_End);
+            paste(line);
+            QTest::qWait(50);  // the focus events that follow a closed menu, and what they hide
+            EXPECT_EQ(edit.text(), "ab");
+            EXPECT_EQ(line->text(), U("ab"));
+            EXPECT_EQ(changes, 0);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), U("この文字は使えません（Shift-JIS にない文字です）"));
+            edit.OnChange.Clear();
+        }
+    }
+    // What CP932 holds is pasted as typed, within the byte limit.
+    edit.SetText("ab");
+    QApplication::clipboard()->setText(U("アイ"));
+    ClickInto(line);
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), Cp932("abア"));
+    EXPECT_EQ(line->text(), U("abア"));
 }
 
 TEST_F(SmallForm, TextSetThroughAccessibilityReachesTheModel) {
