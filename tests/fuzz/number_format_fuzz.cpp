@@ -1,7 +1,8 @@
 // The number rule and the %-formats. A number text is read as the rule in number_text.h
-// says, by a reading of that rule written here; a format is split by the grammar in
-// format_text.h and must either be refused (std::invalid_argument) or give each conversion's
-// text in turn, every one of which reads back as its argument.
+// says, by a reading of that rule written here over the text's characters as the codec
+// decodes them; a format is split by the grammar in format_text.h and must either be refused
+// (std::invalid_argument) or give each conversion's text in turn, every one of which reads
+// back as its argument.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
+#include "text/cp932.h"
 #include "text/format_text.h"
 #include "text/number_text.h"
 
@@ -83,11 +85,55 @@ std::optional<std::int32_t> StrictRule(std::string_view text) {
     return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
 }
 
+// The code point of the UTF-8 character at `i`, which moves past it; the codec writes only
+// well-formed UTF-8.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(utf8[i++]);
+    if (lead < 0x80) return lead;
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t c = lead & (0x3F >> more);
+    for (int k = 0; k < more && i < utf8.size(); ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i++]) & 0x3F);
+    return c;
+}
+
+// The text's characters, one byte each, as the rule reads them: the full-width forms a
+// Japanese input method gives (digits U+FF10-FF19, Ａ-Ｆ U+FF21-FF26, ａ-ｆ U+FF41-FF46, ＋
+// U+FF0B, － U+FF0D, ＄ U+FF04) and the ideographic space U+3000 as their ASCII forms, every
+// other character outside ASCII as 0x01, which the rule never reads. Found by way of Unicode,
+// not by the CP932 codes the rule itself tests.
+std::string RuleChars(std::string_view cp932) {
+    const std::string utf8 = Cp932ToUtf8(cp932);
+    std::string chars;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextCodePoint(utf8, i);
+        if (c < 0x80)
+            chars += static_cast<char>(c);
+        else if (c >= U'０' && c <= U'９')
+            chars += static_cast<char>('0' + (c - U'０'));
+        else if (c >= U'Ａ' && c <= U'Ｆ')
+            chars += static_cast<char>('A' + (c - U'Ａ'));
+        else if (c >= U'ａ' && c <= U'ｆ')
+            chars += static_cast<char>('a' + (c - U'ａ'));
+        else if (c == U'＋')
+            chars += '+';
+        else if (c == U'－')
+            chars += '-';
+        else if (c == U'＄')
+            chars += '$';
+        else if (c == U'　')
+            chars += ' ';
+        else
+            chars += '\x01';
+    }
+    return chars;
+}
+
 void CheckNumberText(std::string_view text) {
     std::optional<std::int32_t> strict = StrictTextToInt(text);
     std::int32_t lenient = TextToInt(text);
-    KOVA_FUZZ_CHECK(strict == StrictRule(text));
-    KOVA_FUZZ_CHECK(lenient == LenientRule(text));
+    const std::string chars = RuleChars(text);
+    KOVA_FUZZ_CHECK(strict == StrictRule(chars));
+    KOVA_FUZZ_CHECK(lenient == LenientRule(chars));
     if (!strict) return;
     // What the strict rule takes, the lenient one reads alike, and the formats write back.
     KOVA_FUZZ_CHECK(lenient == *strict);

@@ -301,6 +301,41 @@ std::vector<Seed> NumberFormatSeeds() {
         "$123456789", "0000000000012", "",    "$",          "-$1F",       "2147483650", "-9999999999"};
     int n = 0;
     for (const char* text : numbers) seeds.push_back({"number-" + std::to_string(n++), EncodeNumberText(text)});
+    // What a Japanese input method gives, read as the ASCII forms: every full-width form the
+    // rule takes, at the limits, alone and mixed; and the CP932 codes right beside them, which
+    // it does not take.
+    const char* fullWidth[] = {
+        "５０００",
+        "　５０００",
+        "　 　－３",
+        "＋４２",
+        "1２3",
+        "＄１Ｆ",
+        "　＄ａｂｃｄｅｆ",
+        "＄ＡＢＣＤＥＦ９８",
+        "＄ｆｆｆｆｆｆｆｆ",
+        "＄ＦＦＦＦＦＦＦＦＦ",
+        "－２１４７４８３６４８",
+        "２１４７４８３６４８",
+        "９９９９９９９９９９",
+        "－１２ｘ",
+        "－１２　",
+        "－　１",
+        "＄　１",
+        "－＄１",
+        "＄－１",
+        "５千",
+        "、５",
+        "Ｇ１"};
+    for (const char* text : fullWidth)
+        seeds.push_back({"number-" + std::to_string(n++), EncodeNumberText(Cp932(text))});
+    // Each followed by a digit, which shows should one of them be taken for a form.
+    const char* besideTheForms[] = {"\x82\x4E", "\x82\x59", "\x82\x5F", "\x82\x66", "\x82\x80", "\x82\x87", "\x81\x3F",
+                                    "\x81\x7A", "\x81\x7D", "\x81\x8F", "\x81\x91", "\x81\x41", "\x80\x40"};
+    for (const char* text : besideTheForms)
+        seeds.push_back({"number-" + std::to_string(n++), EncodeNumberText(text + Cp932("１"))});
+    for (const char* text : {"5\x82", "\x81", "\x82\x50\x82"})
+        seeds.push_back({"number-" + std::to_string(n++), EncodeNumberText(text)});
 
     auto number = [](std::int32_t v) { return FormatArgInput{.isText = false, .number = v, .text = {}}; };
     auto text = [](std::string_view t) { return FormatArgInput{.isText = true, .number = 0, .text = std::string(t)}; };
