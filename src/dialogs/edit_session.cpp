@@ -7,6 +7,7 @@ namespace kova {
 void EditSession::Load(const CharRecord& record, int slot, const std::filesystem::path& file,
                        SlotFingerprint fingerprint) {
     record_ = record;
+    asRead_ = record;
     slot_ = slot;
     file_ = file;
     fingerprint_ = fingerprint;
@@ -17,6 +18,7 @@ void EditSession::Load(const CharRecord& record, int slot, const std::filesystem
 }
 
 void EditSession::Written(SlotFingerprint fingerprint) {
+    asRead_ = record_;
     fingerprint_ = fingerprint;
     imported_ = false;
     modified_ = false;

@@ -38,6 +38,8 @@ public:
     const std::filesystem::path& File() const { return file_; }
     // Of the slot as it was loaded or last written: another program's change shows.
     SlotFingerprint FingerprintAsRead() const { return fingerprint_; }
+    // The record as it was loaded or last written, against which that change is told.
+    const CharRecord& RecordAsRead() const { return asRead_; }
     // Edits not yet written: typed into the pages or committed.
     bool Modified() const { return modified_; }
     // The record came from a character file since its slot was read or written.
@@ -86,6 +88,7 @@ private:
     void Restore(const CharRecord& record);
 
     CharRecord record_;
+    CharRecord asRead_;
     int slot_ = 0;
     std::filesystem::path file_;
     SlotFingerprint fingerprint_ = 0;

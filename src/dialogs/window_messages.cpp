@@ -87,11 +87,11 @@ void ReportJournal(ui::Desktop& desktop, const JournalNotice& notice) {
     ui::Inform(desktop, message, kInformation);
 }
 
-bool ConfirmOverwriteChanged(ui::Desktop& desktop) {
+bool ConfirmOverwriteChanged(ui::Desktop& desktop, const std::string& details) {
     return ui::AskOkCancel(desktop,
                            Cp932("ファイルは読み込んだ後に他のプログラムによって書き換えられています。\r\n"
                                  "書き換えられた内容をエディタのデータで上書きしますか？"),
-                           kInformation, ui::MessageButton::Cancel, ui::MessageIcon::Warning);
+                           kInformation, ui::MessageButton::Cancel, ui::MessageIcon::Warning, details);
 }
 
 bool ConfirmExchangeChanged(ui::Desktop& desktop, int a, int b) {

@@ -3,6 +3,8 @@
 // dialog.
 #pragma once
 
+#include <string>
+
 #include "dialogs/app_state.h"
 #include "storage/file_access.h"
 #include "storage/save_update.h"
@@ -28,8 +30,9 @@ void ReportNotLoaded(ui::Desktop& desktop, FileError error);
 void ReportListFromOtherFile(ui::Desktop& desktop);
 // A journal the open of a save found: applied, damaged or not applicable.
 void ReportJournal(ui::Desktop& desktop, const JournalNotice& notice);
-// Another program changed the slots since they were read: true to overwrite them.
-bool ConfirmOverwriteChanged(ui::Desktop& desktop);
+// Another program changed the slots since they were read: true to overwrite them. `details`
+// says what it changed.
+bool ConfirmOverwriteChanged(ui::Desktop& desktop, const std::string& details);
 // Another program changed slot a or b since they were read: true to exchange them as they are
 // now, which overwrites nothing.
 bool ConfirmExchangeChanged(ui::Desktop& desktop, int a, int b);

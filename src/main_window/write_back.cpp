@@ -38,8 +38,13 @@ void WriteBack::BBSaveClick(ui::Control&) {
     // does not make another program's change look like ours.
     FileError error = WriteSlot(run, state_.SaveDataPath, slot, session.Record(), session.FingerprintAsRead());
     if (error == FileError::ChangedOnDisk) {
-        if (!ConfirmOverwriteChanged(desktop_)) return;
-        error = WriteSlot(run, state_.SaveDataPath, slot, session.Record());
+        CharRecord onDisk;
+        error = ReadSlot(run, state_.SaveDataPath, slot, onDisk);
+        if (error == FileError::None) {
+            if (!ConfirmOverwriteChanged(desktop_, DetailsOfChange(session.RecordAsRead(), onDisk))) return;
+            // Only what the question showed is overwritten: a change made since is told instead.
+            error = WriteSlot(run, state_.SaveDataPath, slot, session.Record(), FingerprintOf(onDisk));
+        }
     }
     if (error != FileError::None) {
         ReportNotWritten(desktop_, error);
@@ -59,6 +64,10 @@ std::string WriteBack::DetailsOfWrite(int slot) {
     return WriteBackDetails(
         onDisk, state_.Session.Gathered(), [this](int other) { return charList_.NameOfSlot(other); },
         state_.Session.ImportedSinceRead() ? DetailsForm::Summary : DetailsForm::EveryField);
+}
+
+std::string WriteBack::DetailsOfChange(const CharRecord& asRead, const CharRecord& onDisk) {
+    return WriteBackDetails(asRead, onDisk, [this](int other) { return charList_.NameOfSlot(other); });
 }
 
 bool WriteBack::ConfirmWrite(const std::string& name, const std::string& details) {

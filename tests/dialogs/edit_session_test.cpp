@@ -68,6 +68,9 @@ TEST_F(EditSessionTest, ALoadIsTheRecordAsReadWithNothingModifiedAndNoSteps) {
 
     session.MarkEdited();
     EXPECT_TRUE(session.Modified());
+    pagesGold = 1;
+    session.Commit({}, Rules::Never);
+    EXPECT_EQ(session.RecordAsRead(), StaleRecord()) << "an edit is no read";
     session.ForgetFile();
     EXPECT_TRUE(session.File().empty());
 }
@@ -180,8 +183,10 @@ TEST_F(EditSessionTest, AnImportAndAWriteBack) {
     EXPECT_TRUE(session.Modified());
     EXPECT_THAT(notices, ElementsAre(Notice::Edited));
 
+    EXPECT_EQ(session.RecordAsRead(), StaleRecord()) << "an import is no read";
     session.Written(5678);
     EXPECT_EQ(session.FingerprintAsRead(), 5678u);
+    EXPECT_EQ(session.RecordAsRead(), imported) << "what another program changes since shows against it";
     EXPECT_FALSE(session.ImportedSinceRead());
     EXPECT_FALSE(session.Modified());
     EXPECT_FALSE(session.CanUndo()) << "a write-back starts a new history";

@@ -354,6 +354,70 @@ TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
     EXPECT_THAT(Asked(), SizeIs(1));
 }
 
+// The question's details say what the other program changed, in the write-back's own words:
+// the record as read against the one on disk, without the editor's edits. After a write, what
+// was written is what the next change is told against.
+TEST_F(WriteBackTest, TheChangedOnDiskQuestionListsWhatTheOtherProgramChanged) {
+    const CharRecord asRead = RecordAt(original, 6);
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
+    ChangeSlot6InFile([](CharRecord& r) {
+        char_field::Gold.SetNumber(r, 123456);
+        r.SetLike(12, 40);
+    });
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::Cancel);
+    Find<ui::Button>("BBSave").userClick();
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsChangedOnDiskQuestion(asked[1]));
+    EXPECT_EQ(asked[1].message.details,
+              Cp932("お金: ") + FormatText("%d", {char_field::Gold.Number(asRead)}) +
+                  Cp932(" → 123456\r\n好感度 012 ケン: ") + FormatText("%d", {asRead.Like(12)}) + Cp932(" → 40"));
+    EXPECT_TRUE(FileIs(original));
+
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::OK);
+    Find<ui::Button>("BBSave").userClick();
+    ASSERT_THAT(Asked(), SizeIs(2));
+    original = ReadAll(state.SaveDataPath);
+    ASSERT_EQ(RecordAt(original, 6).Name(), Cp932("ミナ"));
+
+    ChangeSlot6InFile([](CharRecord& r) { char_field::Gold.SetNumber(r, 7); });
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::Cancel);
+    Find<ui::Button>("BBSave").userClick();
+    asked = Asked();
+    ASSERT_THAT(asked, SizeIs(2));
+    EXPECT_TRUE(IsChangedOnDiskQuestion(asked[1]));
+    EXPECT_EQ(asked[1].message.details,
+              Cp932("お金: ") + FormatText("%d", {char_field::Gold.Number(asRead)}) + Cp932(" → 7"))
+        << "the name written is no change of the other program's";
+}
+
+// OK overwrites the record the question showed, not one the other program wrote while it
+// waited: that is told, and nothing is written.
+TEST_F(WriteBackTest, AChangeOnDiskWhileTheQuestionWaitsIsToldNotOverwritten) {
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
+    ChangeSlot6InFile([](CharRecord& r) { char_field::Gold.SetNumber(r, 123456); });
+    int boxes = 0;
+    desktop.whileAsking = [&] {
+        if (++boxes == 2) ChangeSlot6InFile([](CharRecord& r) { char_field::Gold.SetNumber(r, 999); });
+    };
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::OK);
+    desktop.AnswerMessage(MessageButton::OK);
+    Find<ui::Button>("BBSave").userClick();
+    desktop.whileAsking = nullptr;
+    std::vector<ui::Question> asked = Asked();
+    ASSERT_THAT(asked, SizeIs(3));
+    EXPECT_TRUE(IsChangedOnDiskQuestion(asked[1]));
+    EXPECT_TRUE(IsInformation(
+        asked[2], "データを書き込めませんでした。\r\nファイルがたった今、他のプログラムによって書き換えられました。"));
+    EXPECT_TRUE(FileIs(original));
+    EXPECT_EQ(char_field::Gold.Number(RecordAt(original, 6)), 999);
+    EXPECT_TRUE(state.Session.Modified());
+}
+
 TEST_F(WriteBackTest, ChangesOnDiskToOtherSlotsNeitherAskNorAreLost) {
     TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
     std::vector<std::uint8_t> changed = original;

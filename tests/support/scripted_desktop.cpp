@@ -36,6 +36,7 @@ bool ScriptedDesktop::Next(T& out, const std::string& what) {
 MessageButton ScriptedDesktop::ShowMessage(const MessageRequest& request) {
     Question q{Question::Kind::Message, request, {}, {}, {}, {}};
     questions_.push_back(q);
+    if (whileAsking) whileAsking();
     // Without a usable answer the box is closed, as a person would: a wrong script then never
     // goes on with what the question guards.
     MessageAnswer answer;

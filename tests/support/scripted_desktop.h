@@ -70,6 +70,8 @@ public:
     }
     // What the user does while a long fill hands control to the loop (once per call).
     std::function<void()> duringProcessMessages;
+    // What happens elsewhere while a message box waits for its answer (once per box).
+    std::function<void()> whileAsking;
     // The moment Now() reports; a fixed one unless a test sets another.
     LocalDateTime now{"2026/12/16", "12:34:56", false};
     LocalDateTime Now() override { return now; }
