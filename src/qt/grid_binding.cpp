@@ -71,6 +71,10 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     if (line->text() != text) line->setText(text);
 }
 
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const {
+    editor->setGeometry(option.rect);
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     // The style draws the cell's background, selection and focus; the text is the grid's.
     QStyleOptionViewItem item = option;
@@ -78,14 +82,18 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const QString text = item.text;
     item.text.clear();
     const QWidget* view = item.widget;
-    (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
+    const QStyle* style = view ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
     const int col = index.column() + grid_.fixedCols, row = index.row() + grid_.fixedRows;
     // The cell's own rectangle, without the line the view adds to every section.
     const QRect cell(option.rect.topLeft(), QSize(grid_.ColWidth(col), grid_.RowHeight(row)));
-    const bool selected = item.state.testFlag(QStyle::State_Selected);
+    // The Windows style marks a selected cell with a light panel and keeps the text's colour
+    // (the palette's highlighted text is white on it); the others draw on the highlight.
+    const bool onHighlight = item.state.testFlag(QStyle::State_Selected) &&
+                             style->name().compare(QLatin1String("windowsvista"), Qt::CaseInsensitive) != 0;
     painter->setFont(item.font);
     DrawCellText(painter, cell, text, Qt::AlignLeft | Qt::AlignVCenter,
-                 item.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+                 item.palette.color(QPalette::Normal, onHighlight ? QPalette::HighlightedText : QPalette::Text));
     if (!grid_.DecorateCell) return;
     ui::CellDecoration decoration = grid_.DecorateCell(col, row);
     if (!decoration.frame) return;

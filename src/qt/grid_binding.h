@@ -28,6 +28,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     // The model already has every keystroke.
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    // Over the whole cell, as a grid's in-place editor is: a style's text rectangle of a narrow
+    // cell can be too small to show it (the Windows style's, in the ability grid).
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
