@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The Windows editor as a player on Windows uses it: the package unpacked into a folder with a
-Japanese name, kova.exe started under Wine in a fresh prefix, in Xvfb with a window manager,
+Japanese name, kova.exe started under Wine in fresh prefixes, an English one and a Japanese one
+(code page 932, Qt's texts in Japanese), in Xvfb with a window manager,
 driven by X input on a save that lies in another folder with a Japanese name. Nothing reads
 Qt's widgets from outside under Wine, so every step is checked by the bytes of the files the
 program writes; controls are reached at their places in the window's fixed layout.
@@ -14,9 +15,11 @@ Exit 0 passed, 1 failed, 77 skipped (no Wine, X server or window tools).
 """
 
 import argparse
+import collections
 import contextlib
 import fcntl
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -28,6 +31,7 @@ sys.dont_write_bytecode = True  # no caches beside the sources
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import save_bytes as sb  # noqa: E402
+import screen  # noqa: E402
 from checks import derived_words, expect, expect_equal, only_changes, slot_range, stop, written  # noqa: E402
 import xdesk  # noqa: E402
 from xdesk import wait_for  # noqa: E402
@@ -36,10 +40,12 @@ SKIP = 77
 SYSTEM_PYTHON = "/usr/bin/python3"  # the one with GTK's bindings, for the drag source
 WAIT = 15  # Wine and an ASan build on a busy machine
 
+MAIN_CLIENT = (504, 357)
 # Places in the main window's client area, in its logical pixels (x, y, width, height).
 LBCharList = (8, 28, 153, 253)
 LBKeep = (8, 284, 153, 65)
 BBSave = (420, 40, 77, 29)
+BBDump = (420, 72, 77, 29)
 BBFormation = (420, 104, 77, 29)
 BBQuit = (420, 136, 77, 29)
 SBSeal = (420, 300, 77, 29)
@@ -48,7 +54,11 @@ EDGold = (36, 112, 77, 20)   # on page 能力, from the page's corner
 # The profile dialog and the formation dialog.
 ProfileOK = (160, 160, 77, 25)
 FormationOK = (32, 204, 77, 25)
-SGForm = (9, 7, 267, 187)    # columns 100 and 165 wide, rows 16 high, 1-pixel lines
+SGForm = (9, 7, 267, 187)
+# The dump's first data cell, behind the offsets' column (30 + 1) and below "+0" … "+F" (14 + 1),
+# and a cell's size without its line.
+DUMP_DATA = (4 + 31, 4 + 15)
+DUMP_CELL = (18, 14)    # columns 100 and 165 wide, rows 16 high, 1-pixel lines
 
 # The character menu's entries, in order; keys reach the enabled ones only.
 CHAR_MENU = ["一時保持", "削除", "ｷｬﾗ交換", "ｷｬﾗ読み込み", "ｷｬﾗ書き出し", "名前順"]
@@ -156,12 +166,15 @@ class Program:
         self.desk.key(*["Down"] * (reached.index(entry) + 1), "Return")
 
     def file_dialog(self, known, path):
+        """Types the path into the file dialog now coming up and returns the dialog's title."""
         dialog = self.new_window(known, 3 * WAIT)
+        title = self.desk.window_name(dialog)
         time.sleep(0.5)  # the dialog lists the folder before it takes keys
         self.desk.key("ctrl+a")
         self.paste(path)
         self.desk.key("Return")
         self.gone(dialog, 2 * WAIT)
+        return title
 
     def drop(self, *paths):
         """Drags files from a file manager's window onto the main window's notebook and lets go."""
@@ -219,14 +232,16 @@ class Linux:
 
 
 class Wine:
-    """kova.exe under Wine, in a prefix of its own made for the session."""
-    name = "windows"
+    """kova.exe under Wine, in a prefix of its own made for the session: an English Windows, or
+    with `locales` (a folder of compiled locales) a Japanese one, code page 932."""
     page_left, page_top = 2, 18  # the Windows style's tab bar and frame, as measured
     menu_keys_skip_disabled = False
     program_icon = True
 
-    def __init__(self, exe, prefix, hold_open):
-        self.exe, self.prefix, self.hold_open = exe, prefix, hold_open
+    def __init__(self, exe, prefix, hold_open, locales=None):
+        self.exe, self.prefix, self.hold_open, self.locales = exe, prefix, hold_open, locales
+        self.japanese = locales is not None
+        self.name = "windows-ja" if self.japanese else "windows"
 
     @contextlib.contextmanager
     def hold(self, desk, path):
@@ -242,8 +257,11 @@ class Wine:
             holder.wait(timeout=WAIT)
 
     def env(self, desk):
-        return dict(desk.env, WINEPREFIX=self.prefix, WINEARCH="win64", WINEDEBUG="-all",
-                    WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env = dict(desk.env, WINEPREFIX=self.prefix, WINEARCH="win64", WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        if self.japanese:  # Wine takes the prefix's locale and code page from the Unix locale
+            env.update(LOCPATH=self.locales, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+        return env
 
     def make_prefix(self, desk):
         result = subprocess.run(["wineboot", "--init"], env=self.env(desk), capture_output=True, text=True, timeout=300)
@@ -260,6 +278,52 @@ class Wine:
 
     def stop(self, desk):
         subprocess.run(["wineserver", "-k"], env=self.env(desk), capture_output=True, timeout=60)
+
+
+def console_of_its_own(wine, desk, cli):
+    """kova-cli.exe as Explorer starts it, in a console of its own: it waits for Enter, and ends on
+    it; started from cmd in a console, it ends at once. Returns the steps passed."""
+    env = wine.env(desk)
+    known = set(desk.shown_windows(""))
+    alone = subprocess.Popen(["wineconsole", cli], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        console = wait_for("kova-cli's console window",
+                           lambda: next((w for w in desk.shown_windows("") if w not in known), None), 3 * WAIT)
+        time.sleep(3)
+        expect(alone.poll() is None, "kova-cli.exe in a console of its own closed at once")
+        desk.xdotool("windowactivate", "--sync", console)
+        desk.key("Return")
+        try:
+            alone.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failed("kova-cli.exe did not end on Enter") from None
+    finally:
+        stop(alone)
+    print("ok    [windows] kova-cli.exe double-clicked (a console of its own) waits for Enter and ends on it", flush=True)
+    shared = subprocess.Popen(["wineconsole", "cmd", "/c", cli, "--version"], env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        shared.wait(timeout=3 * WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failed("kova-cli.exe started from cmd in a console waited") from None
+    finally:
+        stop(shared)
+    print("ok    [windows] kova-cli.exe started from cmd in its console never waits", flush=True)
+    return 2
+
+
+def japanese_locale(folder):
+    """ja_JP.UTF-8 compiled into a folder of the test's own (for LOCPATH): the machine's locales
+    are left as they are."""
+    if not shutil.which("localedef"):
+        raise xdesk.Unavailable("no localedef (libc-bin) to make the Japanese locale")
+    os.makedirs(folder, exist_ok=True)
+    made = subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8", os.path.join(folder, "ja_JP.UTF-8")],
+                          capture_output=True, text=True, timeout=120)
+    if not os.path.isfile(os.path.join(folder, "ja_JP.UTF-8", "LC_CTYPE")):
+        raise xdesk.Unavailable(f"the Japanese locale could not be made (package locales): {made.stderr.strip()[-300:]}")
+    return folder
 
 
 def without_date(chr_bytes):
@@ -292,7 +356,6 @@ class Session:
             detail = str(error) if isinstance(error, AssertionError) else f"{type(error).__name__}: {error}"
             print(f"FAIL  [{self.platform.name}] {title}: {detail}", flush=True)
             try:
-                import screen
                 shot = os.path.join(self.folder, "failed.png")
                 screen.save_png(self.desk.env["DISPLAY"], shot, self.desk.WIDTH, self.desk.HEIGHT)
                 print(f"      the screen then: {shot}", flush=True)
@@ -325,6 +388,42 @@ class Session:
                 icon = subprocess.run(["xprop", "-id", str(k.main), "_NET_WM_ICON"], env=self.desk.env,
                                       capture_output=True, text=True, timeout=20).stdout
                 expect("Icon (32 x 32)" in icon, "the window shows no 32-pixel icon of the program's")
+
+        def fixed_frame():
+            expect_equal(self.desk.window_size(k.main), MAIN_CLIENT, "the main window's client size")
+            actions = self.desk.window_property(k.main, "_NET_WM_ALLOWED_ACTIONS")
+            expect("_NET_WM_ACTION_MAXIMIZE" not in actions, f"the frame offers to maximise ({actions})")
+            screen.request_maximise(self.desk.env["DISPLAY"], k.main)
+            time.sleep(1.0)
+            expect_equal(self.desk.window_size(k.main), MAIN_CLIENT, "the client size after a maximise request")
+            expect(sb.read(self.save) == original, "the save changed")
+
+        def dump_readable():
+            k.click(k.main, BBDump)
+            dump = k.window("^Dump$")
+            time.sleep(1.5)  # the fill hands control to the loop after each row
+            x, y = k.origin(dump)
+            columns, rows, width, height = 16, 12, DUMP_CELL[0] + 1, DUMP_CELL[1] + 1
+            left, top = x + DUMP_DATA[0], y + DUMP_DATA[1]
+            pixels = screen.grab(self.desk.env["DISPLAY"], left, top, columns * width, rows * height)
+            stride = columns * width * 4
+            unreadable = []
+            for r in range(rows):
+                for c in range(columns):
+                    cell = [tuple(pixels[(r * height + dy) * stride + (c * width + dx) * 4:][:3])
+                            for dy in range(1, DUMP_CELL[1] - 1) for dx in range(1, DUMP_CELL[0] - 1)]
+                    background = collections.Counter(cell).most_common(1)[0][0]
+                    gray = lambda p: (p[0] + p[1] + p[2]) / 3  # noqa: E731
+                    red = lambda p: p[2] > 150 and p[1] < 100 and p[0] < 100  # noqa: E731 - BGR
+                    ink = sum(1 for p in cell if not red(p) and abs(gray(p) - gray(background)) > 90)
+                    if ink < 8:
+                        unreadable.append((c, r, ink))
+            screen.save_png(self.desk.env["DISPLAY"], os.path.join(self.folder, "dump.png"), self.desk.WIDTH,
+                            self.desk.HEIGHT)
+            expect(not unreadable, f"dump cells without their two digits (column, row, ink): {unreadable[:8]}")
+            self.desk.key("Escape")
+            k.gone(dump)
+            expect(sb.read(self.save) == original, "the save changed")
 
         def select(index):
             # The first entry by the mouse, the others by the keys: each selection loads.
@@ -378,9 +477,14 @@ class Session:
             profile = k.window("^Profile$")
             self.desk.type("tester")
             k.click(profile, ProfileOK)
-            k.file_dialog({k.main, profile}, self.platform.path(self.out))
+            title = k.file_dialog({k.main, profile}, self.platform.path(self.out))
             k.answer()
             data = sb.read(self.out)
+            if getattr(self.platform, "japanese", False):
+                # Qt's own texts from the zip's translations, and the date as a Japanese Windows writes it.
+                expect(any("\u3040" <= ch <= "\u9fff" for ch in title), f"the save dialog's title is not Japanese: {title!r}")
+                date = sb.profile_text(data, sb.PROFILE_DATE)
+                expect(re.fullmatch(r"\d{4}/\d{2}/\d{2} \d{1,2}:\d{2}:\d{2}", date), f"the profile's date {date!r}")
             expect_equal(len(data), sb.CHAR_FILE, "the character file's size")
             expect(data[:sb.RECORD] == sb.record(state["save"], edited), "the file's record is not the slot's")
             expect_equal(sb.profile_text(data, sb.PROFILE_AUTHOR), "tester", "the profile's author")
@@ -471,7 +575,10 @@ class Session:
 
         steps = [
             ("the save named on the command line opens: the caption names it, the window has the icon", start),
+            ("a fixed frame: no maximise offered, and a request to maximise leaves the window at 504 x 357",
+             fixed_frame),
             (f"a click and the keys pick slot {edited}; page 能力 by Ctrl+Shift+Tab", pick),
+            ("ﾀﾞﾝﾌﾟ: every cell shown holds its two hex digits, at the screen's 96 dpi", dump_readable),
             ("お金 5000 and ｷｬﾗ書戻 after the question write the slot; the backup holds the save as it was", first_write),
             ("after that question closed, お金 777 and a second write-back", second_write),
             ("a save another program holds open is refused with the message; let go, it is written", held_open),
@@ -549,25 +656,34 @@ def main():
         else:
             exe = os.path.abspath(args.kova_exe)
         with xdesk.Desktop(accessibility=False) as desk:
-            wine = Wine(exe, os.path.join(work, "prefix"), os.path.abspath(args.hold_open))
-            wine.make_prefix(desk)
+            hold_open = os.path.abspath(args.hold_open)
+            wines = [Wine(exe, os.path.join(work, "prefix"), hold_open),
+                     Wine(exe, os.path.join(work, "prefix-ja"), hold_open, japanese_locale(os.path.join(work, "locales")))]
+            for wine in wines:
+                wine.make_prefix(desk)
             linux = args.linux_kova and os.access(args.linux_kova, os.X_OK)
-            platforms = [wine] + ([Linux(args.linux_kova)] if linux else [])
+            platforms = wines + ([Linux(args.linux_kova)] if linux else [])
             sessions = []
             for platform in platforms:
                 session = Session(platform, desk, os.path.join(work, platform.name, "セーブ データ"), demo)
                 session.run()
                 passed, failed = passed + session.passed, failed + session.failed
                 sessions.append(session)
-            wine.stop(desk)
-            if len(sessions) == 2 and not failed:
-                windows, linux = sessions
-                for (title, save_w, chr_w), (_, save_l, chr_l) in zip(windows.snapshots, linux.snapshots):
-                    same = save_w == save_l and chr_w == chr_l
+            try:
+                passed += console_of_its_own(wines[0], desk, wines[0].path(os.path.join(os.path.dirname(exe), "kova-cli.exe")))
+            except AssertionError as error:
+                print(f"FAIL  [windows] kova-cli.exe in a console: {error}", flush=True)
+                failed += 1
+            for wine in wines:
+                wine.stop(desk)
+            first = sessions[0]
+            for other in sessions[1:] if not failed else []:
+                for (title, save_a, chr_a), (_, save_b, chr_b) in zip(first.snapshots, other.snapshots):
+                    same = save_a == save_b and chr_a == chr_b
                     passed, failed = passed + same, failed + (not same)
-                    print(f"{'ok   ' if same else 'FAIL '} [both] the same bytes on Windows and Linux after: {title}",
-                          flush=True)
-            elif not linux:
+                    print(f"{'ok   ' if same else 'FAIL '} [{first.platform.name} = {other.platform.name}] "
+                          f"the same bytes after: {title}", flush=True)
+            if not linux:
                 print(f"      (no Linux editor {args.linux_kova or ''}: the same steps on Linux are not compared)")
     except xdesk.Unavailable as why:
         print(f"SKIP: no X session with Wine could be had here ({why})")
