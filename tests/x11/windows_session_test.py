@@ -401,26 +401,34 @@ class Session:
         def dump_readable():
             k.click(k.main, BBDump)
             dump = k.window("^Dump$")
-            time.sleep(1.5)  # the fill hands control to the loop after each row
             x, y = k.origin(dump)
             columns, rows, width, height = 16, 12, DUMP_CELL[0] + 1, DUMP_CELL[1] + 1
             left, top = x + DUMP_DATA[0], y + DUMP_DATA[1]
-            pixels = screen.grab(self.desk.env["DISPLAY"], left, top, columns * width, rows * height)
             stride = columns * width * 4
-            unreadable = []
-            for r in range(rows):
-                for c in range(columns):
-                    cell = [tuple(pixels[(r * height + dy) * stride + (c * width + dx) * 4:][:3])
-                            for dy in range(1, DUMP_CELL[1] - 1) for dx in range(1, DUMP_CELL[0] - 1)]
-                    background = collections.Counter(cell).most_common(1)[0][0]
-                    gray = lambda p: (p[0] + p[1] + p[2]) / 3  # noqa: E731
-                    red = lambda p: p[2] > 150 and p[1] < 100 and p[0] < 100  # noqa: E731 - BGR
-                    ink = sum(1 for p in cell if not red(p) and abs(gray(p) - gray(background)) > 90)
-                    if ink < 8:
-                        unreadable.append((c, r, ink))
+            gray = lambda p: (p[0] + p[1] + p[2]) / 3  # noqa: E731
+            red = lambda p: p[2] > 150 and p[1] < 100 and p[0] < 100  # noqa: E731 - BGR
+
+            def unreadable():
+                pixels = screen.grab(self.desk.env["DISPLAY"], left, top, columns * width, rows * height)
+                cells = []
+                for r in range(rows):
+                    for c in range(columns):
+                        cell = [tuple(pixels[(r * height + dy) * stride + (c * width + dx) * 4:][:3])
+                                for dy in range(1, DUMP_CELL[1] - 1) for dx in range(1, DUMP_CELL[0] - 1)]
+                        background = collections.Counter(cell).most_common(1)[0][0]
+                        ink = sum(1 for p in cell if not red(p) and abs(gray(p) - gray(background)) > 90)
+                        if ink < 8:
+                            cells.append((c, r, ink))
+                return cells
+
+            # The fill hands control to the loop after each row: the rows come one by one.
+            deadline, missing = time.monotonic() + WAIT, unreadable()
+            while missing and time.monotonic() < deadline:
+                time.sleep(0.5)
+                missing = unreadable()
             screen.save_png(self.desk.env["DISPLAY"], os.path.join(self.folder, "dump.png"), self.desk.WIDTH,
                             self.desk.HEIGHT)
-            expect(not unreadable, f"dump cells without their two digits (column, row, ink): {unreadable[:8]}")
+            expect(not missing, f"dump cells without their two digits (column, row, ink): {missing[:8]}")
             self.desk.key("Escape")
             k.gone(dump)
             expect(sb.read(self.save) == original, "the save changed")
