@@ -4,7 +4,8 @@
 checks what is shown (read through the accessibility bus) and, where the file changes, the
 file's bytes; a failure names its scene and step.
 
-usage: kova_session_test.py --kova KOVA --make-demo MAKE_DEMO [--scene NAME ...] [--list] [--keep]
+usage: kova_session_test.py --kova KOVA --make-demo MAKE_DEMO [--scene NAME ...] [--keep]
+       kova_session_test.py --list | --names
 Exit 0 passed, 1 failed, 77 skipped (no X server, window tools or accessibility bus).
 """
 
@@ -855,16 +856,24 @@ def main(scenes=None, doc=__doc__):
     """Runs the scenes (name, function) asked for on the command line; every one by default."""
     scenes = scenes or SCENES
     parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
-    parser.add_argument("--kova", required=True)
-    parser.add_argument("--make-demo", required=True)
+    parser.add_argument("--kova")
+    parser.add_argument("--make-demo")
     parser.add_argument("--scene", action="append", help="run only this scene (may repeat)")
     parser.add_argument("--list", action="store_true", help="list the scenes")
+    parser.add_argument("--names", action="store_true", help="the scenes' names alone, one a line (ctest's list)")
     parser.add_argument("--keep", action="store_true", help="keep the work folder (files and logs)")
     args = parser.parse_args()
     if args.list:
         for name, body in scenes:
             print(f"{name:10} {body.__doc__.split(chr(10))[0]}")
         return 0
+    if args.names:
+        print("\n".join(name for name, _ in scenes))
+        return 0
+    if not args.kova or not args.make_demo:
+        parser.error("--kova and --make-demo are needed to run scenes")
+    # The program runs in each scene's folder: paths given relative to here must still name it.
+    args.kova, args.make_demo = os.path.abspath(args.kova), os.path.abspath(args.make_demo)
     chosen = [(n, b) for n, b in scenes if not args.scene or n in args.scene]
     if not chosen:
         print(f"no such scene: {args.scene}", file=sys.stderr)
