@@ -21,7 +21,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n li
           clang libclang-rt-14-dev clang-format
           xdotool x11-utils openbox dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
           librsvg2-bin dpkg-dev desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils
-          libfile-mimeinfo-perl man-db groff-base lintian)
+          libfile-mimeinfo-perl man-db groff-base lintian ccache)
 fi
 
 missing=()

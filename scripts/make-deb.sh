@@ -6,6 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
+# A new build folder compiles through ccache, as in test.sh.
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER+set}" ] && command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 cmake --preset release >/dev/null
 cmake --build --preset release
 (cd build/release && LC_ALL=C.UTF-8 cpack -G DEB >/dev/null)
