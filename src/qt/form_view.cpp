@@ -3,15 +3,19 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,17 +27,26 @@
 namespace kova::qt {
 namespace {
 
-// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo: a field being typed in has them first, for its
-// typing, while it has any left.
-bool FieldKeepsTheKey(QObject* widget, const QKeyEvent& key) {
+// Whether a key is the undo (false) or the redo key (true): Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and
+// whatever else the platform binds to them.
+std::optional<bool> UndoKeyOf(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    const bool undo = key.key() == Qt::Key_Z && modifiers == Qt::ControlModifier;
-    const bool redo = (key.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
-                      (key.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
-    if (!undo && !redo) return false;
-    if (auto* line = qobject_cast<QLineEdit*>(widget)) return undo ? line->isUndoAvailable() : line->isRedoAvailable();
+    if ((key.key() == Qt::Key_Z && modifiers == Qt::ControlModifier) || key.matches(QKeySequence::Undo)) return false;
+    if ((key.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+        (key.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        key.matches(QKeySequence::Redo))
+        return true;
+    return std::nullopt;
+}
+
+// A field with an undo of its own (the search field, a dialog's grid cell) has the undo and
+// redo keys first, for its typing, while it has any left.
+bool FieldKeepsTheKey(QObject* widget, const QKeyEvent& key) {
+    std::optional<bool> redo = UndoKeyOf(key);
+    if (!redo) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) return *redo ? line->isRedoAvailable() : line->isUndoAvailable();
     if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
-        return undo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable();
+        return *redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable();
     return false;
 }
 
@@ -130,6 +143,48 @@ void FormView::Watch(QWidget* widget) {
     for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
+bool FormView::ShowFieldMenu(QObject* watched, const QContextMenuEvent& event, ui::Control& control) {
+    QMenu* menu = nullptr;
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+        menu = line->createStandardContextMenu();
+        // Its entries have no names: the one wired to the field's own undo is the undo entry (by
+        // the old form of connection in some Qt versions, by the new in others).
+        auto unwire = [line](QAction* action, void (QLineEdit::*slot)(), const char* signature) {
+            const bool byMember = QObject::disconnect(action, &QAction::triggered, line, slot);
+            const bool bySignature = QObject::disconnect(action, SIGNAL(triggered()), line, signature);
+            return byMember || bySignature;
+        };
+        for (QAction* action : menu->actions()) {
+            if (unwire(action, &QLineEdit::undo, SLOT(undo()))) undo = action;
+            if (unwire(action, &QLineEdit::redo, SLOT(redo()))) redo = action;
+        }
+    } else if (auto* text = watched->parent() ? qobject_cast<QPlainTextEdit*>(watched->parent()) : nullptr;
+               text && text->viewport() == watched) {
+        menu = text->createStandardContextMenu(event.pos());
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QStringLiteral("edit-undo")) undo = action;
+            if (action->objectName() == QStringLiteral("edit-redo")) redo = action;
+        }
+        for (QAction* action : {undo, redo}) {
+            if (!action) continue;
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::disconnect(action, SIGNAL(triggered()), nullptr, nullptr);
+        }
+    }
+    if (!menu) return false;
+    for (auto [action, isRedo] : {std::pair{undo, false}, std::pair{redo, true}}) {
+        if (!action) continue;
+        action->setEnabled(!form_.CanUndoStep || form_.CanUndoStep(isRedo));
+        connect(action, &QAction::triggered, this,
+                [this, &control, isRedo = isRedo] { form_.userUndo(&control, isRedo); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event.globalPos());
+    return true;
+}
+
 QWidget* FormView::ContainerFor(const ui::Control* parent) const {
     if (!parent) return const_cast<FormView*>(this);
     if (parent->kind() == ui::ControlKind::TabPage)
@@ -178,8 +233,16 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             // An open drop-down list or menu keeps its keys.
             if (QApplication::activePopupWidget()) break;
             auto* key = static_cast<QKeyEvent*>(event);
-            if (FieldKeepsTheKey(watched, *key)) break;
             ui::Control* control = ControlOf(watched);
+            if (control && control->undoByForm) {
+                // Its typing is the form's newest step: the widget's own undo never runs.
+                if (std::optional<bool> redo = UndoKeyOf(*key)) {
+                    form_.userUndo(control, *redo);
+                    return true;
+                }
+            } else if (FieldKeepsTheKey(watched, *key)) {
+                break;
+            }
             // The menu key and Shift+F10 open the control's pop-up menu as its right button does.
             if (control && IsMenuKey(*key))
                 if (std::optional<QPoint> at = BindingOf(*control)->MenuPoint()) {
@@ -190,6 +253,13 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
             if (code == 0) break;
             const ui::ShiftState shift = ShiftOf(key->modifiers());
             if (form_.userKeyDown(control, code, shift) || form_.userDialogKey(control, code, shift)) return true;
+            break;
+        }
+        case QEvent::ContextMenu: {
+            ui::Control* control = ControlOf(watched);
+            if (control && control->undoByForm &&
+                ShowFieldMenu(watched, *static_cast<QContextMenuEvent*>(event), *control))
+                return true;
             break;
         }
         case QEvent::FocusIn: {

@@ -4,6 +4,7 @@
 // model's own updates are never echoed back as user actions.
 #pragma once
 
+#include <QContextMenuEvent>
 #include <QWidget>
 
 #include <map>
@@ -58,6 +59,9 @@ private:
     void Watch(QWidget* widget);
     void SyncForm();
     QWidget* ContainerFor(const ui::Control* parent) const;
+    // The own menu of a text field whose undo is the form's, its undo and redo the form's; false
+    // when `watched` is no such field.
+    bool ShowFieldMenu(QObject* watched, const QContextMenuEvent& event, ui::Control& control);
 
     ui::Form& form_;
     std::map<const ui::Control*, std::unique_ptr<ControlBinding>> bindings_;

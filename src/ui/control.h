@@ -56,6 +56,9 @@ public:
     void SetTabStop(bool v) { tabStop_ = v; }
     int tabOrder() const { return tabOrder_; }
     void SetTabOrder(int order) { tabOrder_ = order; }
+    // The form's undo history serves what is typed here: the view keeps no undo of its own
+    // for the control, and its undo and redo (keys, menu entries) are the form's keys.
+    bool undoByForm = false;
 
     // Whether the control can hold the keyboard focus (labels, panels, speed buttons
     // and pages cannot).

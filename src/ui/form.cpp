@@ -115,6 +115,10 @@ bool Form::userKeyDown(Control* target, int key, ShiftState shift) {
     return false;
 }
 
+bool Form::userUndo(Control* target, bool redo) {
+    return userKeyDown(target, redo ? 'Y' : 'Z', ShiftState{false, true, false});
+}
+
 bool Form::userDialogKey(Control* target, int key, ShiftState shift) {
     switch (key) {
         case key::Tab: {

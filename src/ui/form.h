@@ -87,6 +87,12 @@ public:
     // a focused button, Escape the form's cancel button, the arrow keys step a focused spin
     // button. True when the key did one of these.
     bool userDialogKey(Control* target, int key, ShiftState shift);
+    // The undo or redo entry of the menu of a control whose undo is the form's
+    // (Control::undoByForm): what Ctrl+Z, or Ctrl+Y, does there. True when consumed.
+    bool userUndo(Control* target, bool redo);
+    // Whether the form's undo (or redo) would do anything now, for those entries; unset, the
+    // backend offers them always.
+    std::function<bool(bool redo)> CanUndoStep;
     // The controls that Tab visits, in order: each parent's controls by tab order, a
     // container's own controls right after it (a notebook's pages in page order).
     std::vector<Control*> TabChain() const;
