@@ -75,7 +75,7 @@ void DumpDialog::FormShow() {
     const Mode mode = CurrentMode();
     const std::span<const std::uint8_t> shown = BufferOf(mode);
     filled_ = {page, page == Page::Belongings ? main_.SelectedHeldLine() : -1, {shown.begin(), shown.end()}};
-    SGDump->SetEditable(page != Page::ItemTable && !main_.Sealed());
+    SGDump->SetEditable(page != Page::ItemTable && !state_.Catalogue.Sealed());
     SGDump->BeginUpdate();
     for (int c = 1; c <= kBytesPerRow; ++c) SGDump->SetCell(c, 0, FormatText("+%0.01x", {c - 1}));
     SGDump->EndUpdate();
@@ -130,21 +130,20 @@ bool DumpDialog::ReadBack() {
     ui::BusyCursor busy(desktop());
     const Mode mode = CurrentMode();
     const int heldLine = filled_.heldLine;  // the fill's, as it still matches
-    // A value typed into a page field and not yet left goes in first, with its rules, as
-    // leaving it would store it; the dump's bytes then go in as given.
-    state_.Session.Commit(
-        [&](CharRecord& record) {
-            std::span<std::uint8_t> bytes = mode == Mode::Item ? std::span<std::uint8_t>(state_.CurrentItem.span())
-                                                               : std::span<std::uint8_t>(record.span());
-            // Only the cells the user changed go in, so that what the gather stored stays.
-            for (std::size_t at = 0; at < bytes.size(); ++at) {
-                const std::uint8_t shown = CellByte(at);
-                if (shown != filled_.bytes[at]) bytes[at] = shown;
-            }
-            if (mode == Mode::Item && heldLine >= 0) record.SetHeld(heldLine + 1, state_.CurrentItem);
-        },
-        EditSession::Rules::BeforeChange);
-    // From now on the grid stands for the buffer as it is: a cell whose byte the gather
+    // Only the cells the user changed go in, so that a value typed into a page field and not
+    // yet left, which goes in first as its own step, stays.
+    std::vector<ByteRange> changed;
+    const std::size_t heldOffset = mode == Mode::Item && heldLine >= 0 ? char_field::Held.ElementOffset(heldLine) : 0;
+    std::span<std::uint8_t> buffer =
+        mode == Mode::Item ? std::span<std::uint8_t>(state_.CurrentItem.span()) : std::span<std::uint8_t>{};
+    for (std::size_t at = 0; at < filled_.bytes.size(); ++at) {
+        const std::uint8_t shown = CellByte(at);
+        if (shown == filled_.bytes[at]) continue;
+        if (mode == Mode::Item) buffer[at] = shown;
+        if (mode == Mode::Character || heldLine >= 0) changed.push_back({heldOffset + at, {shown}});
+    }
+    state_.Session.ApplyDump(changed);
+    // From now on the grid stands for the buffer as it is: a cell whose byte the typing's step
     // changed shows the new one, and the next read-back compares against these bytes.
     const std::span<const std::uint8_t> bytes = BufferOf(mode);
     SGDump->BeginUpdate();
@@ -155,7 +154,6 @@ bool DumpDialog::ReadBack() {
         }
     SGDump->EndUpdate();
     filled_.bytes.assign(bytes.begin(), bytes.end());
-    main_.RefreshItemGrid();
     return true;
 }
 

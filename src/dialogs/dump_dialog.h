@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "dialogs/app_state.h"
 #include "dialogs/main_window_link.h"
+#include "editing/app_state.h"
 #include "ui/form.h"
 
 namespace kova {

@@ -45,8 +45,8 @@ FormationDialog::FormationDialog(AppState& state, ui::Desktop& desktop) : ui::Fo
 void FormationDialog::FormShow() {
     FormationTable table{};
     // A file that cannot be read, or is too short for the table, fills nothing.
-    if (ReadFormation(state_.Saves, state_.SaveDataPath, table) != FileError::None) return;
-    filledFrom_ = state_.SaveDataPath;
+    if (state_.Document.ReadFormation(table) != FileError::None) return;
+    filledFrom_ = state_.Document.Path();
     asRead_ = table;
     SGForm->BeginUpdate();
     for (int i = 0; i < FormationCount; ++i) {
@@ -57,8 +57,8 @@ void FormationDialog::FormShow() {
 }
 
 bool FormationDialog::BBApplyClick() {
-    if (state_.SaveDataPath.empty()) return true;  // no save open: nothing to write, nothing to tell
-    if (filledFrom_ != state_.SaveDataPath) {
+    if (!state_.Document.IsOpen()) return true;  // no save open: nothing to write, nothing to tell
+    if (filledFrom_ != state_.Document.Path()) {
         // Values never read, or read from another file, would overwrite this file's table.
         ui::Inform(desktop(),
                    Cp932("フォーメーションがこのファイルから読み込まれていないため、書き込みませんでした。\r\n"
@@ -69,10 +69,10 @@ bool FormationDialog::BBApplyClick() {
     FormationTable table{};
     for (int i = 0; i < FormationCount; ++i) table[static_cast<std::size_t>(i)] = TextToInt(SGForm->Cell(1, i));
     FormationTable onDisk{};
-    FileError error = WriteFormation(state_.Saves, state_.SaveDataPath, table, &asRead_, &onDisk);
+    FileError error = state_.Document.WriteFormation(table, &asRead_, &onDisk);
     if (error == FileError::ChangedOnDisk) {
         if (!ConfirmOverwrite(onDisk)) return false;
-        error = WriteFormation(state_.Saves, state_.SaveDataPath, table, &onDisk);
+        error = state_.Document.WriteFormation(table, &onDisk, nullptr);
     }
     if (error != FileError::None) {
         ReportNotWritten(desktop(), error);

@@ -3,7 +3,7 @@
 // on apply, unless another program changed the table since it was read.
 #pragma once
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "formats/save_data_file.h"
 #include "ui/form.h"
 

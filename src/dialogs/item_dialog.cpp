@@ -104,11 +104,11 @@ ui::ListBox* ItemDialog::ChoiceListOf(int row) const {
 void ItemDialog::FormShow() {
     LBEffectPop->BeginUpdate();
     LBEffectPop->Clear();
-    for (const std::string& entry : main_.EffectEntries()) LBEffectPop->Add(entry);
+    for (const std::string& entry : state_.Catalogue.Effects()) LBEffectPop->Add(entry);
     LBEffectPop->EndUpdate();
     if (main_.ShownPage() == MainWindowLink::Page::ItemTable) {
         int number = main_.SelectedTableItem();
-        if (number == -1 || !main_.ReadTableItem(number, state_.CurrentItem)) return;
+        if (number == -1 || !state_.Catalogue.ReadItem(number, state_.CurrentItem)) return;
         SGItem->SetEditable(false);  // the catalogue is only looked at, whatever the seal
         heldSource_.reset();
         FillItemGrid();
@@ -122,7 +122,7 @@ void ItemDialog::FormShow() {
         SGItem->SetEditable(true);
         FillItemGrid();
     }
-    if (main_.Sealed()) SGItem->SetEditable(false);
+    if (state_.Catalogue.Sealed()) SGItem->SetEditable(false);
 }
 
 void ItemDialog::FillItemGrid() {
@@ -171,9 +171,8 @@ bool ItemDialog::ApplyItem() {
         return false;
     }
     GatherItemGrid();
-    // The commit takes a value typed into a page field and not yet left along.
-    state_.Session.Commit([&](CharRecord& record) { record.SetHeld(line + 1, state_.CurrentItem); },
-                          EditSession::Rules::Always);
+    // A value typed into a page field and not yet left goes in first, as its own step.
+    state_.Session.ApplyItem(line + 1, state_.CurrentItem);
     if (heldSource_) heldSource_->shown = state_.Session.Record().Held(line + 1);
     return true;
 }
@@ -210,7 +209,7 @@ bool ItemDialog::ShowChoiceList() {
 }
 
 void ItemDialog::CloseChoiceLists(bool take) {
-    if (main_.Sealed()) take = false;
+    if (state_.Catalogue.Sealed()) take = false;
     for (ui::ListBox* list : {LBType1, LBType2, LBEffectPop}) {
         if (!list->visible()) continue;
         const bool hadFocus = activeControl() == list;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "dialogs/app_state.h"
 #include "dialogs/main_window_link.h"
+#include "editing/app_state.h"
 #include "ui/form.h"
 
 namespace kova {

@@ -1,7 +1,6 @@
-// What the item and dump dialogs see of the main window: the kind of page the notebook shows,
-// the selections they read from, the catalogue, the seal, and the item grid's refill. The main
-// window implements it; the dialogs know nothing else of it. The character itself they reach
-// through the edit session.
+// What the item and dump dialogs see of the main window: the kind of page the notebook shows
+// and the selections they read from. The main window implements it; the dialogs know nothing
+// else of it. The character, the catalogue and the seal they reach through the run's state.
 #pragma once
 
 #include <string>
@@ -25,14 +24,6 @@ public:
     virtual int SelectedHeldLine() const = 0;
     // The record number of the catalogue entry selected on "ｱｲﾃﾑ", or -1.
     virtual int SelectedTableItem() const = 0;
-    // Record `number` of the catalogue; false (buffer unchanged) when it cannot be read.
-    virtual bool ReadTableItem(int number, ItemRecord& buffer) const = 0;
-    // The catalogue's effect names, for the item dialog's choice list.
-    virtual const std::vector<std::string>& EffectEntries() const = 0;
-    // Whether what changes items is still locked.
-    virtual bool Sealed() const = 0;
-    // The item dialog's grid refilled from CurrentItem when it is visible.
-    virtual void RefreshItemGrid() = 0;
 
 protected:
     ~MainWindowLink() = default;

@@ -2,7 +2,7 @@
 // user before an export and shown without changes before an import. Modal; it stays on top.
 #pragma once
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "ui/form.h"
 
 namespace kova {

@@ -58,13 +58,6 @@ void ReportNotLoaded(ui::Desktop& desktop, FileError error) {
     ui::Inform(desktop, Cp932("キャラクタを読み込めませんでした。\r\n" + Reason(error, false)), kInformation);
 }
 
-void ReportListFromOtherFile(ui::Desktop& desktop) {
-    ui::Inform(desktop,
-               Cp932("キャラクタ一覧が今のファイルから読み込まれていないため、書き込みませんでした。\r\n"
-                     "ファイルを開き直してください。"),
-               kInformation);
-}
-
 void ReportJournal(ui::Desktop& desktop, const JournalNotice& notice) {
     std::string text;
     std::filesystem::path shown = notice.save;

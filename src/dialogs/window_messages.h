@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "storage/file_access.h"
 #include "storage/save_update.h"
 #include "ui/desktop.h"
@@ -26,8 +26,6 @@ void ReportNotWritten(ui::Desktop& desktop, FileError error);
 void ReportNotOpened(ui::Desktop& desktop, FileError error);
 // A character that could not be read from the save, and why; the pages keep the one shown.
 void ReportNotLoaded(ui::Desktop& desktop, FileError error);
-// The character list was read from another file than the one now named.
-void ReportListFromOtherFile(ui::Desktop& desktop);
 // A journal the open of a save found: applied, damaged or not applicable.
 void ReportJournal(ui::Desktop& desktop, const JournalNotice& notice);
 // Another program changed the slots since they were read: true to overwrite them. `details`

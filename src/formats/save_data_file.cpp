@@ -24,6 +24,8 @@ FileError OpenSaveData(SaveRun& run, LockedFile& file, const std::filesystem::pa
         file.Close();
         return FileError::TooShort;
     }
+    if (run.faults) run.faults->Opened();
+    file.CountReadsIn(run.faults);
     return FileError::None;
 }
 
@@ -31,10 +33,13 @@ void RequireSlot(int slot) {
     if (!IsSlotNumber(slot)) throw std::out_of_range("slot number out of range");
 }
 
-FileError CheckUnchanged(LockedFile& file, int slot, SlotFingerprint expected) {
-    CharRecord onDisk;
-    if (FileError error = file.ReadExact(SlotOffset(slot), onDisk.span()); error != FileError::None) return error;
-    return FingerprintOf(onDisk) == expected ? FileError::None : FileError::ChangedOnDisk;
+// A slot changed since it was read is handed back in `onDisk`, when given.
+FileError CheckUnchanged(LockedFile& file, int slot, SlotFingerprint expected, CharRecord* onDisk = nullptr) {
+    CharRecord now;
+    if (FileError error = file.ReadExact(SlotOffset(slot), now.span()); error != FileError::None) return error;
+    if (FingerprintOf(now) == expected) return FileError::None;
+    if (onDisk) *onDisk = now;
+    return FileError::ChangedOnDisk;
 }
 
 using FormationBytes = std::array<std::uint8_t, 4 * FormationCount>;
@@ -114,13 +119,13 @@ FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, Ch
 }
 
 FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, const CharRecord& record,
-                    std::optional<SlotFingerprint> expected) {
+                    std::optional<SlotFingerprint> expected, CharRecord* onDisk) {
     RequireSlot(slot);
     const std::filesystem::path save = FileLocation(path);
     LockedFile file;
     if (FileError error = OpenSaveData(run, file, save, OpenMode::ReadWrite); error != FileError::None) return error;
     if (expected)
-        if (FileError error = CheckUnchanged(file, slot, *expected); error != FileError::None) return error;
+        if (FileError error = CheckUnchanged(file, slot, *expected, onDisk); error != FileError::None) return error;
     const SaveWrite write{SlotOffset(slot), record.span()};
     return UpdateSave(run, save, file, {&write, 1});
 }

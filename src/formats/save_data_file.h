@@ -51,9 +51,9 @@ FileError ScanSlots(SaveRun& run, const std::filesystem::path& path, std::vector
 FileError ReadSlot(SaveRun& run, const std::filesystem::path& path, int slot, CharRecord& record);
 
 // Writes `record` into the slot. With `expected`, a slot whose bytes on disk no longer have
-// that fingerprint is left alone (ChangedOnDisk).
+// that fingerprint is left alone (ChangedOnDisk) and handed back in `onDisk`.
 FileError WriteSlot(SaveRun& run, const std::filesystem::path& path, int slot, const CharRecord& record,
-                    std::optional<SlotFingerprint> expected = {});
+                    std::optional<SlotFingerprint> expected = {}, CharRecord* onDisk = nullptr);
 
 // Exchanges bytes 4 ... 6103 of two slots; each place keeps its first word (SlotNo).
 // `scratch` and `swap` are the work buffers and end holding the records as written to b and a.

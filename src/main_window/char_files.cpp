@@ -5,7 +5,6 @@
 #include "dialogs/profile_dialog.h"
 #include "dialogs/window_messages.h"
 #include "formats/character_file.h"
-#include "main_window/char_list.h"
 #include "main_window/dialog_links.h"
 #include "text/cp932.h"
 
@@ -22,21 +21,21 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 void CharFiles::StartInTheSavesFolder(ui::FileDialog& dialog) const {
     // Character files are kept beside the save; once one was chosen, the dialog starts there.
-    if (!state_.SaveDataPath.empty()) dialog.initialDir = std::filesystem::absolute(state_.SaveDataPath).parent_path();
+    if (state_.Document.IsOpen()) dialog.initialDir = std::filesystem::absolute(state_.Document.Path()).parent_path();
 }
 
-CharFiles::CharFiles(AppState& state, ui::Desktop& desktop, const CharList& charList, DialogLinks& dialogs)
-    : state_(state), desktop_(desktop), charList_(charList), dialogs_(dialogs) {}
+CharFiles::CharFiles(AppState& state, ui::Desktop& desktop, DialogLinks& dialogs)
+    : state_(state), desktop_(desktop), dialogs_(dialogs) {}
 
 void CharFiles::MSaveClick() {
-    state_.ScratchChar = state_.Session.Record();  // as the record stands; the pages are not gathered
+    const CharRecord& record = state_.Session.Record();  // as it stands; the pages are not gathered
     const ui::LocalDateTime now = desktop_.Now();
-    PrepareProfile(state_.ScratchChar, DateTimeText({now.shortDate, now.longTime, now.midnight}), state_.Profile);
+    PrepareProfile(record, DateTimeText({now.shortDate, now.longTime, now.midnight}), state_.Profile);
     if (dialogs_.Profile().ShowModal() != ui::ModalResult::OK) return;
     StartInTheSavesFolder(SaveDialog1);
     if (!desktop_.RunSaveDialog(SaveDialog1)) return;
     const std::filesystem::path target = SaveDialog1.fileName;
-    if (SameFile(target, state_.SaveDataPath)) {
+    if (SameFile(target, state_.Document.Path())) {
         // 6464 bytes of a character over the save's first bytes would ruin it.
         ui::Inform(desktop_, Cp932("開いているセーブデータには書き出せません。\r\n別のファイル名を指定してください。"),
                    kInformation);
@@ -49,16 +48,15 @@ void CharFiles::MSaveClick() {
     ui::Inform(desktop_, Cp932("キャラクタデータを保存しました"), kInformation);
 }
 
-void CharFiles::MLoadClick(bool askForFile) {
+void CharFiles::MLoadClick(bool askForFile, int slot) {
     StartInTheSavesFolder(OpenDialog3);
     if (askForFile && !desktop_.RunOpenDialog(OpenDialog3)) return;
-    if (ReadCharacterFile(OpenDialog3.fileName, state_.ScratchChar, state_.Profile) != FileError::None) {
+    CharRecord imported;
+    if (ReadCharacterFile(OpenDialog3.fileName, imported, state_.Profile) != FileError::None) {
         ui::Inform(desktop_, Cp932("読み込みに失敗しました"), kInformation);
         return;
     }
-    const int slot = charList_.SelectedSlot();
     if (dialogs_.Profile().ShowModal() != ui::ModalResult::OK) return;
-    CharRecord imported = state_.ScratchChar;
     imported.SetSlotNo(slot);
     state_.Session.Import(imported);
     ui::Inform(desktop_, Cp932("キャラクタデータを読み込みました"), kInformation);

@@ -3,21 +3,21 @@
 // selected slot's, to be written back like any edit.
 #pragma once
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "ui/desktop.h"
 
 namespace kova {
 
-class CharList;
 class DialogLinks;
 
 class CharFiles {
 public:
-    CharFiles(AppState& state, ui::Desktop& desktop, const CharList& charList, DialogLinks& dialogs);
+    CharFiles(AppState& state, ui::Desktop& desktop, DialogLinks& dialogs);
 
     void MSaveClick();
-    // Asks for the file unless it was dropped (OpenDialog3 then names it).
-    void MLoadClick(bool askForFile);
+    // Asks for the file unless it was dropped (OpenDialog3 then names it); the character takes
+    // the number of `slot`, the one the list selects (-1 for none).
+    void MLoadClick(bool askForFile, int slot);
 
     // They keep the file chosen between uses.
     ui::FileDialog OpenDialog3{"OpenDialog3", {}, "Lunatic dawn 3 char file(*.chr)|*.chr", "", false, false, false, {}};
@@ -30,7 +30,6 @@ private:
 
     AppState& state_;
     ui::Desktop& desktop_;
-    const CharList& charList_;
     DialogLinks& dialogs_;
 };
 

@@ -1,7 +1,6 @@
 #include "main_window/char_list.h"
 
 #include "dialogs/window_messages.h"
-#include "formats/save_data_file.h"
 #include "main_window/dialog_links.h"
 #include "main_window/list_search.h"
 #include "text/format_text.h"
@@ -31,6 +30,7 @@ CharList::CharList(ui::Form& form, AppState& state, ui::Desktop& desktop, Dialog
         MMFindKeyDown(sender, key, shift);
     });
     LBCharList.OnClick.Set([this](ui::Control& sender) { LBCharListClick(sender); });
+    state_.Document.Subscribe([this] { ShowList(); });
 }
 
 void CharList::OnListMouseUp(std::function<void(ui::Control&, ui::MouseButton, ui::Point)> handler) {
@@ -43,16 +43,14 @@ void CharList::OnListDoubleClick(std::function<void()> handler) {
 
 void CharList::LoadSlot(int slot) {
     CharRecord record;
-    if (FileError error = ReadSlot(state_.Saves, state_.SaveDataPath, slot, record); error != FileError::None) {
+    SaveDocument& document = state_.Document;
+    if (FileError error = document.ReadSlot(slot, record); error != FileError::None) {
         ReportNotLoaded(desktop_, error);
         // The list points at the character the pages still show, where there is one.
-        const EditSession& session = state_.Session;
-        SelectSlot(session.File() == state_.SaveDataPath ? session.Slot() : -1);
+        SelectSlot(state_.EditedSlot());
         return;
     }
-    const SlotFingerprint fingerprint = FingerprintOf(record);
-    state_.SlotsAsRead[static_cast<std::size_t>(slot)] = fingerprint;
-    state_.Session.Load(record, slot, state_.SaveDataPath, fingerprint);
+    state_.Session.Load(record, slot, document.Path(), document.FingerprintAsRead(slot));
 }
 
 bool CharList::OpenSaveData(const std::filesystem::path& path) {
@@ -63,33 +61,29 @@ bool CharList::OpenSaveData(const std::filesystem::path& path) {
     return true;
 }
 
-void CharList::LoadCharList(bool keepKeepList) { ReadList(state_.SaveDataPath, keepKeepList); }
+void CharList::LoadCharList(bool keepKeepList) { ReadList(state_.Document.Path(), keepKeepList); }
 
 FileError CharList::ReadList(const std::filesystem::path& path, bool keepKeepList) {
-    std::vector<SlotName> occupied;
-    SlotFingerprints fingerprints{};
-    if (FileError error = ScanSlots(state_.Saves, path, occupied, &fingerprints); error != FileError::None)
-        return error;
-    state_.SaveDataPath = path;
-    state_.SlotsAsRead = fingerprints;
-    listSource_ = path;
-    occupied_ = occupied;
     int previous = SelectedSlot();  // read in the format the entries were built in
-
-    LBCharList.BeginUpdate();
-    LBCharList.Clear();
-    entriesByName_ = state_.ListByName == 1;
-    for (const SlotName& entry : occupied) LBCharList.Add(EntryText(entry.slot, entry.name, entriesByName_));
-    LBCharList.EndUpdate();
-    for (const auto& listener : listReadListeners_) listener(keepKeepList);
-
+    keepKeepList_ = keepKeepList;
+    FileError error = state_.Document.Open(path);  // the list follows its notice
+    keepKeepList_ = false;
+    if (error != FileError::None) return error;
     if (previous == -1) previous = 0;
     SelectSlot(previous);
     LoadSlot(previous);  // also when the slot has no entry
     return FileError::None;
 }
 
-bool CharList::ListMatchesSaveData() const { return !listSource_.empty() && listSource_ == state_.SaveDataPath; }
+void CharList::ShowList() {
+    LBCharList.BeginUpdate();
+    LBCharList.Clear();
+    entriesByName_ = state_.ListByName == 1;
+    for (const SlotName& entry : state_.Document.Occupied())
+        LBCharList.Add(EntryText(entry.slot, entry.name, entriesByName_));
+    LBCharList.EndUpdate();
+    for (const auto& listener : listReadListeners_) listener(keepKeepList_);
+}
 
 int CharList::SlotOfEntry(const std::string& entry) const {
     // By slot: bytes 1 to 4 (" 007"); by name: bytes 50 to 52.
@@ -124,15 +118,9 @@ std::optional<std::string> CharList::SelectedEntry() const {
     return LBCharList.Entry(index);
 }
 
-std::optional<std::string> CharList::NameOfSlot(int slot) const {
-    for (const SlotName& entry : occupied_)
-        if (entry.slot == slot) return entry.name;
-    return std::nullopt;
-}
-
 void CharList::LBCharListClick(ui::Control&) {
     if (!ConfirmDiscard(desktop_, state_)) {
-        SelectSlot(state_.Session.Slot());  // back to the record still being edited
+        SelectSlot(state_.EditedSlot());  // back to the record still being edited
         return;
     }
     int slot = SelectedSlot();

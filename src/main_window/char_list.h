@@ -1,7 +1,7 @@
-// The character list and its search: its entries carry their slot numbers in their own text,
-// in one of two formats (by slot or by name, the menu's "名前順"); loading a slot into the edit
-// session, rebuilding the list from the save-data file, the search field and the switch of
-// order.
+// The character list and its search, a view of the open save's list of occupied slots: its
+// entries carry their slot numbers in their own text, in one of two formats (by slot or by
+// name, the menu's "名前順"); loading a slot into the edit session, reading the list again, the
+// search field and the switch of order.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "formats/save_data_file.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
@@ -30,24 +30,21 @@ public:
     // The menu's "名前順": the list by name, or by slot number again.
     void MSortClick();
 
-    // Reads slot `slot` of SaveDataPath into the edit session, which fills the pages; a failed
+    // Reads slot `slot` of the open save into the edit session, which fills the pages; a failed
     // read is told, and leaves the record and the pages as they were, the list pointing at them.
     void LoadSlot(int slot);
-    // Makes `path` the save-data file and reads its list as LoadCharList does. A file that
-    // cannot be read is told, and the file open, its list and the pages stay.
+    // Opens `path` as the save and shows its list as LoadCharList does. A file that cannot be
+    // read is told, and the save open, its list and the pages stay.
     bool OpenSaveData(const std::filesystem::path& path);
-    // Rebuilds the list from SaveDataPath, selects the slot selected before (else slot 0) and
+    // Reads the open save's list again, selects the slot selected before (else slot 0) and
     // loads it. A file that cannot be read leaves the list as it was.
     void LoadCharList(bool keepKeepList = false);
-    // Whether SaveDataPath is the file the list was read from; a record of the list is written
-    // into no other file.
-    bool ListMatchesSaveData() const;
     // After the discard question, to the character an entry of `list` stands for (the keep
     // list's, the party's, the likes'): selected here and loaded.
     void JumpToEntry(const ui::ListBox& list);
 
-    // Called once a new list stands, before its selected slot is loaded; `keepKeepList` as
-    // LoadCharList was given it.
+    // Called once the list's entries stand for a new list of the save, before its selected
+    // slot is loaded; `keepKeepList` as LoadCharList was given it (false for another file).
     void OnListRead(std::function<void(bool keepKeepList)> listener) {
         listReadListeners_.push_back(std::move(listener));
     }
@@ -64,12 +61,11 @@ public:
     void SelectSlot(int slot);
     std::optional<std::string> EntryOfSlot(int slot) const;
     std::optional<std::string> SelectedEntry() const;
-    // The occupied slots and their names as the list was last read, CP932.
-    const std::vector<SlotName>& Occupied() const { return occupied_; }
-    std::optional<std::string> NameOfSlot(int slot) const;
 
 private:
     FileError ReadList(const std::filesystem::path& path, bool keepKeepList);
+    // The entries of the document's list, in the format the menu chose.
+    void ShowList();
 
     AppState& state_;
     ui::Desktop& desktop_;
@@ -77,9 +73,8 @@ private:
     ui::Memo& MMFind;
     ui::ListBox& LBCharList;
     std::vector<std::function<void(bool)>> listReadListeners_;
-    bool entriesByName_ = false;        // the format the entries were built in
-    std::filesystem::path listSource_;  // the file the list was read from
-    std::vector<SlotName> occupied_;    // as the list was read from it
+    bool entriesByName_ = false;  // the format the entries were built in
+    bool keepKeepList_ = false;   // for the list being read
 };
 
 }  // namespace kova

@@ -14,13 +14,14 @@ namespace kova {
 
 ItemTablePage::ItemTablePage(ui::Form& form, ui::TabPage& page, AppState& state, ui::Desktop& desktop, ItemSeal& seal,
                              HeldItems& heldItems, DialogLinks& dialogs)
-    : state_(state), desktop_(desktop), seal_(seal), dialogs_(dialogs) {
+    : state_(state), desktop_(desktop), dialogs_(dialogs) {
     LBItemList = &form.Add<ui::ListBox>("LBItemList", &page, ui::Rect{16, 56, 205, 249});
     LBItemList->itemHeight = 12;
     auto& BBItemFile = form.Add<ui::Button>("BBItemFile", &page, ui::Rect{14, 4, 95, 25});
     BBItemFile.SetCaption(Cp932("LDE.EXE 指定"));
     EAddr = &form.Add<ui::Edit>("EAddr", &page, ui::Rect{164, 32, 57, 20});
     EAddr->SetText(DefaultItemTableOffset);
+    state_.Catalogue.SetOffset(ItemTableOffset(EAddr->text()));
     auto& BBNext = form.Add<ui::Button>("BBNext", &page, ui::Rect{146, 4, 77, 25});
     BBNext.SetCaption(Cp932("次検索"));
     LBEffect = &form.Add<ui::ListBox>("LBEffect", &page, ui::Rect{108, 168, 121, 97});
@@ -34,6 +35,8 @@ ItemTablePage::ItemTablePage(ui::Form& form, ui::TabPage& page, AppState& state,
     AddLabel(form, &page, "ｱｲﾃﾑﾃｰﾌﾞﾙ位置", 84, 36, "Label9");
 
     BBItemFile.OnClick.Set([this](ui::Control& sender) { BBItemFileClick(sender); });
+    // The offset typed is the catalogue's from the next listing or read on.
+    EAddr->OnChange.Set([this](ui::Control&) { state_.Catalogue.SetOffset(ItemTableOffset(EAddr->text())); });
     BBNext.OnClick.Set([this](ui::Control& sender) { BBNextClick(sender); });
     MMItemFind->OnChange.Set([this](ui::Control& sender) { MMItemFindChange(sender); });
     MMItemFind->OnKeyDown.Set([this](ui::Control& sender, int& key, ui::ShiftState shift) {
@@ -45,24 +48,22 @@ ItemTablePage::ItemTablePage(ui::Form& form, ui::TabPage& page, AppState& state,
     });
     LBItemList->OnClick.Set([&heldItems](ui::Control& sender) { heldItems.LBHoldClick(sender); });
     LBItemList->OnDblClick.Set([&heldItems](ui::Control& sender) { heldItems.MItemEditClick(&sender); });
-    seal.OnOpened([this] { ListItemTable(state_.GameExePath); });
+    seal.OnOpened([this] { ListItemTable(); });
 }
-
-bool ItemTablePage::Sealed() const { return seal_.Sealed(); }
 
 void ItemTablePage::BBItemFileClick(ui::Control&) {
     // Until an executable was chosen the dialog starts in the save's folder (the game's own,
     // where lde.exe lies), not in whatever folder KOVA was started from; then where it was.
-    if (!state_.SaveDataPath.empty())
-        OpenDialog2.initialDir = std::filesystem::absolute(state_.SaveDataPath).parent_path();
+    if (state_.Document.IsOpen())
+        OpenDialog2.initialDir = std::filesystem::absolute(state_.Document.Path()).parent_path();
     if (!desktop_.RunOpenDialog(OpenDialog2)) return;
-    state_.GameExePath = ExpandedPath(OpenDialog2.fileName);
-    ListItemTable(state_.GameExePath);
+    state_.Catalogue.SetExecutable(ExpandedPath(OpenDialog2.fileName));
+    ListItemTable();
 }
 
-void ItemTablePage::ListItemTable(const std::filesystem::path& path) {
+void ItemTablePage::ListItemTable() {
     ItemTableListing listing;
-    if (kova::ListItemTable(path, ItemTableOffset(EAddr->text()), TableLength(), listing) != FileError::None) return;
+    if (state_.Catalogue.List(listing) != FileError::None) return;
     LBEffect->BeginUpdate();
     LBItemList->BeginUpdate();
     LBEffect->Clear();
@@ -76,29 +77,25 @@ void ItemTablePage::ListItemTable(const std::filesystem::path& path) {
     if (LBItemList->Count() > 0) LBItemList->SetItemIndex(0);
     LBItemList->EndUpdate();
     LBEffect->EndUpdate();
+    state_.Catalogue.SetEffects(LBEffect->Entries());
 }
-
-int ItemTablePage::TableLength() const { return Sealed() ? SealedTableLength : UnsealedTableLength; }
 
 void ItemTablePage::BBNextClick(ui::Control&) {
     std::optional<std::int64_t> found;
-    ScanItemTable(state_.GameExePath, ItemTableOffset(EAddr->text()) + 1, found);
+    ScanItemTable(state_.Catalogue.Executable(), state_.Catalogue.Offset() + 1, found);
     if (!found) {
         // Lower case, unlike every other caption of the windows: the button has always read so.
         ui::Inform(desktop_, Cp932("見つかりませんでした"), "information");
         return;
     }
     EAddr->SetText(ItemTableOffsetText(*found));
-    ListItemTable(state_.GameExePath);
+    state_.Catalogue.SetOffset(*found);
+    ListItemTable();
 }
 
 int ItemTablePage::SelectedTableItem() const {
     int index = LBItemList->itemIndex();
     return index < 0 ? -1 : ItemNumberOfEntry(LBItemList->Entry(index));
-}
-
-bool ItemTablePage::ReadTableItem(int number, ItemRecord& buffer) const {
-    return kova::ReadTableItem(state_.GameExePath, ItemTableOffset(EAddr->text()), number, buffer) == FileError::None;
 }
 
 void ItemTablePage::FindNextItem(bool fromEnter) {

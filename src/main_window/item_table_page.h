@@ -1,12 +1,12 @@
-// The page "ｱｲﾃﾑ": the game's item catalogue inside "lde.exe", listed by number and name, its
-// search, and the scan for the table's position.
+// The page "ｱｲﾃﾑ": a view of the game's item catalogue inside "lde.exe", listed by number and
+// name, its search, and the scan for the table's position.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "formats/item_record.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
@@ -29,24 +29,17 @@ public:
     void MMItemFindChange(ui::Control& sender);
     void MMItemFindKeyDown(ui::Control& sender, int& key, ui::ShiftState shift);
 
-    // The catalogue of the executable at `path`, from EAddr's offset; a file that cannot be
-    // read leaves the lists as they were.
-    void ListItemTable(const std::filesystem::path& path);
+    // The catalogue's records and effects into the lists; a file that cannot be read leaves
+    // them as they were.
+    void ListItemTable();
     // The record number of the selected catalogue entry, or -1.
     int SelectedTableItem() const;
-    // Record `number` of the table at EAddr's offset; false (buffer unchanged) when it cannot be read.
-    bool ReadTableItem(int number, ItemRecord& buffer) const;
-    const std::vector<std::string>& EffectEntries() const { return LBEffect->Entries(); }
-    bool Sealed() const;
-    // 272 records while sealed, 301 once the seal is open.
-    int TableLength() const;
 
 private:
     void FindNextItem(bool fromEnter);
 
     AppState& state_;
     ui::Desktop& desktop_;
-    const ItemSeal& seal_;
     DialogLinks& dialogs_;
     // Made in the order of the tab key.
     ui::ListBox* LBItemList = nullptr;

@@ -4,7 +4,6 @@
 #include "formats/save_data_file.h"
 #include "main_window/char_files.h"
 #include "main_window/char_list.h"
-#include "main_window/item_seal.h"
 #include "text/cp932.h"
 #include "text/format_text.h"
 
@@ -21,13 +20,11 @@ std::string ExchangeDetails(int a, const CharRecord& nowInA, int b, const CharRe
 
 }  // namespace
 
-KeepList::KeepList(ui::Form& form, AppState& state, ui::Desktop& desktop, CharList& charList, CharFiles& charFiles,
-                   const ItemSeal& seal)
+KeepList::KeepList(ui::Form& form, AppState& state, ui::Desktop& desktop, CharList& charList, CharFiles& charFiles)
     : state_(state),
       desktop_(desktop),
       charList_(charList),
       charFiles_(charFiles),
-      seal_(seal),
       LBKeep(form.Add<ui::ListBox>("LBKeep", nullptr, ui::Rect{8, 284, 153, 65})) {
     LBKeep.SetSorted(true);
     BuildMenu(form);
@@ -56,7 +53,7 @@ void KeepList::BuildMenu(ui::Form& form) {
     MKeep->OnClick.Set([this](ui::MenuItem&) { MKeepClick(); });
     MDelete->OnClick.Set([this](ui::MenuItem&) { MDeleteClick(); });
     MExchange->OnClick.Set([this](ui::MenuItem&) { MExchangeClick(); });
-    MLoad->OnClick.Set([this](ui::MenuItem&) { charFiles_.MLoadClick(true); });
+    MLoad->OnClick.Set([this](ui::MenuItem&) { charFiles_.MLoadClick(true, charList_.SelectedSlot()); });
     MSave->OnClick.Set([this](ui::MenuItem&) { charFiles_.MSaveClick(); });
     MSort->OnClick.Set([this](ui::MenuItem&) {
         charList_.MSortClick();
@@ -83,24 +80,17 @@ void KeepList::MExchangeClick() {
     if (a < 0 || kept < 0) return;
     const int b = charList_.SlotOfEntry(LBKeep.Entry(kept));
     if (!IsSlotNumber(b)) return;
-    if (!charList_.ListMatchesSaveData()) {
-        // The slots of the lists are those of another file than the one now named.
-        ReportListFromOtherFile(desktop_);
-        return;
-    }
-    FileError error =
-        SwapSlots(state_.Saves, state_.SaveDataPath, a, b, state_.ScratchChar, state_.SwapChar, &state_.SlotsAsRead);
+    CharRecord nowInA, nowInB;
+    FileError error = state_.Document.ExchangeSlots(a, b, true, nowInA, nowInB);
     if (error == FileError::ChangedOnDisk) {
         if (!ConfirmExchangeChanged(desktop_, a, b)) return;
-        error = SwapSlots(state_.Saves, state_.SaveDataPath, a, b, state_.ScratchChar, state_.SwapChar);
+        error = state_.Document.ExchangeSlots(a, b, false, nowInA, nowInB);
     }
     if (error != FileError::None) {
         ReportNotWritten(desktop_, error);
         return;
     }
-    const std::string details = ExchangeDetails(a, state_.SwapChar, b, state_.ScratchChar);
-    state_.SlotsAsRead[static_cast<std::size_t>(a)] = FingerprintOf(state_.SwapChar);
-    state_.SlotsAsRead[static_cast<std::size_t>(b)] = FingerprintOf(state_.ScratchChar);
+    const std::string details = ExchangeDetails(a, nowInA, b, nowInB);
     // The record being edited has moved to the other slot: until a load succeeds it stands for none.
     if (state_.Session.Slot() == a || state_.Session.Slot() == b) state_.Session.ForgetFile();
     // Reselects slot a and loads it; a load that fails is told once and leaves no entry
@@ -124,7 +114,7 @@ void KeepList::LBCharListMouseUp(ui::Control& sender, ui::MouseButton button, ui
     MKeep->enabled = onCharList;
     MDelete->enabled = !onCharList;
     MExchange->enabled = CanExchange();
-    MLoad->enabled = !seal_.Sealed();
+    MLoad->enabled = !state_.Catalogue.Sealed();
     MSave->enabled = true;
     MSort->enabled = true;
     MUndo->enabled = state_.Session.CanUndo();

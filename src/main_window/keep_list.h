@@ -2,7 +2,7 @@
 // character pop-up menu that both lists open with the right button.
 #pragma once
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
 #include "ui/form.h"
@@ -12,12 +12,10 @@ namespace kova {
 
 class CharFiles;
 class CharList;
-class ItemSeal;
 
 class KeepList {
 public:
-    KeepList(ui::Form& form, AppState& state, ui::Desktop& desktop, CharList& charList, CharFiles& charFiles,
-             const ItemSeal& seal);
+    KeepList(ui::Form& form, AppState& state, ui::Desktop& desktop, CharList& charList, CharFiles& charFiles);
 
     // Also the character list's double click.
     void MKeepClick();
@@ -35,7 +33,6 @@ private:
     ui::Desktop& desktop_;
     CharList& charList_;
     CharFiles& charFiles_;
-    const ItemSeal& seal_;
     ui::ListBox& LBKeep;
     // The character menu, which both lists open; what "ｷｬﾗ読み込み", "ｷｬﾗ書き出し", "名前順",
     // "元に戻す" and "やり直し" do belongs to the character files, the character list and the

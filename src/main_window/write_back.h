@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "formats/char_record.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
@@ -21,7 +21,7 @@ public:
 
 private:
     // What the write will change, in the pages' words, for the question's details.
-    std::string DetailsOfWrite(int slot);
+    std::string DetailsOfWrite();
     // What another program changed in the slot since it was read, in the same words.
     std::string DetailsOfChange(const CharRecord& asRead, const CharRecord& onDisk);
     bool ConfirmWrite(const std::string& name, const std::string& details);

@@ -387,6 +387,7 @@ FileError RemoveFile(const std::filesystem::path& path, FaultPlan* faults) {
 
 FileError LockedFile::ReadExact(std::uint64_t offset, std::span<std::uint8_t> data) {
     if (offset + data.size() > size_) return FileError::TooShort;
+    if (readCounter_) readCounter_->ReadAt(offset);
     return ReadSome(offset, data) == data.size() ? FileError::None : FileError::ReadFailed;
 }
 

@@ -61,11 +61,14 @@ public:
 
     // Writes and flushes of this file count against the plan (tests).
     void SetFaultPlan(FaultPlan* plan) { faults_ = plan; }
+    // Reads of this file are counted by the plan (tests).
+    void CountReadsIn(FaultPlan* plan) { readCounter_ = plan; }
 
 private:
     FaultPlan::Step NextStep() { return faults_ ? faults_->Next() : FaultPlan::Step::Go; }
 
     FaultPlan* faults_ = nullptr;
+    FaultPlan* readCounter_ = nullptr;
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else

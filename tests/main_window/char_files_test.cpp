@@ -115,13 +115,13 @@ public:
         });
     }
     void CancelSaveDialog() { desktop.CancelFileDialog(); }
-    void Unseal() { Find<ui::SpeedButton>("SBSeal").SetDown(true); }
+    void Unseal() { SetSealOpen(true); }
 
 protected:
     void SetUp() override {
         StartWith(
             SaveOf({PlainRecord(0, Cp932("アリス")), PlainRecord(3, Cp932("サン")), PlainRecord(9, Cp932("キュウ"))}));
-        original = ReadAll(state.SaveDataPath);
+        original = ReadAll(state.Document.Path());
         Select(3);
     }
     // The entry the user will pick from PMChar; queued ahead of the answers its command needs.
@@ -170,7 +170,7 @@ TEST_F(CharFilesTest, ExportWritesTheRecordAsItStandsAndTheProfileIntoANewFile) 
     EXPECT_EQ(asked[1].name, "TForm4");
     ASSERT_EQ(asked[2].kind, Kind::SaveDialog);
     EXPECT_EQ(asked[2].dialog.name, "SaveDialog1");
-    EXPECT_EQ(asked[2].dialog.initialDir, state.SaveDataPath.parent_path()) << "it starts in the save's folder";
+    EXPECT_EQ(asked[2].dialog.initialDir, state.Document.Path().parent_path()) << "it starts in the save's folder";
     EXPECT_EQ(asked[2].dialog.filter, kFilter);
     EXPECT_EQ(asked[2].dialog.defaultExt, "chr");
     EXPECT_TRUE(asked[2].dialog.overwritePrompt) << "the dialog asks before replacing";
@@ -194,7 +194,7 @@ TEST_F(CharFilesTest, ExportWritesTheRecordAsItStandsAndTheProfileIntoANewFile) 
     expected.SetDate(kNow);
     expected.SetDope(true);
     EXPECT_EQ(ProfileOf(bytes), expected);
-    EXPECT_TRUE(ReadAll(state.SaveDataPath) == original);
+    EXPECT_TRUE(ReadAll(state.Document.Path()) == original);
     EXPECT_TRUE(state.Session.Modified()) << "an export is no write-back";
 }
 
@@ -363,14 +363,14 @@ class ExportOverSaveTest : public CharFilesTest, public ::testing::WithParamInte
 TEST_P(ExportOverSaveTest, TheOpenSaveIsNeverWrittenOver) {
     Pick("MSave");
     AnswerProfile(true);
-    desktop.ChooseFile(GetParam().target(state.SaveDataPath));
+    desktop.ChooseFile(GetParam().target(state.Document.Path()));
     desktop.AnswerMessage(MessageButton::OK);
     OpenCharMenu();
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(4));
     EXPECT_TRUE(
         IsInformation(asked[3], "開いているセーブデータには書き出せません。\r\n別のファイル名を指定してください。"));
-    EXPECT_TRUE(ReadAll(state.SaveDataPath) == original);
+    EXPECT_TRUE(ReadAll(state.Document.Path()) == original);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -433,7 +433,7 @@ TEST_P(ExportFailureTest, AFailedWriteIsReportedAndNeverAsSaved) {
     std::vector<fs::path> files{"save.lde"};
     if (kind != "MissingFolder" && kind != "ShortWrite") files.insert(files.begin(), "out.chr");
     EXPECT_EQ(FilesInDir(), files);
-    EXPECT_TRUE(ReadAll(state.SaveDataPath) == original);
+    EXPECT_TRUE(ReadAll(state.Document.Path()) == original);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -474,7 +474,7 @@ TEST_P(ImportTest, ImportPutsTheFilesCharacterInPlaceOfTheSelectedSlot) {
     ASSERT_THAT(asked, SizeIs(4));
     ASSERT_EQ(asked[1].kind, Kind::OpenDialog);
     EXPECT_EQ(asked[1].dialog.name, "OpenDialog3");
-    EXPECT_EQ(asked[1].dialog.initialDir, state.SaveDataPath.parent_path()) << "it starts in the save's folder";
+    EXPECT_EQ(asked[1].dialog.initialDir, state.Document.Path().parent_path()) << "it starts in the save's folder";
     EXPECT_EQ(asked[1].dialog.filter, kFilter);
     EXPECT_EQ(asked[2].kind, Kind::Modal);
     EXPECT_TRUE(IsInformation(asked[3], "キャラクタデータを読み込みました"));
@@ -499,7 +499,7 @@ TEST_P(ImportTest, ImportPutsTheFilesCharacterInPlaceOfTheSelectedSlot) {
     profile.SetUInt16At(0, 1);
     profile.SetUInt16At(2, 1);
     EXPECT_EQ(state.Profile, profile);
-    EXPECT_TRUE(ReadAll(state.SaveDataPath) == original) << "an import changes only the working copy";
+    EXPECT_TRUE(ReadAll(state.Document.Path()) == original) << "an import changes only the working copy";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -564,8 +564,7 @@ TEST_F(CharFilesTest, ACancelledImportLeavesTheCharacterAsItWas) {
     EXPECT_EQ(state.Session.Record(), current);
     EXPECT_FALSE(state.Session.Modified());
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("サン"));
-    // What was read stays staged.
-    EXPECT_EQ(state.ScratchChar, FileCharacter());
+    // The profile read stays.
     EXPECT_EQ(state.Profile.Author(), Cp932("旅の作者"));
     EXPECT_TRUE(state.Profile.ReadOnly());
 }

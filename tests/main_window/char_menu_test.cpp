@@ -33,8 +33,12 @@ public:
         ChooseFromCharMenu(Find<ui::ListBox>("LBCharList"), "MSort");
         Asked();
     }
-    // The seal's own question belongs to the item table page; here it is only open.
-    void Unseal() { Find<ui::SpeedButton>("SBSeal").SetDown(true); }
+    // The seal's own question belongs to the item table page; here it is only answered.
+    void Unseal() {
+        desktop.AnswerMessage(ui::MessageButton::OK);
+        Find<ui::SpeedButton>("SBSeal").userClick();
+        Asked();
+    }
 
 protected:
     void SetUp() override { StartWith(NamesSave()); }

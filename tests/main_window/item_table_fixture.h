@@ -49,7 +49,7 @@ protected:
     // Right-clicks the list and chooses this entry of PMItem.
     void Command(ui::ListBox& list, const std::string& item);
     // The seal's question belongs to the page's own tests; elsewhere it is only open.
-    void Unseal() { Find<ui::SpeedButton>("SBSeal").SetDown(true); }
+    void Unseal() { SetSealOpen(true); }
     // The index of the catalogue entry of record n, or -1.
     int TableIndexOf(int n) { return Find<ui::ListBox>("LBItemList").IndexOf(TableEntry(n)); }
 };

@@ -67,17 +67,17 @@ protected:
 
 TEST_F(ItemTablePageTest, StartsSealedWithTheInitialOffsetAndNothingListed) {
     EXPECT_EQ(Find<ui::Edit>("EAddr").text(), "$105648");
-    EXPECT_TRUE(form().itemTable().Sealed());
+    EXPECT_TRUE(state.Catalogue.Sealed());
     EXPECT_FALSE(Find<ui::SpeedButton>("SBSeal").down());
     EXPECT_THAT(Listed(), IsEmpty());
     EXPECT_THAT(Effects(), IsEmpty());
-    EXPECT_TRUE(state.GameExePath.empty());
+    EXPECT_TRUE(state.Catalogue.Executable().empty());
 }
 
 TEST_F(ItemTablePageTest, ChoosingTheExecutableListsThePresentRecordsAndTheirEffects) {
     const std::filesystem::path exe = WriteExe();
     ChooseExe(exe);
-    EXPECT_EQ(state.GameExePath, exe);
+    EXPECT_EQ(state.Catalogue.Executable(), exe);
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(272)));
     EXPECT_EQ(Listed()[0], Cp932("   0: ダガー"));
     EXPECT_EQ(Listed()[5], Cp932("   6: 品6")) << "the entries after a gap show their own numbers";
@@ -103,7 +103,7 @@ TEST_F(ItemTablePageTest, TheDialogNamesTheExecutableAndAPathIsMadeFull) {
     EXPECT_EQ(asked[0].dialog.filter, "Lunatic dawn 3 exe file(lde.exe)|lde.exe");
     EXPECT_TRUE(asked[0].dialog.fileMustExist);
     EXPECT_TRUE(asked[0].dialog.pathMustExist);
-    EXPECT_EQ(state.GameExePath, exe);
+    EXPECT_EQ(state.Catalogue.Executable(), exe);
     EXPECT_THAT(Listed(), SizeIs(270));
 }
 
@@ -111,7 +111,7 @@ TEST_F(ItemTablePageTest, TheDialogNamesTheExecutableAndAPathIsMadeFull) {
 // starts in the save's folder until an executable was chosen, then where that one is.
 TEST_F(ItemTablePageTest, TheDialogStartsInTheSavesFolderThenWhereTheExecutableWas) {
     StartWith(SaveFixture({{3, "A"}}));  // the save named on the command line
-    const std::filesystem::path saves = state.SaveDataPath.parent_path();
+    const std::filesystem::path saves = state.Document.Path().parent_path();
     ASSERT_FALSE(saves.empty());
     const std::filesystem::path game = saves / "game";
     std::filesystem::create_directory(game);
@@ -131,7 +131,7 @@ TEST_F(ItemTablePageTest, TheDialogStartsInTheSavesFolderThenWhereTheExecutableW
     EXPECT_EQ(first[0].dialog.fileName, "lde.exe") << "a name proposed, no folder";
     EXPECT_EQ(first[0].dialog.initialDir, saves);
     EXPECT_EQ(again[0].dialog.fileName, game / "lde.exe") << "the executable chosen names the folder";
-    EXPECT_EQ(state.GameExePath, game / "lde.exe");
+    EXPECT_EQ(state.Catalogue.Executable(), game / "lde.exe");
 }
 
 // "$105648" is hexadecimal: 1070664.
@@ -147,7 +147,7 @@ TEST_F(ItemTablePageTest, CancellingTheDialogChangesNothing) {
     desktop.CancelFileDialog();
     Find<ui::Button>("BBItemFile").userClick();
     EXPECT_THAT(Asked(), SizeIs(1));
-    EXPECT_TRUE(state.GameExePath.empty());
+    EXPECT_TRUE(state.Catalogue.Executable().empty());
     EXPECT_THAT(Listed(), IsEmpty());
 
     const std::filesystem::path exe = WriteExe();
@@ -156,7 +156,7 @@ TEST_F(ItemTablePageTest, CancellingTheDialogChangesNothing) {
     desktop.CancelFileDialog();
     Find<ui::Button>("BBItemFile").userClick();
     EXPECT_THAT(Asked(), SizeIs(1));
-    EXPECT_EQ(state.GameExePath, exe);
+    EXPECT_EQ(state.Catalogue.Executable(), exe);
     EXPECT_THAT(Listed(), SizeIs(270));
     EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 9);
 }
@@ -187,7 +187,7 @@ TEST_P(UnreadableExeTest, AListingThatCannotOpenTheFileChangesNothing) {
     ClickSeal(MessageButton::OK);                // the seal's OK lists too
     lock.reset();
     EXPECT_THAT(Asked(), SizeIs(2));
-    EXPECT_EQ(state.GameExePath, chosen);
+    EXPECT_EQ(state.Catalogue.Executable(), chosen);
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(272)));
     EXPECT_THAT(Effects(), ElementsAreArray(kSealedEffects));
     EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 9);
@@ -222,7 +222,7 @@ TEST_F(ItemTablePageTest, TheOffsetFieldIsReadWhenItIsUsed) {
     EXPECT_EQ(state.ItemClipboard.bytes(), TableItem(8).bytes()) << "read one record further on";
 
     Find<ui::Edit>("EAddr").userType("$1246A");  // the second table start
-    Find<ui::SpeedButton>("SBSeal").SetDown(false);
+    SetSealOpen(false);
     ClickSeal(MessageButton::OK);
     EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_THAT(Listed(), ElementsAreArray({Cp932("   0: ダガー")}));
@@ -379,7 +379,7 @@ TEST_F(ItemTablePageTest, CancelInTheSealQuestionKeepsItSealedAndTheLists) {
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsSealQuestion(asked[0]));
     EXPECT_FALSE(Find<ui::SpeedButton>("SBSeal").down());
-    EXPECT_TRUE(form().itemTable().Sealed());
+    EXPECT_TRUE(state.Catalogue.Sealed());
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(272, false)));
     EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 9);
 }
@@ -392,7 +392,7 @@ TEST_F(ItemTablePageTest, OkUnsealsAndListsAllRecordsWhichSealingAgainKeeps) {
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsSealQuestion(asked[0]));
     EXPECT_TRUE(Find<ui::SpeedButton>("SBSeal").down());
-    EXPECT_FALSE(form().itemTable().Sealed());
+    EXPECT_FALSE(state.Catalogue.Sealed());
     EXPECT_THAT(Listed(), ElementsAreArray(EntriesUpTo(301, false)));
     EXPECT_THAT(Effects(), ElementsAreArray(kUnsealedEffectsWithoutGaps));
     EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 0);
@@ -401,12 +401,12 @@ TEST_F(ItemTablePageTest, OkUnsealsAndListsAllRecordsWhichSealingAgainKeeps) {
     ClickSeal(std::nullopt);  // sealing asks nothing
     EXPECT_THAT(Asked(), IsEmpty());
     EXPECT_FALSE(Find<ui::SpeedButton>("SBSeal").down());
-    EXPECT_TRUE(form().itemTable().Sealed());
+    EXPECT_TRUE(state.Catalogue.Sealed());
     EXPECT_THAT(Listed(), SizeIs(301));
     EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 290);
 
     // The next listing reads the sealed length again.
-    const std::filesystem::path exe = state.GameExePath;
+    const std::filesystem::path exe = state.Catalogue.Executable();
     ChooseExe(exe);
     EXPECT_THAT(Listed(), SizeIs(272));
 }
@@ -414,7 +414,7 @@ TEST_F(ItemTablePageTest, OkUnsealsAndListsAllRecordsWhichSealingAgainKeeps) {
 TEST_F(ItemTablePageTest, UnsealingBeforeAnyExecutableListsNothing) {
     ClickSeal(MessageButton::OK);
     EXPECT_THAT(Asked(), SizeIs(1));
-    EXPECT_FALSE(form().itemTable().Sealed());
+    EXPECT_FALSE(state.Catalogue.Sealed());
     EXPECT_THAT(Listed(), IsEmpty());
     EXPECT_THAT(Effects(), IsEmpty());
 }

@@ -1,5 +1,5 @@
-// The write-back button: its question, the one slot it writes, and what it tells the user
-// when it cannot write, also when the named file is not the one the list was read from.
+// The write-back button: its question, the one slot it writes, what it tells the user when it
+// cannot write, and how often it touches the file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ protected:
     void SetUp() override {
         StartWith(
             SaveOf({PlainRecord(0, Cp932("アリス")), PlainRecord(6, Cp932("ユキ")), PlainRecord(12, Cp932("ケン"))}));
-        original = ReadAll(state.SaveDataPath);
+        original = ReadAll(state.Document.Path());
         Select(6);
         Find<ui::ListBox>("LBKeep").Add(
             *form().charList().EntryOfSlot(12));  // the keep command belongs to the keep list's own unit
@@ -55,11 +56,11 @@ protected:
         PutRecord(file, 6, record);
         return file;
     }
-    bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.SaveDataPath) == bytes; }
+    bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.Document.Path()) == bytes; }
     // Slot 6 as the file holds it from now on, changed behind the window.
     void ChangeSlot6InFile(const std::function<void(CharRecord&)>& change) {
         original = WithSlot6(change);
-        WriteAll(state.SaveDataPath, original);
+        WriteAll(state.Document.Path(), original);
     }
     // Another program takes `path` as soon as the character list is rebuilt: between the
     // reload's scan and its load of the selected slot.
@@ -257,7 +258,7 @@ TEST_F(WriteBackTest, AfterAnImportTheQuestionSummarisesAndAfterItsWriteListsEac
     for (int slot : {0, 12, 40}) fileCharacter.SetLike(slot, 70);
     const std::filesystem::path in = dir / "in.chr";
     ASSERT_EQ(WriteCharacterFile(in, fileCharacter, ProfileBlock{}), FileError::None);
-    Find<ui::SpeedButton>("SBSeal").SetDown(true);
+    SetSealOpen(true);
     desktop.RunModalWith([](ui::Form& profile) {
         static_cast<ui::Button*>(profile.Find("BBOk"))->userClick();
         return ui::ModalResult::None;
@@ -323,7 +324,7 @@ TEST_F(WriteBackTest, CancelWritesNothingAndKeepsTheEdits) {
 TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
     TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
     const std::vector<std::uint8_t> changed = WithSlot6([](CharRecord& r) { char_field::Gold.SetNumber(r, 123456); });
-    WriteAll(state.SaveDataPath, changed);
+    WriteAll(state.Document.Path(), changed);
 
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::Cancel);
@@ -333,7 +334,7 @@ TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
     EXPECT_TRUE(IsWriteQuestion(asked[0], "ミナ"));
     EXPECT_TRUE(IsChangedOnDiskQuestion(asked[1]));
     EXPECT_TRUE(FileIs(changed));
-    EXPECT_TRUE(BackupsOf(state.SaveDataPath).empty());
+    EXPECT_TRUE(BackupsOf(state.Document.Path()).empty());
     EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(Find<ui::Edit>("EDName").text(), Cp932("ミナ"));
 
@@ -343,7 +344,7 @@ TEST_F(WriteBackTest, ASlotChangedOnDiskIsOverwrittenOnlyAfterTheQuestion) {
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsChangedOnDiskQuestion(asked[1]));
-    const CharRecord written = RecordAt(ReadAll(state.SaveDataPath), 6);
+    const CharRecord written = RecordAt(ReadAll(state.Document.Path()), 6);
     EXPECT_EQ(written.Name(), Cp932("ミナ"));
     EXPECT_NE(char_field::Gold.Number(written), 123456) << "the editor's record replaces the one on disk";
     EXPECT_FALSE(state.Session.Modified());
@@ -379,7 +380,7 @@ TEST_F(WriteBackTest, TheChangedOnDiskQuestionListsWhatTheOtherProgramChanged) {
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::Button>("BBSave").userClick();
     ASSERT_THAT(Asked(), SizeIs(2));
-    original = ReadAll(state.SaveDataPath);
+    original = ReadAll(state.Document.Path());
     ASSERT_EQ(RecordAt(original, 6).Name(), Cp932("ミナ"));
 
     ChangeSlot6InFile([](CharRecord& r) { char_field::Gold.SetNumber(r, 7); });
@@ -424,12 +425,12 @@ TEST_F(WriteBackTest, ChangesOnDiskToOtherSlotsNeitherAskNorAreLost) {
     CharRecord twelve = RecordAt(changed, 12);
     char_field::Gold.SetNumber(twelve, 999);
     PutRecord(changed, 12, twelve);
-    WriteAll(state.SaveDataPath, changed);
+    WriteAll(state.Document.Path(), changed);
 
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::Button>("BBSave").userClick();
     EXPECT_THAT(Asked(), SizeIs(1));
-    const std::vector<std::uint8_t> now = ReadAll(state.SaveDataPath);
+    const std::vector<std::uint8_t> now = ReadAll(state.Document.Path());
     EXPECT_EQ(RecordAt(now, 12), twelve);
     EXPECT_EQ(RecordAt(now, 6).Name(), Cp932("ミナ"));
 }
@@ -453,7 +454,7 @@ TEST_P(WriteFailureTest, AWriteThatCannotOpenTellsWhyAndChangesNothing) {
     const CharRecord edited = state.Session.Record();
     const std::string kind = GetParam().name;
     BrokenSave broken;
-    BreakSave(state.SaveDataPath, kind, broken);
+    BreakSave(state.Document.Path(), kind, broken);
 
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);
@@ -467,7 +468,7 @@ TEST_P(WriteFailureTest, AWriteThatCannotOpenTellsWhyAndChangesNothing) {
     if (broken.left) {
         EXPECT_TRUE(FileIs(*broken.left));
     } else {
-        EXPECT_FALSE(std::filesystem::exists(state.SaveDataPath));
+        EXPECT_FALSE(std::filesystem::exists(state.Document.Path()));
     }
     EXPECT_EQ(state.Session.Record().bytes(), edited.bytes());
     EXPECT_TRUE(state.Session.Modified());
@@ -490,7 +491,7 @@ TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
     const CharRecord edited = state.Session.Record();
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);
-    state.Saves.makeBackups = false;  // the copy would meet the limit first
+    state.Document.Run().makeBackups = false;  // the copy would meet the limit first
     {
         FileSizeLimit limit(static_cast<rlim_t>(SlotOffset(6) + GetParam().written));
         Find<ui::Button>("BBSave").userClick();
@@ -504,16 +505,16 @@ TEST_P(ShortWriteTest, AWriteThatComesBackShortIsReportedAndUndone) {
     EXPECT_THAT(Find<ui::ListBox>("LBKeep").Entries(), SizeIs(1)) << "the list is not rebuilt";
     EXPECT_TRUE(FileIs(original));
     // The disk was still full for the undo, so the journal stands; the next read applies it.
-    ASSERT_TRUE(std::filesystem::exists(JournalPath(state.SaveDataPath)));
+    ASSERT_TRUE(std::filesystem::exists(JournalPath(state.Document.Path())));
     desktop.AnswerMessage(MessageButton::OK);
     desktop.AnswerMessage(MessageButton::OK);  // the discard question of the edit
     Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(12));
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsInformation(
-        asked[1], "前回中断された書き込みを、ジャーナルから元に戻しました。\r\n" + state.SaveDataPath.string()));
+        asked[1], "前回中断された書き込みを、ジャーナルから元に戻しました。\r\n" + state.Document.Path().string()));
     EXPECT_TRUE(FileIs(original));
-    EXPECT_FALSE(std::filesystem::exists(JournalPath(state.SaveDataPath)));
+    EXPECT_FALSE(std::filesystem::exists(JournalPath(state.Document.Path())));
     EXPECT_TRUE(Loaded(12));
 }
 
@@ -531,14 +532,14 @@ protected:
         EXPECT_TRUE(IsInformation(
             asked[1], "データを書き込めませんでした。\r\n書き込む前のバックアップを作成できませんでした。"));
         EXPECT_TRUE(FileIs(original));
-        EXPECT_TRUE(BackupsOf(state.SaveDataPath).empty());
+        EXPECT_TRUE(BackupsOf(state.Document.Path()).empty());
         EXPECT_TRUE(state.Session.Modified());
 
         desktop.AnswerMessage(MessageButton::OK);
         Find<ui::Button>("BBSave").userClick();
-        ASSERT_THAT(BackupsOf(state.SaveDataPath), SizeIs(1));
-        EXPECT_EQ(ReadAll(BackupsOf(state.SaveDataPath)[0]), original);
-        EXPECT_EQ(RecordAt(ReadAll(state.SaveDataPath), 6).Name(), Cp932("ミナ"));
+        ASSERT_THAT(BackupsOf(state.Document.Path()), SizeIs(1));
+        EXPECT_EQ(ReadAll(BackupsOf(state.Document.Path())[0]), original);
+        EXPECT_EQ(RecordAt(ReadAll(state.Document.Path()), 6).Name(), Cp932("ミナ"));
     }
 };
 
@@ -554,9 +555,9 @@ TEST_F(BackupFailureTest, ACopyTheDiskCannotHoldStopsTheWrite) {
 TEST_F(BackupFailureTest, ACopyWhoseWriteFailsStopsTheWrite) {
     ExpectTheWriteStopsUntilTheCopyCanBeMade([&] {
         FaultPlan firstWriteFails(FaultPlan::Action::Fail, 1);
-        state.Saves.faults = &firstWriteFails;
+        state.Document.Run().faults = &firstWriteFails;
         Find<ui::Button>("BBSave").userClick();
-        state.Saves.faults = nullptr;
+        state.Document.Run().faults = nullptr;
     });
 }
 
@@ -584,7 +585,7 @@ TEST_P(OtherFileTest, AFailedOpenIsToldAndTheSaveStillOpenStays) {
         WriteAll(other, std::vector<std::uint8_t>(
                             good.begin(), good.begin() + static_cast<std::ptrdiff_t>(SaveDataMinSize - 1)));
     }
-    const std::filesystem::path first = state.SaveDataPath;
+    const std::filesystem::path first = state.Document.Path();
     const CharRecord shown = state.Session.Record();
     const std::vector<std::string> entries = Entries();
 
@@ -596,7 +597,7 @@ TEST_P(OtherFileTest, AFailedOpenIsToldAndTheSaveStillOpenStays) {
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_EQ(asked[0].kind, ui::Question::Kind::OpenDialog);
     EXPECT_TRUE(IsInformation(asked[1], std::string("セーブデータを開けませんでした。\r\n") + GetParam().reason));
-    EXPECT_EQ(state.SaveDataPath, first);
+    EXPECT_EQ(state.Document.Path(), first);
     EXPECT_EQ(form().captionPath(), first);
     EXPECT_EQ(desktop.titlePath(), first);
     EXPECT_EQ(Entries(), entries);
@@ -629,7 +630,7 @@ TEST_F(WriteBackTest, AFailedLoadIsToldAndTheListPointsBackAtTheCharacterShown) 
     desktop.AnswerMessage(MessageButton::OK);  // discard the edit
     desktop.AnswerMessage(MessageButton::OK);  // the load failed
     {
-        ForeignLock lock(state.SaveDataPath);
+        ForeignLock lock(state.Document.Path());
         Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(12));
     }
     std::vector<ui::Question> asked = Asked();
@@ -670,7 +671,7 @@ TEST_F(WriteBackTest, AfterOpeningAGoodFileTheWriteBackGoesThere) {
 // edited stays what the pages show, and it is written into no slot it was not loaded from.
 TEST_F(WriteBackTest, AReloadWhoseLoadFailsKeepsTheRecordShownAndWritesItIntoItsOwnSlot) {
     const CharRecord shown = state.Session.Record();
-    TakeOnNextListChange(state.SaveDataPath);
+    TakeOnNextListChange(state.Document.Path());
     desktop.ChooseMenuItem("MSort");
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::ListBox>("LBCharList").userMouseUp(ui::MouseButton::Right, {10, 5});
@@ -721,7 +722,7 @@ TEST_F(WriteBackTest, AfterAnExchangeWhoseReloadFailsTheMovedRecordIsNotWrittenB
     twelve.SetSlotNo(6);
     PutRecord(swapped, 6, twelve);
     PutRecord(swapped, 12, six);
-    TakeOnNextListChange(state.SaveDataPath);
+    TakeOnNextListChange(state.Document.Path());
     desktop.ChooseMenuItem("MExchange");
     desktop.AnswerMessage(MessageButton::OK);  // the reload's load failed
     desktop.AnswerMessage(MessageButton::OK);  // "交換しました"
@@ -745,6 +746,45 @@ TEST_F(WriteBackTest, AfterAnExchangeWhoseReloadFailsTheMovedRecordIsNotWrittenB
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsWriteQuestion(asked[0], "ケン"));
+}
+
+// The file is opened for the write with its guard and for the list's refill (its scan and the
+// slot's load), never for the question or its details, and no lock is held while one is open.
+TEST_F(WriteBackTest, OpensTheSaveOnlyForTheGuardedWriteAndTheRefill) {
+    struct Case {
+        const char* name;
+        bool changedByAnother;
+        int opens;      // the save opened by the write-back and its refill
+        int slotReads;  // slot 6 read in them: each guard, the journal of what the write replaces,
+                        // the scan and the load
+        int questions;
+    };
+    for (const Case& c : {Case{"unchanged", false, 3, 4, 1}, Case{"changed by another program", true, 4, 5, 2}}) {
+        SCOPED_TRACE(c.name);
+        Select(6);
+        TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
+        if (c.changedByAnother) ChangeSlot6InFile([](CharRecord& r) { r.SetLike(12, 40); });
+        FaultPlan counted;
+        state.Document.Run().faults = &counted;
+        bool lockFreeWhileAsked = true;
+        desktop.whileAsking = [&] {
+            try {
+                ForeignLock probe(state.Document.Path());
+            } catch (const std::runtime_error&) {
+                lockFreeWhileAsked = false;
+            }
+        };
+        for (int i = 0; i < c.questions; ++i) desktop.AnswerMessage(MessageButton::OK);
+        Find<ui::Button>("BBSave").userClick();
+        state.Document.Run().faults = nullptr;
+        desktop.whileAsking = nullptr;
+        ASSERT_THAT(Asked(), SizeIs(c.questions));
+        EXPECT_EQ(counted.Opens(), c.opens);
+        EXPECT_EQ(std::count(counted.Reads().begin(), counted.Reads().end(), SlotOffset(6)), c.slotReads);
+        EXPECT_TRUE(lockFreeWhileAsked);
+        EXPECT_EQ(char_field::Name.Text(FileRecord(state.Document.Path(), 6)), Cp932("ミナ"));
+        original = ReadAll(state.Document.Path());
+    }
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ protected:
         return view ? view->findChild<W*>(QString::fromLatin1(name)) : nullptr;
     }
     void Unseal() {
-        test::Named<ui::SpeedButton>(window, "SBSeal")
-            .SetDown(true);  // open, without its question: the seal is not under test here
+        // Open, without its question: the seal is not under test here.
+        test::Named<ui::SpeedButton>(window, "SBSeal").SetDown(true);
+        state.Catalogue.SetSealed(false);
     }
     // "詳細表示" on held item 1 of the page "持ち物".
     ItemDialog& ShowHeldItem1() {

@@ -177,10 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
         ModalCase{"ImportReadOnlyProfileOk",
                   [](Seams& seams, MainWindow& w) {
                       test::Named<ui::SpeedButton>(w, "SBSeal").SetDown(true);
-                      w.charFiles().OpenDialog3.fileName = seams.state.SaveDataPath.parent_path() / "demo.chr";
+                      seams.state.Catalogue.SetSealed(false);
+                      w.charFiles().OpenDialog3.fileName = seams.state.Document.Path().parent_path() / "demo.chr";
                       test::ShownMessage done = test::AnswerMessageBox(QMessageBox::Ok, [&] {
-                          AfterModal::WithProfile([](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
-                                                  [&] { w.charFiles().MLoadClick(false); });
+                          AfterModal::WithProfile(
+                              [](QWidget& p) { AfterModal::PressButton(p, "BBOk"); },
+                              [&] { w.charFiles().MLoadClick(false, w.charList().SelectedSlot()); });
                       });
                       EXPECT_EQ(done.text, U("キャラクタデータを読み込みました"));
                   }},
@@ -367,6 +369,7 @@ class DialogKeys : public Seams, public ::testing::WithParamInterface<DialogCase
 
 TEST_P(DialogKeys, TabLeavesTheGridForTheButtonsAndEscapeCancels) {
     Find<ui::SpeedButton>("SBSeal").SetDown(true);
+    state.Catalogue.SetSealed(false);
     Find<ui::TabNotebook>("TabNote").SetPageIndex(2);
     Find<ui::ListBox>("LBHold").userSelect(0);
     ui::Form& dialog = GetParam().open(window);

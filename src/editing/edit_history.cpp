@@ -1,4 +1,4 @@
-#include "dialogs/edit_history.h"
+#include "editing/edit_history.h"
 
 namespace kova {
 

@@ -1,4 +1,4 @@
-// The steps of the character being edited: each committed change (a field left, a paste or
+// The steps of the character being edited: each committed edit (a field left, a paste or
 // delete of a held item, the item dialog's or the dump's Apply, an import, a step of the
 // relations) is one step that can be undone and redone. A load or a write-back starts a new
 // history from the record as read or written.
@@ -22,6 +22,8 @@ public:
     // One committed change; nothing when the record stayed the same. Whatever was undone
     // before can no longer be redone.
     void Record(const CharRecord& before, const CharRecord& after);
+    // New typing: what was undone can no longer be redone.
+    void DropRedo() { redo_.clear(); }
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
     // The record as it stood before the last step, which moves to the redo side.
