@@ -22,7 +22,7 @@ CharPages::CharPages(ui::Form& form, ui::TabPage& abilityPage, ui::TabPage& fami
     for (const FieldControl& bound : fieldControls_) PrepareFieldControl(bound);
     LabelAbilityGrid();
     WireFields(form);
-    charList_.OnListRead([this](bool) { ListMates(charList_.Occupied()); });
+    state_.Document.Subscribe([this] { ListMates(state_.Document.Occupied()); });
     state_.Session.Subscribe([this](EditSession::Notice) { FillPages(); });
 }
 
@@ -138,22 +138,45 @@ void CharPages::BuildFamilyPage(ui::Form& form, ui::TabPage& page) {
 }
 
 void CharPages::WireFields(ui::Form& form) {
-    // Every control of the two pages: a change marks the record modified, leaving one commits.
-    auto changed = [this](ui::Control&) { state_.Session.MarkEdited(); };
+    // Every control of the two pages: what it holds is typing until it is left, which commits it.
     auto left = [this, &form](ui::Control& sender) {
         if (!SGPropExit(sender)) form.AbortFocusChange();
     };
-    std::vector<ui::Control*> controls;
-    for (const FieldControl& bound : fieldControls_) controls.push_back(bound.control);
-    controls.push_back(EDShirk);
-    controls.push_back(LBChild);
-    for (ui::Control* c : controls) {
-        c->OnExit.Set(left);
-        if (auto* edit = dynamic_cast<ui::Edit*>(c)) edit->OnChange.Set(changed);
-        if (auto* list = dynamic_cast<ui::ComboBox*>(c)) list->OnChange.Set(changed);
+    for (const FieldControl& bound : fieldControls_) {
+        bound.control->OnExit.Set(left);
+        auto typed = [this, &bound](ui::Control&) {
+            if (!settingPartner_) state_.Session.FieldTyped(ValueToStore(bound));
+        };
+        if (auto* edit = dynamic_cast<ui::Edit*>(bound.control)) edit->OnChange.Set(typed);
+        if (auto* list = dynamic_cast<ui::ComboBox*>(bound.control)) list->OnChange.Set(typed);
+        bound.control->undoByForm = true;
     }
-    SGProp->OnSetEditText.Set([this](ui::Control&, int, int, const std::string&) { state_.Session.MarkEdited(); });
-    LBChild->OnClick.Set(changed);
+    SGProp->OnSetEditText.Set([this](ui::Control&, int, int, const std::string&) {
+        state_.Session.FieldTyped(ValueToStore(*FieldControlOf(*SGProp)));
+    });
+    // Evasion and the child list show nothing they could store, yet a change there has always
+    // counted as an edit.
+    auto counted = [this](ui::Control&) { state_.Session.EditWithoutChange(); };
+    EDShirk->OnExit.Set(left);
+    EDShirk->undoByForm = true;
+    LBChild->OnExit.Set(left);
+    EDShirk->OnChange.Set(counted);
+    LBChild->OnClick.Set(counted);
+}
+
+FieldBytes CharPages::ValueToStore(const FieldControl& bound) const {
+    const CharRecord& record = state_.Session.Record();
+    FieldBytes value = ValueOf(bound, record, mateSlots_);
+    // An alignment value that is a number sets its partner, as leaving the field does.
+    if (const CharField* partner = AlignmentPartner(*bound.field)) {
+        if (std::optional<std::int32_t> number = StrictTextToInt(static_cast<ui::Edit&>(*bound.control).text())) {
+            CharRecord scratch = record;
+            partner->SetNumber(scratch, AlignmentPartnerValue(*number));
+            const auto begin = scratch.bytes().begin() + static_cast<std::ptrdiff_t>(partner->offset);
+            value.push_back({partner->offset, {begin, begin + static_cast<std::ptrdiff_t>(partner->size)}});
+        }
+    }
+    return value;
 }
 
 void CharPages::LabelAbilityGrid() {
@@ -180,10 +203,6 @@ void CharPages::FillPages() {
     EDShirk->SetText(FormatText("%d", {Evasion(r)}));
 }
 
-void CharPages::GatherInto(CharRecord& record) const {
-    for (const FieldControl& bound : fieldControls_) GatherField(bound, record, mateSlots_);
-}
-
 const FieldControl* CharPages::FieldControlOf(const ui::Control& control) const {
     for (const FieldControl& bound : fieldControls_)
         if (bound.control == &control) return &bound;
@@ -197,7 +216,7 @@ ui::Control* CharPages::ControlOfField(const CharField& field) const {
 }
 
 bool CharPages::SGPropExit(ui::Control& sender) {
-    if (charList_.SelectedSlot() < 0) return true;
+    if (state_.EditedSlot() < 0) return true;
     // The alignment pairs add up to 100: leaving one sets its partner.
     const FieldControl* bound = FieldControlOf(sender);
     const CharField* partnerField = bound ? AlignmentPartner(*bound->field) : nullptr;
@@ -205,15 +224,18 @@ bool CharPages::SGPropExit(ui::Control& sender) {
         auto& left = static_cast<ui::Edit&>(sender);
         std::optional<std::int32_t> value = StrictTextToInt(left.text());
         if (!value) {
-            std::string caption = Cp932("KOVA - ") + PathToCp932(state_.SaveDataPath).value_or("");
+            std::string caption = Cp932("KOVA - ") + PathToCp932(state_.Document.Path()).value_or("");
             ui::Inform(desktop_, FormatText("'%s' is not a valid integer value", {left.text()}), caption,
                        ui::MessageIcon::Error);
             return false;  // the field keeps the focus until it holds a number
         }
+        // The partner is no typing of its own: it goes in with the field left.
+        settingPartner_ = true;
         static_cast<ui::Edit*>(ControlOfField(*partnerField))
             ->SetText(FormatText("%d", {AlignmentPartnerValue(*value)}));
+        settingPartner_ = false;
     }
-    state_.Session.Commit({}, EditSession::Rules::IfChanged);
+    if (bound) state_.Session.LeaveField(ValueToStore(*bound));
     return true;
 }
 

@@ -1,12 +1,13 @@
 // The pages "能力" and "家系": it builds their controls, binds each to its field of the
-// record, fills them from the character being edited at each of its notices, and gathers them
-// back at each commit. Leaving a field commits it; an alignment value sets its partner first.
+// record and fills them from the character being edited at each of its notices. What a field
+// holds goes to the edit session as typing; leaving the field commits it, an alignment value
+// setting its partner first.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "main_window/field_controls.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
@@ -21,8 +22,6 @@ public:
     CharPages(ui::Form& form, ui::TabPage& abilityPage, ui::TabPage& familyPage, AppState& state, ui::Desktop& desktop,
               CharList& charList);
 
-    // The pages' fields into `record`.
-    void GatherInto(CharRecord& record) const;
     // The slot behind each mate-list entry after "[配偶者なし]", in slot order.
     const std::vector<int>& MateSlots() const { return mateSlots_; }
 
@@ -36,6 +35,8 @@ private:
     void LabelAbilityGrid();
     // Leaving a page control; false when the field must keep the focus (not a number).
     bool SGPropExit(ui::Control& sender);
+    // What the control holds, as leaving it would store it.
+    FieldBytes ValueToStore(const FieldControl& bound) const;
     const FieldControl* FieldControlOf(const ui::Control& control) const;
     ui::Control* ControlOfField(const CharField& field) const;
 
@@ -49,6 +50,7 @@ private:
     ui::ListBox* LBChild = nullptr;
     std::vector<int> mateSlots_;
     std::vector<FieldControl> fieldControls_;  // in the order of the fill
+    bool settingPartner_ = false;
 };
 
 }  // namespace kova

@@ -22,12 +22,17 @@ Dialog& MadeOnFirstUse(std::unique_ptr<Dialog>& dialog, AppState& state, ui::Des
 
 DialogLinks::DialogLinks(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
     : state_(state), desktop_(desktop), main_(main) {
-    // An undo or a redo shows the record as it stood, in the dialogs too. Other changes leave
-    // them as they are: their own guards refuse to write over a record changed since their fill.
+    // An undo or a redo shows the record as it stood, in the dialogs too, and the dump's Apply
+    // the item buffer it wrote. Other changes leave them as they are, keeping what was typed
+    // into them: their own guards refuse to write over a record changed since their fill.
     state_.Session.Subscribe([this](EditSession::Notice notice) {
-        if (notice != EditSession::Notice::Restored) return;
-        RefreshItemDialog();
-        RefreshDumpDialog();
+        if (notice == EditSession::Notice::Restored) {
+            RefreshItemDialog();
+            RefreshDumpDialog();
+        } else if (notice == EditSession::Notice::Edited &&
+                   state_.Session.LastEdit().edit == EditSession::Edit::DumpApplied) {
+            RefreshItemGrid();
+        }
     });
 }
 
@@ -66,7 +71,7 @@ void DialogLinks::RefreshDumpDialog() {
 void DialogLinks::BBDumpClick(ui::Control&) {
     if (main_.ShownPage() == MainWindowLink::Page::ItemTable) {
         int number = main_.SelectedTableItem();
-        if (number != -1) main_.ReadTableItem(number, state_.CurrentItem);  // a failed read keeps it
+        if (number != -1) state_.Catalogue.ReadItem(number, state_.CurrentItem);  // a failed read keeps it
     } else if (main_.ShownPage() == MainWindowLink::Page::Belongings && main_.SelectedHeldLine() >= 0) {
         state_.CurrentItem = state_.Session.Record().Held(main_.SelectedHeldLine() + 1);
     }

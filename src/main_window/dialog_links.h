@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "dialogs/app_state.h"
 #include "dialogs/main_window_link.h"
+#include "editing/app_state.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
 

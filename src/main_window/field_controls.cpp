@@ -88,4 +88,16 @@ void GatherField(const FieldControl& bound, CharRecord& r, const std::vector<int
     }
 }
 
+FieldBytes ValueOf(const FieldControl& bound, const CharRecord& record, const std::vector<int>& mateSlots) {
+    CharRecord gathered = record;
+    GatherField(bound, gathered, mateSlots);
+    const CharField& field = *bound.field;
+    const bool whole = dynamic_cast<const ui::StringGrid*>(bound.control) != nullptr;
+    const std::size_t begin = whole ? field.offset : field.ElementOffset(bound.index);
+    const std::size_t end = whole ? field.End() : begin + field.size;
+    std::span<const std::uint8_t> bytes = gathered.bytes();
+    return {ByteRange{
+        begin, {bytes.begin() + static_cast<std::ptrdiff_t>(begin), bytes.begin() + static_cast<std::ptrdiff_t>(end)}}};
+}
+
 }  // namespace kova

@@ -21,9 +21,15 @@ HeldItems::HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, const C
         auto& list = form.Add<ui::ComboBox>(names[place], &page, ui::Rect{76, 208 + 20 * place, 145, 20});
         list.dropDownCount = 17;
         equipLists_[static_cast<std::size_t>(place)] = {&list, &char_field::Equip, place};
-        // A choice marks the record modified, leaving the list commits it.
-        list.OnChange.Set([this](ui::Control&) { state_.Session.MarkEdited(); });
-        list.OnExit.Set([this](ui::Control&) { state_.Session.Commit({}, EditSession::Rules::IfChanged); });
+        // A choice is typing until the list is left, which commits it while the pages stand for
+        // a character of the list.
+        const FieldControl& bound = equipLists_[static_cast<std::size_t>(place)];
+        list.OnChange.Set([this, &bound](ui::Control&) {
+            state_.Session.FieldTyped(ValueOf(bound, state_.Session.Record()));
+        });
+        list.OnExit.Set([this, &bound](ui::Control&) {
+            if (state_.EditedSlot() >= 0) state_.Session.LeaveField(ValueOf(bound, state_.Session.Record()));
+        });
     }
     AddLabel(form, &page, "装備：", 12, 212);
     for (int i = 0; i < 5; ++i) AddLabel(form, &page, kEquipPlaces[static_cast<std::size_t>(i)], 52, 212 + 20 * i);
@@ -34,7 +40,13 @@ HeldItems::HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, const C
     });
     LBHold.OnClick.Set([this](ui::Control& sender) { LBHoldClick(sender); });
     LBHold.OnDblClick.Set([this](ui::Control& sender) { MItemEditClick(&sender); });
-    state_.Session.Subscribe([this](EditSession::Notice) { FillHeldItems(); });
+    state_.Session.Subscribe([this](EditSession::Notice notice) {
+        const EditSession::EditDetail& edit = state_.Session.LastEdit();
+        if (notice == EditSession::Notice::Edited && edit.pastThePages)
+            ShowHeldItem(edit.place, edit.edit == EditSession::Edit::HeldItemRemoved);
+        else
+            FillHeldItems();
+    });
 }
 
 void HeldItems::BuildMenu(ui::Form& form) {
@@ -81,10 +93,6 @@ void HeldItems::FillHeldItems() {
     }
 }
 
-void HeldItems::GatherInto(CharRecord& record) const {
-    for (const FieldControl& bound : equipLists_) GatherField(bound, record);
-}
-
 void HeldItems::LBHoldClick(ui::Control&) { dialogs_.RefreshItemDialog(); }
 
 void HeldItems::MItemEditClick(ui::Control*) { dialogs_.ShowItemDialog(); }
@@ -101,13 +109,13 @@ void HeldItems::PMItemPopup() {
     } else if (LBHold.itemIndex() >= 0) {
         for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = true;
     }
-    if (main_.Sealed()) MItemCopy->enabled = MItemPaste->enabled = false;
+    if (state_.Catalogue.Sealed()) MItemCopy->enabled = MItemPaste->enabled = false;
 }
 
 void HeldItems::MItemCopyClick() {
     if (OnItemTablePage()) {
         int number = main_.SelectedTableItem();
-        if (number != -1) main_.ReadTableItem(number, state_.ItemClipboard);  // a failed read keeps the clipboard
+        if (number != -1) state_.Catalogue.ReadItem(number, state_.ItemClipboard);  // a failed read keeps the clipboard
         return;
     }
     int line = LBHold.itemIndex();
@@ -119,31 +127,20 @@ void HeldItems::MItemCopyClick() {
 void HeldItems::MItemPasteClick() {
     int line = LBHold.itemIndex();
     if (line < 0) return;
-    const ItemRecord pasted = state_.ItemClipboard;
-    // The name is shown even for an empty item where no refill follows to show "[なし]".
-    ChangeHeldItem(line + 1, pasted, pasted.ItemName());
+    state_.Session.PutHeldItem(line + 1, state_.ItemClipboard, state_.EditedSlot() >= 0);
 }
 
 void HeldItems::MItemDelClick() {
     int line = LBHold.itemIndex();
     if (line < 0) return;
-    const int k = line + 1;
-    // -1 alone empties the place; the other words stay as they were.
-    ItemRecord item = state_.Session.Record().Held(k);
-    item.SetItemNumber(-1);
-    ChangeHeldItem(k, item, Cp932(kNothingHeld));
+    state_.Session.RemoveHeldItem(line + 1, state_.EditedSlot() >= 0);
 }
 
-void HeldItems::ChangeHeldItem(int k, const ItemRecord& item, const std::string& shownName) {
-    auto put = [k, &item](CharRecord& record) { record.SetHeld(k, item); };
-    if (charList_.SelectedSlot() >= 0) {
-        state_.Session.Commit(put, EditSession::Rules::Always);
-        return;
-    }
-    // With no character selected the pages stand for none: the item goes into the record
-    // past them, and only its own entries change. It counts as an edit as ever.
-    state_.Session.CommitPastThePages(put);
-    state_.Session.MarkEdited();
+void HeldItems::ShowHeldItem(int k, bool removed) {
+    // With no character selected only the place's own entries change. A pasted item shows its
+    // name even when empty, where no refill follows to show "[なし]".
+    const ItemRecord item = state_.Session.Record().Held(k);
+    const std::string shownName = removed ? Cp932(kNothingHeld) : item.ItemName();
     LBHold.SetEntry(k - 1, HeldLine(k, shownName, item.ItemNumber()));
     for (const FieldControl& bound : equipLists_) {
         auto& list = static_cast<ui::ComboBox&>(*bound.control);

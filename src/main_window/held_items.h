@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/app_state.h"
 #include "dialogs/main_window_link.h"
+#include "editing/app_state.h"
 #include "main_window/field_controls.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -35,8 +35,6 @@ public:
     // `sender` is null for the menu's "詳細表示".
     void MItemEditClick(ui::Control* sender);
 
-    // The equipment lists into `record`.
-    void GatherInto(CharRecord& record) const;
     // The selected line (held item line + 1), or -1.
     int SelectedLine() const { return LBHold.itemIndex(); }
 
@@ -49,8 +47,8 @@ private:
     // The held items of the record into LBHold, keeping the selected line, and into the
     // equipment lists, each showing its choice.
     void FillHeldItems();
-    // Paste and delete of held item k.
-    void ChangeHeldItem(int k, const ItemRecord& item, const std::string& shownName);
+    // The entries of held item k alone: its line and its entry in each equipment list.
+    void ShowHeldItem(int k, bool removed);
     bool OnItemTablePage() const;
 
     AppState& state_;

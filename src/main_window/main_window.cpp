@@ -27,9 +27,9 @@ std::string DroppedExtension(const std::filesystem::path& path) {
 
 MainWindow::Areas::Areas(MainWindow& form, AppState& state)
     : charList(form, state, form.desktop(), dialogs),
-      charFiles(state, form.desktop(), charList, dialogs),
-      keepList(form, state, form.desktop(), charList, charFiles, seal),
-      seal(form, form.desktop()),
+      charFiles(state, form.desktop(), dialogs),
+      keepList(form, state, form.desktop(), charList, charFiles),
+      seal(form, form.desktop(), state.Catalogue),
       pages(form, form.NotebookPage(Ability), form.NotebookPage(Family), state, form.desktop(), charList),
       heldItems(form, form.NotebookPage(Belongings), state, charList, form, dialogs),
       relations(form, form.NotebookPage(Relations), state, form.desktop(), charList),
@@ -48,25 +48,22 @@ MainWindow::MainWindow(AppState& state, ui::Desktop& desktop, const std::vector<
     BuildFrame();
     areas_ = std::make_unique<Areas>(*this, state_);
     OrderTheFrame();
-    // A commit takes what the pages hold, while they stand for the character the list selects.
-    state_.Session.SetGatherer([this](CharRecord& record) {
-        if (areas_->charList.SelectedSlot() < 0) return;
-        areas_->pages.GatherInto(record);
-        areas_->heldItems.GatherInto(record);
-    });
+    // The pages' fields leave their typing to the session's one history.
+    CanUndoStep = [this](bool redo) { return redo ? state_.Session.CanRedo() : state_.Session.CanUndo(); };
     OnKeyDown.Set([this](ui::Form&, int& key, ui::ShiftState shift) { FormKeyDown(key, shift); });
     OnCloseQuery.Set([this](ui::Form&, bool& canClose) { FormCloseQuery(canClose); });
     OnDropFiles.Set([this](ui::Form&, const std::vector<std::filesystem::path>& paths) { WMDropFiles(paths); });
     // The desktop outlives the windows; the run's journal notices go to it.
-    state_.Saves.onJournal = [&desktop](const JournalNotice& notice) { ReportJournal(desktop, notice); };
+    state_.Document.Run().onJournal = [&desktop](const JournalNotice& notice) { ReportJournal(desktop, notice); };
     FormCreate(parameters);
 }
 
 MainWindow::~MainWindow() {
     FormDestroy();
-    state_.Saves.onJournal = nullptr;
-    // The areas go with the window; the run's session outlives them.
+    state_.Document.Run().onJournal = nullptr;
+    // The areas go with the window; the run's document and session outlive them.
     state_.Session.Detach();
+    state_.Document.Detach();
 }
 
 void MainWindow::BuildFrame() {
@@ -103,7 +100,7 @@ void MainWindow::OrderTheFrame() {
 void MainWindow::FormCreate(const std::vector<std::filesystem::path>& parameters) {
     acceptDrops = true;
     state_.ListByName = 0;
-    state_.SaveDataPath.clear();
+    state_.Document.Close();
     if (!parameters.empty()) {
         OpenDialog1.fileName = parameters.front();
         charList().OpenSaveData(ExpandedPath(parameters.front()));
@@ -125,7 +122,7 @@ void MainWindow::WMDropFiles(const std::vector<std::filesystem::path>& paths) {
         std::string extension = DroppedExtension(path);
         if (extension == ".chr") {
             charFiles().OpenDialog3.fileName = path;
-            if (!areas_->seal.Sealed()) charFiles().MLoadClick(false);
+            if (!state_.Catalogue.Sealed()) charFiles().MLoadClick(false, charList().SelectedSlot());
         } else if (extension == ".lde") {
             OpenDialog1.fileName = path;
             BBFileClick(nullptr);
@@ -160,8 +157,8 @@ void MainWindow::FormKeyDown(int& key, ui::ShiftState shift) {
 void MainWindow::ShowPage(int index) { TabNote->SetPageIndex(index); }
 
 void MainWindow::SetListCaption() {
-    SetCaption(Cp932("KOVA - "), state_.SaveDataPath);
-    desktop().SetApplicationTitle(Cp932("KOVA - "), state_.SaveDataPath);
+    SetCaption(Cp932("KOVA - "), state_.Document.Path());
+    desktop().SetApplicationTitle(Cp932("KOVA - "), state_.Document.Path());
 }
 
 MainWindowLink::Page MainWindow::ShownPage() const {
@@ -173,11 +170,5 @@ MainWindowLink::Page MainWindow::ShownPage() const {
 }
 int MainWindow::SelectedHeldLine() const { return areas_->heldItems.SelectedLine(); }
 int MainWindow::SelectedTableItem() const { return areas_->itemTable.SelectedTableItem(); }
-bool MainWindow::ReadTableItem(int number, ItemRecord& buffer) const {
-    return areas_->itemTable.ReadTableItem(number, buffer);
-}
-const std::vector<std::string>& MainWindow::EffectEntries() const { return areas_->itemTable.EffectEntries(); }
-bool MainWindow::Sealed() const { return areas_->seal.Sealed(); }
-void MainWindow::RefreshItemGrid() { areas_->dialogs.RefreshItemGrid(); }
 
 }  // namespace kova

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/app_state.h"
 #include "dialogs/main_window_link.h"
+#include "editing/app_state.h"
 #include "main_window/char_files.h"
 #include "main_window/char_list.h"
 #include "main_window/char_pages.h"
@@ -83,10 +83,6 @@ private:
     Page ShownPage() const override;
     int SelectedHeldLine() const override;
     int SelectedTableItem() const override;
-    bool ReadTableItem(int number, ItemRecord& buffer) const override;
-    const std::vector<std::string>& EffectEntries() const override;
-    bool Sealed() const override;
-    void RefreshItemGrid() override;
 
     // The notebook's pages in their order: "能力", "家系", "持ち物", "関係", "ｱｲﾃﾑ".
     enum PageIndex { Ability, Family, Belongings, Relations, Items };

@@ -36,14 +36,19 @@ RelationsPage::RelationsPage(ui::Form& form, ui::TabPage& page, AppState& state,
     for (ui::ListBox* list : {&LBParty, &LBLike})
         list->OnDblClick.Set([this](ui::Control& sender) { charList_.JumpToEntry(static_cast<ui::ListBox&>(sender)); });
     state_.Session.Subscribe([this](EditSession::Notice notice) {
-        if (!stepping_) FillRelations(notice != EditSession::Notice::Loaded);
+        const EditSession::EditDetail& edit = state_.Session.LastEdit();
+        if (notice != EditSession::Notice::Edited)
+            FillRelations(notice == EditSession::Notice::Restored);
+        else if (edit.edit == EditSession::Edit::RelationStepped)
+            ShowStepped(edit.place, edit.fame);
+        else if (!edit.pastThePages)
+            FillRelations(true);
     });
 }
 
 void RelationsPage::FillRelations(bool keepSelections) {
     const CharRecord& r = state_.Session.Record();
-    int slot = charList_.SelectedSlot();
-    if (slot < 0) slot = state_.Session.Slot();
+    const int slot = state_.Session.Slot();
     const int selected[] = {keepSelections ? LBParty.itemIndex() : -1, keepSelections ? LBLike.itemIndex() : -1,
                             keepSelections ? LBFame.itemIndex() : -1};
     for (ui::ListBox* list : {&LBParty, &LBLike, &LBFame}) {
@@ -83,26 +88,27 @@ void RelationsPage::StepRelation(ui::SpinButton& spin, bool down) {
                    kInformation);
         return;
     }
-    auto step = [down](std::int32_t value) {
-        if (down) return value > 0 ? value - 1 : value;
-        return value < 100 ? value + 1 : value;
-    };
-    const CharRecord& r = state_.Session.Record();
-    stepping_ = true;
-    if (like) {
-        int s = charList_.SlotOfEntry(list.Entry(selected));
-        if (s >= 0 && s < SlotCount) {
-            state_.Session.Commit([&](CharRecord& record) { record.SetLike(s, step(record.Like(s))); },
-                                  EditSession::Rules::Never);
-            list.SetEntry(selected, FormatText("%s (%d)", {charList_.EntryOfSlot(s).value_or(""), r.Like(s)}));
-        }
-    } else if (selected < CharRecord::FameCount) {
-        state_.Session.Commit([&](CharRecord& record) { record.SetFame(selected, step(record.Fame(selected))); },
-                              EditSession::Rules::Never);
-        list.SetEntry(selected, FameLine(selected, r.Fame(selected)));
+    if (!like) {
+        if (selected < CharRecord::FameCount) state_.Session.StepFame(selected, down);
+        return;
     }
-    stepping_ = false;
-    state_.Session.MarkEdited();  // also a press at the end of the range, as it always was
+    int s = charList_.SlotOfEntry(list.Entry(selected));
+    if (s >= 0 && s < SlotCount)
+        state_.Session.StepLike(s, down);
+    else
+        state_.Session.EditWithoutChange();  // a press counts as an edit, as it always has
+}
+
+void RelationsPage::ShowStepped(int place, bool fame) {
+    // A step shows its own entry: the lists keep their places.
+    const CharRecord& r = state_.Session.Record();
+    if (fame) {
+        if (place < LBFame.Count()) LBFame.SetEntry(place, FameLine(place, r.Fame(place)));
+        return;
+    }
+    for (int i = 0; i < LBLike.Count(); ++i)
+        if (charList_.SlotOfEntry(LBLike.Entry(i)) == place)
+            LBLike.SetEntry(i, FormatText("%s (%d)", {charList_.EntryOfSlot(place).value_or(""), r.Like(place)}));
 }
 
 void RelationsPage::SPNLikeUpClick(ui::Control& sender) { StepRelation(static_cast<ui::SpinButton&>(sender), false); }

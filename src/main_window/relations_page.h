@@ -3,7 +3,7 @@
 // that character.
 #pragma once
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
 #include "ui/form.h"
@@ -25,6 +25,8 @@ private:
     // its party is that slot's.
     void FillRelations(bool keepSelections);
     void StepRelation(ui::SpinButton& spin, bool down);
+    // The entry of the like (of slot `place`) or fame (of city `place`) a step changed.
+    void ShowStepped(int place, bool fame);
 
     AppState& state_;
     ui::Desktop& desktop_;
@@ -34,7 +36,6 @@ private:
     ui::SpinButton& SPNLike;
     ui::ListBox& LBFame;
     ui::SpinButton& SPNFame;
-    bool stepping_ = false;  // a step shows its own entry: the lists keep their places
 };
 
 }  // namespace kova

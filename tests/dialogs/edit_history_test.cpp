@@ -11,9 +11,11 @@
 
 #include "dialog_fixture.h"
 #include "dialogs/dump_dialog.h"
-#include "dialogs/edit_history.h"
 #include "dialogs/item_dialog.h"
+#include "editing/edit_history.h"
+#include "formats/char_rules.h"
 #include "formats/character_file.h"
+#include "text/format_text.h"
 
 namespace kova::test {
 namespace {
@@ -23,6 +25,8 @@ using ::testing::SizeIs;
 using ui::MessageButton;
 
 constexpr ui::ShiftState kCtrl{false, true, false}, kCtrlShift{true, true, false};
+
+std::string Decimal(std::int32_t value) { return FormatText("%d", {value}); }
 
 class EditHistoryTest : public DialogTest {
 public:
@@ -161,6 +165,105 @@ TEST_P(EditStepTest, IsOneStepUndoneAndRedoneWithThePagesAndTheModifiedFlag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, EditStepTest, ::testing::ValuesIn(kSteps), CaseName());
+
+// A value typed into a page field and not yet left when the step comes is a step of its own
+// first, as leaving the field would commit it: undo takes the step back, then the typing.
+class TypingFirstTest : public EditHistoryTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(TypingFirstTest, WithTypingStandingTheTypingIsAStepOfItsOwnFirst) {
+    ui::Edit& age = Find<ui::Edit>("EDAge");
+    age.userFocus();
+    age.userType("33");
+    GetParam().step(*this);
+    (void)Asked();
+    const CharRecord after = state.Session.Record();
+    CharRecord typed = original;
+    char_field::Age.SetNumber(typed, 33);
+    RecomputeDerived(typed);
+    ASSERT_NE(after, typed) << "the step changed the record beyond the typing";
+
+    Undo();
+    EXPECT_EQ(state.Session.Record(), typed);
+    EXPECT_EQ(age.text(), "33");
+    EXPECT_TRUE(state.Session.Modified());
+    Undo();
+    EXPECT_EQ(state.Session.Record(), original);
+    EXPECT_EQ(age.text(), Decimal(char_field::Age.Number(original)));
+    EXPECT_FALSE(state.Session.Modified());
+    Redo();
+    Redo();
+    EXPECT_EQ(state.Session.Record(), after);
+    EXPECT_THAT(desktop.unexpected(), IsEmpty());
+}
+
+// Every step but the field left, which is the typing's own step.
+INSTANTIATE_TEST_SUITE_P(Steps, TypingFirstTest, ::testing::ValuesIn(std::begin(kSteps) + 1, std::end(kSteps)),
+                         CaseName());
+
+// Typing not yet left is the newest step of the one history: Ctrl+Z takes it back first, the
+// steps undone come back in turn by Ctrl+Y and Ctrl+Shift+Z, the last undone first, and the
+// typing last; new typing drops what could be redone.
+TEST_F(EditHistoryTest, TypingIsTheNewestStepAndTheKeysWalkOneHistory) {
+    ui::Edit& gold = Find<ui::Edit>("EDGold");
+    ui::Edit& name = Find<ui::Edit>("EDName");
+    const std::string goldAsRead = gold.text(), nameAsRead = name.text();
+    TypeAndLeave(name, Cp932("ミナ"));
+    gold.userFocus();
+    gold.userType("777");
+    EXPECT_EQ(MenuOffers(), std::make_pair(true, false));
+    gold.userFocus();
+
+    Undo();
+    EXPECT_EQ(gold.text(), goldAsRead) << "the typing first";
+    EXPECT_EQ(name.text(), Cp932("ミナ"));
+    Undo();
+    EXPECT_EQ(name.text(), nameAsRead);
+    EXPECT_FALSE(state.Session.Modified());
+    Redo();
+    EXPECT_EQ(name.text(), Cp932("ミナ")) << "the step undone last comes back first";
+    EXPECT_EQ(gold.text(), goldAsRead);
+    ASSERT_TRUE(Key('Z', kCtrlShift));
+    EXPECT_EQ(gold.text(), "777") << "then the typing";
+    EXPECT_FALSE(Key('Y', kCtrl)) << "nothing further";
+    EXPECT_EQ(char_field::Gold.Number(state.Session.Record()), 777);
+
+    Undo();
+    name.userFocus();
+    name.userType(Cp932("ユキ"));
+    EXPECT_FALSE(Key('Y', kCtrl)) << "new typing is newer than what was undone";
+    EXPECT_EQ(name.text(), Cp932("ユキ")) << "and stays";
+    EXPECT_EQ(gold.text(), goldAsRead);
+}
+
+// Typing taken back to the text as read, by Ctrl+Z or by hand, leaves nothing to ask about;
+// typing that stands still asks.
+TEST_F(EditHistoryTest, TypingBackToTheRecordAsReadAsksNothingWhenAnotherCharacterIsChosen) {
+    ui::Edit& gold = Find<ui::Edit>("EDGold");
+    const std::string asRead = gold.text();
+    const struct {
+        const char* name;
+        std::function<void()> back;
+        bool asks;
+    } cases[] = {
+        {"undone by Ctrl+Z", [&] { Undo(); }, false},
+        {"typed back by hand", [&] { gold.userType(asRead); }, false},
+        {"left standing", [] {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Loaded(0));
+        gold.userFocus();
+        gold.userType("777");
+        c.back();
+        if (c.asks) desktop.AnswerMessage(MessageButton::Cancel);
+        Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(3));
+        EXPECT_THAT(Asked(), SizeIs(c.asks ? 1 : 0));
+        if (c.asks) continue;
+        EXPECT_TRUE(Loaded(3));
+        Select(0);
+        EXPECT_THAT(Asked(), IsEmpty());
+    }
+}
 
 // Two steps: undoing one leaves the other, which still needs writing; a new step after an undo
 // drops what could be redone.

@@ -373,7 +373,7 @@ TEST_F(ItemDialogTest, AListOpensWithTheCellsValueMarkedAndTheFocus) {
 
 TEST_F(ItemDialogTest, WhileSealedNoCellIsEditedAndAPickIsNotWrittenYetApplyStoresTheItem) {
     OpenHeld(3);
-    ASSERT_TRUE(form().itemTable().Sealed());
+    ASSERT_TRUE(state.Catalogue.Sealed());
     EXPECT_FALSE(grid().Editable());
     grid().userEditCell(1, kWeightRow, "77");
     EXPECT_EQ(grid().Cell(1, kWeightRow), "9");
@@ -483,6 +483,27 @@ TEST_F(ItemDialogTest, ApplyKeepsAValueTypedIntoAPageFieldNotYetLeft) {
     char_field::Gold.SetNumber(expected, 888);
     char_field::Attack.SetNumber(expected, kHolderAttack);
     EXPECT_TRUE(SameBytes(state.Session.Record().bytes(), expected.bytes())) << "nothing else moved";
+}
+
+// The grid follows the character's notice only where it shows the item as it now stands: the
+// character's other edits leave what was typed into it, an undo shows the item as it stood.
+TEST_F(ItemDialogTest, TheGridKeepsItsTypingThroughOtherEditsAndAnUndoShowsTheItemAgain) {
+    Unseal();
+    OpenHeld(3);
+    const std::string weight = grid().Cell(1, kWeightRow);
+    grid().userEditCell(1, kWeightRow, "41");
+    ShowPage(kAbilityPage);
+    TypeAndLeave(Find<ui::Edit>("EDGold"), "777");
+    TypeAndLeave(Find<ui::Edit>("EDName"), Cp932("ミナ"));
+    ShowPage(kBelongingsPage);
+    EXPECT_EQ(grid().Cell(1, kWeightRow), "41") << "the character's edits keep the dialog's typing";
+
+    ASSERT_TRUE(form().userKeyDown(form().activeControl(), 'Z', ui::ShiftState{false, true, false}));
+    EXPECT_EQ(grid().Cell(1, kWeightRow), weight) << "the undo shows held item 3 as it stands";
+    dialog().BBApply->userClick();
+    EXPECT_EQ(state.Session.Record().Held(3), original.Held(3)) << "and its Apply stores that";
+    EXPECT_EQ(char_field::Gold.Number(state.Session.Record()), 777);
+    EXPECT_THAT(Asked(), IsEmpty());
 }
 
 // Slot 3's derived words are current and its held places empty: the refill changes no field,

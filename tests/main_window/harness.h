@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "formats/char_record.h"
 #include "main_window/main_window.h"
 #include "support/named.h"
@@ -74,8 +74,13 @@ protected:
     // Changes a slot's record in the open file behind the editor's back, so that a load of
     // it can be told from no load.
     void ChangeInFile(int slot);
+    // The seal's button down (open) or up, as its click leaves it, without its question.
+    void SetSealOpen(bool open) {
+        Find<ui::SpeedButton>("SBSeal").SetDown(open);
+        state.Catalogue.SetSealed(!open);
+    }
     // Stands for an unsaved edit on the character pages.
-    void EditCharacter() { state.Session.MarkEdited(); }
+    void EditCharacter() { state.Session.EditWithoutChange(); }
 
     // User actions beyond the controls' own calls.
     // A key pressed while `target` has the focus; true when the key was consumed.

@@ -135,7 +135,7 @@ TEST_P(DerivedTest, AChangingExitRecomputesAndShowsTheDerivedValues) {
     EXPECT_EQ(char_field::Health.Number(now), 500);
     EXPECT_EQ(char_field::Magic.Number(now), -9);
     // Nothing but Gold and the derived words moved.
-    CharRecord expected = FileRecord(state.SaveDataPath, 3);
+    CharRecord expected = FileRecord(state.Document.Path(), 3);
     char_field::Gold.SetNumber(expected, 101);
     for (int row = 1; row <= 4; ++row) expected.SetAbility(6, row, now.Ability(6, row));
     char_field::Attack.SetNumber(expected, char_field::Attack.Number(now));
@@ -167,7 +167,7 @@ TEST_P(TypedDerivedTest, ATypedDerivedValueIsReplacedByTheComputedOne) {
         TypeAndLeave(EditNamed(edit), "999");
         EXPECT_EQ(EditNamed(edit).text(), GetParam().shown);
     }
-    EXPECT_EQ(state.Session.Record().bytes(), FileRecord(state.SaveDataPath, 3).bytes());
+    EXPECT_EQ(state.Session.Record().bytes(), FileRecord(state.Document.Path(), 3).bytes());
     EXPECT_TRUE(state.Session.Modified());
 }
 
@@ -311,7 +311,7 @@ TEST_P(StepTest, ASpinButtonStepsTheSelectedValueTowardTheRangeOnly) {
     ui::SpinButton& spin = Find<ui::SpinButton>(c.fame ? "SPNFame" : "SPNLike");
     for (int i = 0; i < c.presses; ++i) c.down ? spin.userDown() : spin.userUp();
 
-    CharRecord expected = FileRecord(state.SaveDataPath, 2);
+    CharRecord expected = FileRecord(state.Document.Path(), 2);
     if (c.fame)
         expected.SetFame(4, c.expected);
     else
@@ -372,6 +372,31 @@ TEST_F(RelationsTest, DoubleClickWithUnsavedEditsAsksFirst) {
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
     EXPECT_TRUE(IsDiscardQuestion(asked[1]));
+}
+
+// A step shows its own entry and nothing else moves: the fame list keeps where it was
+// scrolled to. Typing standing in a field is a step of its own before it.
+TEST_F(RelationsTest, AStepShowsItsOwnEntryAndTheListKeepsItsPlace) {
+    ui::ListBox& fame = Find<ui::ListBox>("LBFame");
+    fame.userSelect(9);
+    Find<ui::Edit>("EDAge").userFocus();
+    Find<ui::Edit>("EDAge").userType("44");
+    const std::int32_t before = state.Session.Record().Fame(9);
+    Find<ui::SpinButton>("SPNFame").userUp();
+    EXPECT_EQ(state.Session.Record().Fame(9), before + 1);
+    EXPECT_EQ(char_field::Age.Number(state.Session.Record()), 44);
+    EXPECT_EQ(fame.Entry(9).substr(fame.Entry(9).size() - 5), "(" + Width3(before + 1) + ")");
+    EXPECT_EQ(fame.itemIndex(), 9);
+
+    fame.SetTopIndex(6);
+    Find<ui::SpinButton>("SPNFame").userUp();
+    EXPECT_EQ(fame.topIndex(), 6) << "the step alone keeps the list's place";
+    EXPECT_EQ(state.Session.Record().Fame(9), before + 2);
+    ASSERT_TRUE(PressKey(&fame, 'Z', {false, true, false}));
+    ASSERT_TRUE(PressKey(&fame, 'Z', {false, true, false}));
+    EXPECT_EQ(char_field::Age.Number(state.Session.Record()), 44) << "the typing was a step of its own";
+    EXPECT_EQ(state.Session.Record().Fame(9), before);
+    EXPECT_THAT(Asked(), IsEmpty());
 }
 
 // A step is one undo step, and undone or redone the entry stays selected, so that the next

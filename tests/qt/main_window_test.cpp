@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,9 +261,8 @@ TEST_F(MainWindowView, TheMenuKeyOpensTheFocusedListsMenuAtItsSelectedEntry) {
     EXPECT_TRUE(held->visualItemRect(held->item(1)).contains(held->viewport()->mapFromGlobal(items.position)));
 }
 
-// Ctrl+Z in a field being typed in undoes its typing first; once the field has none left, the
-// window's undo puts back the last committed change, and Ctrl+Y redoes it (a field redoes its
-// own typing first, as it undid it).
+// Ctrl+Z in a field being typed in takes its typing back first, then the last committed change;
+// Ctrl+Y from another field redoes the step undone last.
 TEST_F(MainWindowView, AFieldUndoesItsTypingFirstThenTheWindowUndoesTheLastStep) {
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
     auto* gold = view->findChild<QLineEdit*>("EDGold");
@@ -291,6 +293,114 @@ TEST_F(MainWindowView, AFieldUndoesItsTypingFirstThenTheWindowUndoesTheLastStep)
     QTest::keyClick(health, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(gold->text(), U("777"));
     EXPECT_TRUE(state.Session.Modified());
+}
+
+// A field's typing undone and a committed edit after it: the keys walk the one history from
+// that field too, Ctrl+Y and Ctrl+Shift+Z alike, and never bring back the typing the edit
+// dropped. Undone back to the text as read, nothing is left to write.
+TEST_F(MainWindowView, AfterAFieldsTypingWasUndoneTheKeysRedoTheCommittedEditFromIt) {
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    auto* gold = view->findChild<QLineEdit*>("EDGold");
+    auto* health = view->findChild<QLineEdit*>("EDHealth");
+    ASSERT_NE(gold, nullptr);
+    ASSERT_NE(health, nullptr);
+    const QString goldBefore = gold->text(), healthBefore = health->text();
+    QTest::mouseClick(gold, Qt::LeftButton);
+    QTest::keyClick(gold, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(gold, "777");
+    ASSERT_TRUE(state.Session.Modified());
+    QTest::keyClick(gold, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gold->text(), goldBefore);
+    EXPECT_FALSE(state.Session.Modified()) << "typing undone back to the text as read";
+
+    QTest::mouseClick(health, Qt::LeftButton);
+    QTest::keyClick(health, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(health, "55");
+    QTest::keyClick(health, Qt::Key_Tab);
+    ASSERT_EQ(health->text(), U("55"));
+    QTest::mouseClick(gold, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), gold);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        QString health;
+    } keys[] = {{Qt::ControlModifier, Qt::Key_Z, healthBefore},
+                {Qt::ControlModifier, Qt::Key_Y, U("55")},
+                {Qt::ControlModifier, Qt::Key_Z, healthBefore},
+                {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, U("55")},
+                {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, U("55")}};
+    for (const auto& k : keys) {
+        QTest::keyClick(gold, k.key, k.modifiers);
+        EXPECT_EQ(health->text(), k.health);
+        EXPECT_EQ(gold->text(), goldBefore) << "the typing the edit dropped never comes back";
+    }
+}
+
+// The undo and redo entries of a page field's own menu are the window's, offered as it can
+// do them; the search field keeps its own undo for its own typing.
+TEST_F(MainWindowView, AFieldsOwnMenuUndoesAndRedoesAsTheKeysDoAndTheSearchKeepsItsOwnUndo) {
+    QLineEdit probe;
+    std::unique_ptr<QMenu> standard(probe.createStandardContextMenu());
+    ASSERT_GE(standard->actions().size(), 2);
+    const QString undoText = standard->actions()[0]->text(), redoText = standard->actions()[1]->text();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    // A step undone, so that the window has a redo; nothing is modified, so the search asks no
+    // question at each key.
+    auto* gold = view->findChild<QLineEdit*>("EDGold");
+    ASSERT_NE(gold, nullptr);
+    QTest::mouseClick(gold, Qt::LeftButton);
+    QTest::keyClicks(gold, "1");
+    QTest::keyClick(gold, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(state.Session.CanRedo());
+    ASSERT_FALSE(state.Session.Modified());
+    auto* find = view->findChild<QLineEdit*>("MMFind");
+    ASSERT_NE(find, nullptr);
+    QTest::mouseClick(find, Qt::LeftButton);
+    QTest::keyClicks(find, "zq");
+    QTest::keyClick(find, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(find->text(), U("zq")) << "the search field's own undo";
+    QTest::keyClick(find, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(find->text(), U("zq")) << "and its own redo";
+    EXPECT_TRUE(state.Session.CanRedo()) << "not the window's";
+    auto* name = view->findChild<QLineEdit*>("EDName");
+    ASSERT_NE(name, nullptr);
+    const QString before = name->text();
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, "X");
+    // The field's menu pops up without a loop of its own: it is read, its entry chosen, closed.
+    struct Shown {
+        bool shown = false, undo = false, redo = false;
+    };
+    auto menuOf = [&](const QString& choose) {
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, name->rect().center(), name->mapToGlobal(name->rect().center()));
+        QApplication::sendEvent(name, &event);
+        Shown shown;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return shown;
+        shown.shown = true;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == undoText) shown.undo = action->isEnabled();
+            if (action->text() == redoText) shown.redo = action->isEnabled();
+            if (action->text() == choose) chosen = action;
+        }
+        menu->close();
+        if (chosen) chosen->trigger();
+        return shown;
+    };
+    Shown shown = menuOf(undoText);
+    ASSERT_TRUE(shown.shown);
+    EXPECT_TRUE(shown.undo);
+    EXPECT_FALSE(shown.redo) << "typing is the newest step";
+    EXPECT_EQ(name->text(), before);
+    EXPECT_FALSE(state.Session.Modified());
+    shown = menuOf(redoText);
+    EXPECT_FALSE(shown.undo) << "nothing before the typing";
+    EXPECT_TRUE(shown.redo);
+    EXPECT_EQ(name->text(), before + U("X"));
+    EXPECT_EQ(state.Session.Record().Name(), qt::ToCp932(before + U("X")).value_or("")) << "the step redone";
 }
 
 TEST_F(MainWindowView, DroppingAFileOfUnknownKindSaysItCannotBeRead) {

@@ -95,5 +95,30 @@ TEST_F(PagesView, TypingAnAlignmentAndTabbingOnRefillsTheDerivedValues) {
             << "modifier " << row;
 }
 
+// The ability grid is a page field too: Ctrl+Z in its cell editor takes the typing back through
+// the window's one history, not the editor's own, and Ctrl+Y brings it again as a step.
+TEST_F(PagesView, UndoInTheAbilityGridsCellEditorIsTheWindows) {
+    auto* tabs = Widget<QTabWidget>("TabNote");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    auto* grid = Widget<QTableView>("SGProp");
+    const QModelIndex strength = grid->model()->index(0, 0);
+    const QString asRead = strength.data().toString();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(strength).center());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the cell's editor has the focus";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "25");
+    ASSERT_TRUE(state.Session.Modified());
+    ASSERT_EQ(state.Session.Record().Ability(1, 1), 12) << "typing alone does not gather";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(state.Session.Record().Ability(1, 1), 12);
+    EXPECT_FALSE(state.Session.Modified());
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), asRead);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(state.Session.Record().Ability(1, 1), 25);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("25"));
+}
+
 }  // namespace
 }  // namespace kova

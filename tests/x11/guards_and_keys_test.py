@@ -3,8 +3,8 @@
 manager, by the mouse wheel, the mouse and the keys, read through the accessibility bus and
 the save's bytes. A stale item dialog, the wheel over the page, full-width digits, Shift+Tab
 out of a page, a drop-down's keys in the item dialog's lists, a save that cannot be opened, a
-character that cannot be read, the menu key, the close box with unsaved edits, and undo and
-redo of the character's edits, and the fixed frame.
+character that cannot be read, the menu key, the close box with unsaved edits, undo and redo
+of the character's edits and of typing not yet left, and the fixed frame.
 
 usage: guards_and_keys_test.py --kova KOVA --make-demo MAKE_DEMO [--scene NAME ...] [--list] [--keep]
 Exit 0 passed, 1 failed, 77 skipped (no X server, window tools or accessibility bus).
@@ -316,6 +316,50 @@ def scene_undo(sc):
         only_changes(save, after, slot_range(1, allowed), "the write-back")
 
 
+def scene_undo_typing(sc):
+    """Typing not yet left and the committed edits walk one history: Ctrl+Z takes the typing back
+    first, a committed edit after it drops its redo, Ctrl+Y and Ctrl+Shift+Z then redo that edit
+    (in the field whose typing was undone too), and typing undone back to the record as read asks
+    nothing when the next character is clicked."""
+    save = sb.read(sc.save)
+    k = sc.start(sc.save)
+    rec3 = sb.record(save, 3)
+    gold = str(sb.word(rec3, sb.GOLD))
+    with sc.step("お金 typed and not left, then Ctrl+Z: the typing goes back"):
+        k.click_entry("LBCharList", " 003:")
+        k.wait_text("EDName", sb.name(rec3))
+        k.turn_to("能力")
+        health = k.text("EDHealth")
+        k.retype("EDGold", "5000")
+        k.wait_text("EDGold", "5000")
+        k.desk.key("ctrl+z")
+        k.wait_text("EDGold", gold)
+    with sc.step("体力 typed and left: a committed edit"):
+        k.retype("EDHealth", "77")
+        k.desk.key("Tab")
+        k.wait_text("EDHealth", "77")
+    with sc.step("in お金 again, Ctrl+Z, Ctrl+Y, Ctrl+Z and Ctrl+Shift+Z walk the one history"):
+        k.click(k.control("EDGold"))
+        k.wait_focus("EDGold")
+        for key, shown in (("ctrl+z", health), ("ctrl+y", "77"), ("ctrl+z", health), ("ctrl+shift+z", "77")):
+            k.desk.key(key)
+            k.wait_text("EDHealth", shown, what=f"{key}: 体力 to show {shown}")
+            expect_equal(k.text("EDGold"), gold, f"お金 after {key}, whose typing was undone before the edit")
+        k.desk.key("ctrl+y")  # nothing further
+        time.sleep(0.3)
+        expect_equal((k.text("EDGold"), k.text("EDHealth")), (gold, "77"), "the fields after a redo past the end")
+        k.desk.key("ctrl+z")
+        k.wait_text("EDHealth", health)
+    with sc.check("typing undone back to the record as read: the next character loads without a question"):
+        k.retype("EDGold", "6000")
+        k.wait_text("EDGold", "6000")
+        k.desk.key("ctrl+z")
+        k.wait_text("EDGold", gold)
+        k.click_entry("LBCharList", " 001:")
+        k.settled("EDName", sb.name(sb.record(save, 1)), what="slot 001 loaded without a question")
+        expect(sb.read(sc.save) == save, "the save changed")
+
+
 def scene_fixed_frame(sc):
     """The main window's frame is fixed: a request of the window manager to maximise it (a title's
     double click, a desktop's key) leaves it at its size, and its controls take clicks after it."""
@@ -335,6 +379,7 @@ def scene_fixed_frame(sc):
 
 SCENES = [("stale_item", scene_stale_item), ("wheel", scene_wheel_and_digits), ("pick_list", scene_pick_list),
           ("open_failures", scene_open_failures), ("menu_key", scene_menu_key_and_close), ("undo", scene_undo),
+          ("undo_typing", scene_undo_typing),
           ("fixed_frame", scene_fixed_frame)]
 
 if __name__ == "__main__":
