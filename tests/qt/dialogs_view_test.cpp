@@ -17,6 +17,7 @@
 #include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
 #include "dialogs/profile_dialog.h"
+#include "formats/char_field_table.h"
 #include "formats/item_field_table.h"
 #include "main_window/main_window.h"
 #include "qt/qt_desktop.h"
@@ -151,6 +152,35 @@ TEST_F(DialogsView, ADumpCellTypedInTheGridReachesTheCharacterOnApply) {
     EXPECT_TRUE(state.Session.Modified());
     EXPECT_EQ(test::Named<ui::Edit>(window, "EDName").text(), state.Session.Record().Name())
         << "the pages show the record as it now is";
+}
+
+// A dialog's grid cell keeps its own undo for its own typing: Ctrl+Z there takes back the
+// cell's typing, never a step of the character.
+TEST_F(DialogsView, ADialogsCellUndoesItsOwnTypingNotTheCharactersStep) {
+    Unseal();
+    auto& gold = test::Named<ui::Edit>(window, "EDGold");
+    gold.userFocus();
+    gold.userType("777");
+    test::Named<ui::ListBox>(window, "LBHold").userFocus();
+    ASSERT_EQ(char_field::Gold.Number(state.Session.Record()), 777);
+    test::Named<ui::TabNotebook>(window, "TabNote").SetPageIndex(0);
+    QTest::mouseClick(Widget<QPushButton>(window, "BBDump"), Qt::LeftButton);
+    DumpDialog& dump = window.dialogs().Dump();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.ViewOf(dump)));
+    auto* table = Widget<QTableView>(dump, "SGDump");
+    const QModelIndex cell = table->model()->index(0, 9);
+    const QString shown = cell.data().toString();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the cell editor is open";
+    editor->selectAll();
+    QTest::keyClicks(editor, "7f");
+    ASSERT_EQ(editor->text(), U("7f"));
+
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), shown) << "the cell's own undo";
+    EXPECT_EQ(char_field::Gold.Number(state.Session.Record()), 777) << "not the character's";
+    EXPECT_TRUE(state.Session.CanUndo());
 }
 
 TEST_F(DialogsView, AChoiceListOpensOnADoubleClickAndWritesTheEntryPicked) {
