@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/app_state.h"
+#include "editing/app_state.h"
 #include "kova_version.h"
 #include "main_window/main_window.h"
 #include "qt/qt_desktop.h"

@@ -131,11 +131,11 @@ protected:
         desktop.AnswerMessage(ui::MessageButton::OK);
         Find<ui::SpeedButton>("SBSeal").userClick();
         ASSERT_EQ(Asked().size(), 1u);
-        ASSERT_FALSE(form().itemTable().Sealed());
+        ASSERT_FALSE(state.Catalogue.Sealed());
     }
     void Reseal() {
         Find<ui::SpeedButton>("SBSeal").userClick();
-        ASSERT_TRUE(form().itemTable().Sealed());
+        ASSERT_TRUE(state.Catalogue.Sealed());
     }
 
     CharRecord original;

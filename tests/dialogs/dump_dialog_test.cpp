@@ -821,7 +821,7 @@ protected:
         original = state.Session.Record();
         desktop.AnswerMessage(MessageButton::OK);
         Named<ui::SpeedButton>(*form_, "SBSeal").userClick();
-        ASSERT_FALSE(form_->itemTable().Sealed());
+        ASSERT_FALSE(state.Catalogue.Sealed());
         desktop.TakeQuestions();
     }
     void TearDown() override {
@@ -922,7 +922,7 @@ namespace {
 // that still holds the previous character's held item.
 TEST_F(DumpDialogTest, AnotherCharacterLoadedSinceTheFillIsNeverWrittenOver) {
     Unseal();
-    const CharRecord bob = FileRecord(state.SaveDataPath, 3);
+    const CharRecord bob = FileRecord(state.Document.Path(), 3);
 
     OpenOn(kAbilityPage);
     TypeSearch("ボブ");

@@ -46,7 +46,7 @@ protected:
         StartWith(SaveOf(records));
         Select(6);
     }
-    CharRecord InFile() const { return FileRecord(state.SaveDataPath, 6); }
+    CharRecord InFile() const { return FileRecord(state.Document.Path(), 6); }
 };
 
 TEST_F(CharPagesTest, FillShowsEveryFieldAsItsPageDoes) {
@@ -190,7 +190,7 @@ class RoundTripTest : public CharPagesTest, public ::testing::WithParamInterface
 
 TEST_P(RoundTripTest, FillGatherAndWriteBackChangeNothing) {
     StartWithRecord(GetParam().make());
-    const std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
+    const std::vector<std::uint8_t> before = ReadAll(state.Document.Path());
     Find<ui::Edit>("EDAge").userFocus();
     Leave();
     EXPECT_EQ(state.Session.Record().bytes(), InFile().bytes());
@@ -200,14 +200,14 @@ TEST_P(RoundTripTest, FillGatherAndWriteBackChangeNothing) {
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].message.text, Cp932("「") + InFile().Name() + Cp932("」のデータを書き込んでよろしいですか？"));
-    EXPECT_TRUE(ReadAll(state.SaveDataPath) == before) << "the write-back changed the file";
+    EXPECT_TRUE(ReadAll(state.Document.Path()) == before) << "the write-back changed the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RoundTripTest, ::testing::ValuesIn(kRoundTrips), CaseName());
 
 TEST_F(PagesTest, EveryDemoCharacterWrittenBackUntouchedLeavesTheFileAsItWas) {
     StartWith(demo::BuildSave());
-    const std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
+    const std::vector<std::uint8_t> before = ReadAll(state.Document.Path());
     for (int slot : demo::OccupiedSlots) {
         SCOPED_TRACE(slot);
         Select(slot);
@@ -219,7 +219,7 @@ TEST_F(PagesTest, EveryDemoCharacterWrittenBackUntouchedLeavesTheFileAsItWas) {
         EXPECT_THAT(Asked(), SizeIs(1));
         EXPECT_FALSE(state.Session.Modified());
     }
-    EXPECT_TRUE(ReadAll(state.SaveDataPath) == before) << "a write-back changed the file";
+    EXPECT_TRUE(ReadAll(state.Document.Path()) == before) << "a write-back changed the file";
 }
 
 TEST_F(CharPagesTest, WalkingThroughEveryFieldWithoutTypingChangesNothing) {
@@ -580,7 +580,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, BadNumberTest, ::testing::ValuesIn(kBadNumbers),
 
 TEST_F(CharPagesTest, ABadMirroredNumberStopsTheWriteBackBeforeItsQuestion) {
     StartWithRecord(PlainRecord(6, "x"));
-    const std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
+    const std::vector<std::uint8_t> before = ReadAll(state.Document.Path());
     Find<ui::Edit>("EDGoodAtk").userFocus();
     Find<ui::Edit>("EDGoodAtk").userType("");
     desktop.AnswerMessage(MessageButton::OK);  // the error; the write question never comes
@@ -588,21 +588,21 @@ TEST_F(CharPagesTest, ABadMirroredNumberStopsTheWriteBackBeforeItsQuestion) {
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].message.text, "'' is not a valid integer value");
-    EXPECT_TRUE(ReadAll(state.SaveDataPath) == before);
+    EXPECT_TRUE(ReadAll(state.Document.Path()) == before);
 }
 
 TEST_F(PagesTest, WithoutASelectedCharacterLeavingAndWritingDoNothing) {
     StartWith(SaveFixture({}));  // no occupied slot: nothing selected
     ASSERT_EQ(Find<ui::ListBox>("LBCharList").itemIndex(), -1);
     const CharRecord shown = state.Session.Record();
-    const std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
+    const std::vector<std::uint8_t> before = ReadAll(state.Document.Path());
     TypeAndLeave(Find<ui::Edit>("EDGold"), "12345");
     TypeAndLeave(Find<ui::Edit>("EDCosmosAtk"), "abc");  // not even the strict check runs
     EXPECT_EQ(state.Session.Record().bytes(), shown.bytes());
     EXPECT_EQ(Find<ui::Edit>("EDGold").text(), "12345");
     Find<ui::Button>("BBSave").userClick();
     EXPECT_THAT(Asked(), IsEmpty());
-    EXPECT_TRUE(ReadAll(state.SaveDataPath) == before);
+    EXPECT_TRUE(ReadAll(state.Document.Path()) == before);
 }
 
 }  // namespace

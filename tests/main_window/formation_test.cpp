@@ -62,7 +62,7 @@ protected:
     ui::StringGrid& Grid() { return *Dialog().SGForm; }
     void ShowDialog() { Find<ui::Button>("BBFormation").userClick(); }
     void Type(int row, const std::string& text) { Grid().userEditCell(1, row, text); }
-    bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.SaveDataPath) == bytes; }
+    bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.Document.Path()) == bytes; }
 
     std::vector<std::uint8_t> original;
 };
@@ -104,7 +104,7 @@ TEST_F(FormationTest, ApplyWritesEveryCellByTheNumberRule) {
 
     EXPECT_THAT(Asked(), IsEmpty()) << "written at once";
     EXPECT_TRUE(Dialog().visible());
-    const std::vector<std::uint8_t> after = ReadAll(state.SaveDataPath);
+    const std::vector<std::uint8_t> after = ReadAll(state.Document.Path());
     EXPECT_TRUE(after == WithFormation(original, expected)) << "the table's 44 bytes alone";
     EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + FormationOffset + 16, after.begin() + FormationOffset + 20),
               (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
@@ -129,7 +129,7 @@ TEST_F(FormationTest, ATableChangedBehindTheDialogIsOverwrittenOnlyAfterTheQuest
     inFile[4] = 41;  // the dialog still shows 40
     inFile[10] = 9;
     const std::vector<std::uint8_t> file = WithFormation(original, inFile);
-    WriteAll(state.SaveDataPath, file);
+    WriteAll(state.Document.Path(), file);
 
     for (ui::Button* button : {Dialog().BBApply, Dialog().BBOk}) {
         desktop.AnswerMessage(MessageButton::Cancel);
@@ -163,7 +163,7 @@ TEST_F(FormationTest, ATableChangedBehindTheDialogIsOverwrittenOnlyAfterTheQuest
 // the dialog cannot know the other program is done.
 TEST_F(FormationTest, EvenUnchangedCellsAskBeforeOverwritingAnotherProgramsTable) {
     ShowDialog();
-    WriteAll(state.SaveDataPath, WithFormation(original, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
+    WriteAll(state.Document.Path(), WithFormation(original, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
     desktop.AnswerMessage(MessageButton::OK);
     Dialog().BBApply->userClick();
     std::vector<ui::Question> asked = Asked();
@@ -198,7 +198,7 @@ TEST_F(FormationTest, OkWritesAndHidesCancelHidesAndEachShowingReadsTheFileAgain
     EXPECT_TRUE(FileIs(WithFormation(original, table))) << "Cancel writes nothing";
 
     table[3] = 123;
-    WriteAll(state.SaveDataPath, WithFormation(original, table));
+    WriteAll(state.Document.Path(), WithFormation(original, table));
     ShowDialog();
     EXPECT_EQ(Grid().Cell(1, 1), "55");
     EXPECT_EQ(Grid().Cell(1, 2), "-1") << "the typed value is gone";
@@ -221,13 +221,13 @@ TEST_P(FormationFailureTest, AWriteThatCannotBeDoneTellsWhyAndOkKeepsTheDialog) 
     std::optional<ForeignLock> lock;
     std::optional<std::vector<std::uint8_t>> left;
     if (kind == "InUse") {
-        lock.emplace(state.SaveDataPath);
+        lock.emplace(state.Document.Path());
         left = original;
     } else if (kind == "Missing") {
-        fs::remove(state.SaveDataPath);
+        fs::remove(state.Document.Path());
     } else {
-        fs::resize_file(state.SaveDataPath, FormationOffset + 20);  // part of the table is gone
-        left = ReadAll(state.SaveDataPath);
+        fs::resize_file(state.Document.Path(), FormationOffset + 20);  // part of the table is gone
+        left = ReadAll(state.Document.Path());
     }
 
     desktop.AnswerMessage(MessageButton::OK);
@@ -246,7 +246,7 @@ TEST_P(FormationFailureTest, AWriteThatCannotBeDoneTellsWhyAndOkKeepsTheDialog) 
     if (left) {
         EXPECT_TRUE(FileIs(*left)) << "never extended";
     } else {
-        EXPECT_FALSE(fs::exists(state.SaveDataPath));
+        EXPECT_FALSE(fs::exists(state.Document.Path()));
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(FormationTest, AFileTooShortForTheTableIsNotOpenedAndNeverExtended) {
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsInformation(
         asked[1], "セーブデータを開けませんでした。\r\nファイルが短すぎます。セーブデータではないようです。"));
-    ASSERT_EQ(state.SaveDataPath, dir / "save.lde");
+    ASSERT_EQ(state.Document.Path(), dir / "save.lde");
 
     ShowDialog();
     EXPECT_EQ(Grid().Cell(1, 1), "2");
@@ -291,7 +291,7 @@ TEST_F(FormationTest, ValuesReadFromAnotherFileAreWrittenIntoNeither) {
     const fs::path other = WriteFile("other.lde", second);
     desktop.ChooseFile(other);
     Find<ui::Button>("BBFile").userClick();
-    ASSERT_EQ(state.SaveDataPath, other);
+    ASSERT_EQ(state.Document.Path(), other);
     Asked();
     EXPECT_EQ(Grid().Cell(1, 1), "2") << "opening a file does not refill a visible dialog";
 

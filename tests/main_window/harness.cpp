@@ -96,17 +96,17 @@ CharRecord MainWindowTest::FileRecord(const std::filesystem::path& path, int slo
 
 AssertionResult MainWindowTest::Loaded(int slot) const {
     if (state.Session.Slot() != slot) return AssertionFailure() << "the session holds slot " << state.Session.Slot();
-    if (state.Session.Record().bytes() != FileRecord(state.SaveDataPath, slot).bytes())
+    if (state.Session.Record().bytes() != FileRecord(state.Document.Path(), slot).bytes())
         return AssertionFailure() << "the session does not hold the file's record of slot " << slot;
     return AssertionSuccess();
 }
 
 void MainWindowTest::ChangeInFile(int slot) {
-    std::vector<std::uint8_t> file = ReadAll(state.SaveDataPath);
+    std::vector<std::uint8_t> file = ReadAll(state.Document.Path());
     CharRecord record = RecordAt(file, slot);
     char_field::NickName.SetText(record, "changed");
     PutRecord(file, slot, record);
-    WriteAll(state.SaveDataPath, file);
+    WriteAll(state.Document.Path(), file);
 }
 
 bool MainWindowTest::PressKey(ui::Control* target, int key, ui::ShiftState shift) {

@@ -122,7 +122,7 @@ TEST_P(PopupStateTest, EntriesAreSetAsTheMenuOpens) {
     ASSERT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), c.listed ? 0 : -1);
     if (c.heldLine >= 0) Find<ui::ListBox>("LBHold").userSelect(c.heldLine);
     ASSERT_EQ(Find<ui::ListBox>("LBHold").itemIndex(), c.heldLine);
-    Find<ui::SpeedButton>("SBSeal").SetDown(!c.sealed);
+    SetSealOpen(!c.sealed);
     ShowPage(c.page);
 
     desktop.DismissMenu();
@@ -220,7 +220,7 @@ TEST_F(HeldItemsTest, PasteBeforeAnyCopyPutsAnEmptyItemOfZeros) {
 
 // The menu offers neither copy nor paste while sealed, so choosing them does nothing.
 TEST_F(HeldItemsTest, WhileSealedOnlyDeleteRuns) {
-    Find<ui::SpeedButton>("SBSeal").SetDown(false);
+    SetSealOpen(false);
     OnHeld(2, "MItemCopy");
     OnHeld(5, "MItemPaste");
     EXPECT_EQ(state.ItemClipboard.ItemNumber(), -1);
@@ -257,7 +257,7 @@ TEST_F(HeldItemsTest, TheClipboardOutlivesPastesAndAChangeOfFile) {
     Find<ui::Button>("BBFile").userClick();
     ASSERT_THAT(Asked(), SizeIs(2));
     ASSERT_TRUE(Loaded(0));
-    ASSERT_EQ(state.SaveDataPath, otherFile);
+    ASSERT_EQ(state.Document.Path(), otherFile);
 
     OnHeld(1, "MItemPaste");
     EXPECT_EQ(state.Session.Record().Held(1).bytes(), second.bytes());
@@ -271,7 +271,7 @@ TEST_F(HeldItemsTest, ThePastedItemReachesTheFileByTheWriteBack) {
     desktop.AnswerMessage(MessageButton::OK);
     Find<ui::Button>("BBSave").userClick();
     ASSERT_THAT(Asked(), SizeIs(1));
-    const CharRecord inFile = FileRecord(state.SaveDataPath, 0);
+    const CharRecord inFile = FileRecord(state.Document.Path(), 0);
     EXPECT_EQ(inFile.Held(5).bytes(), original.Held(2).bytes());
     ItemRecord deleted = original.Held(4);
     deleted.SetItemNumber(-1);

@@ -80,10 +80,10 @@ public:
 protected:
     void SetUp() override {
         StartWith(ExchangeSave());
-        original = ReadAll(state.SaveDataPath);
+        original = ReadAll(state.Document.Path());
     }
     const std::vector<std::string>& Kept() { return Find<ui::ListBox>("LBKeep").Entries(); }
-    bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.SaveDataPath) == bytes; }
+    bool FileIs(const std::vector<std::uint8_t>& bytes) const { return ReadAll(state.Document.Path()) == bytes; }
     // Slot 3 selected in the list, slots 0, 3, 9 and 12 kept, slot 9's keep entry selected.
     void ArrangeExchangeOf3And9() {
         for (int slot : {12, 9, 0, 3}) KeepByDoubleClick(slot);
@@ -241,7 +241,7 @@ TEST_F(KeepListTest, ExchangeSwapsTheTwoRecordsInTheFileAndShowsThemMoved) {
 
     // Nothing but bytes 4 to 6103 of the two slots moved.
     EXPECT_TRUE(FileIs(Swapped(original, 3, 9)));
-    const CharRecord at3 = FileRecord(state.SaveDataPath, 3), at9 = FileRecord(state.SaveDataPath, 9);
+    const CharRecord at3 = FileRecord(state.Document.Path(), 3), at9 = FileRecord(state.Document.Path(), 9);
     EXPECT_EQ(at3.SlotNo(), 3);
     EXPECT_EQ(at9.SlotNo(), kSlot9Word);
     EXPECT_EQ(at3.Name(), Cp932("キュウ"));
@@ -270,7 +270,7 @@ TEST_F(KeepListTest, AKeepEntryWhoseSlotLeftTheListKeepsItsText) {
     CharRecord twelve = RecordAt(changed, 12);
     char_field::Status.SetNumber(twelve, 0);
     PutRecord(changed, 12, twelve);
-    WriteAll(state.SaveDataPath, changed);
+    WriteAll(state.Document.Path(), changed);
 
     Exchange({MessageButton::OK});
     EXPECT_THAT(Asked(), SizeIs(2));
@@ -287,7 +287,7 @@ TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTh
     CharRecord nine = RecordAt(changed, 9);
     char_field::Gold.SetNumber(nine, 4242);
     PutRecord(changed, 9, nine);
-    WriteAll(state.SaveDataPath, changed);
+    WriteAll(state.Document.Path(), changed);
 
     Exchange({MessageButton::Cancel});
     std::vector<ui::Question> asked = Asked();
@@ -306,7 +306,7 @@ TEST_F(KeepListTest, ASlotChangedOnDiskSinceTheListWasReadIsExchangedOnlyAfterTh
     ASSERT_THAT(asked, SizeIs(3));
     EXPECT_TRUE(IsInformation(asked[2], kExchanged));
     EXPECT_TRUE(FileIs(Swapped(changed, 3, 9)));
-    EXPECT_EQ(char_field::Gold.Number(FileRecord(state.SaveDataPath, 3)), 4242)
+    EXPECT_EQ(char_field::Gold.Number(FileRecord(state.Document.Path(), 3)), 4242)
         << "the exchange moved what was on disk";
 }
 
@@ -353,7 +353,7 @@ TEST_P(ExchangeFailureTest, AnExchangeThatCannotWriteTellsWhyAndChangesNothing) 
     const CharRecord shown = state.Session.Record();
     const std::vector<std::string> entries = Entries(), kept = Kept();
     BrokenSave broken;
-    BreakSave(state.SaveDataPath, kind, broken);
+    BreakSave(state.Document.Path(), kind, broken);
 
     Exchange({MessageButton::OK});
     broken.lock.reset();
@@ -364,7 +364,7 @@ TEST_P(ExchangeFailureTest, AnExchangeThatCannotWriteTellsWhyAndChangesNothing) 
     if (broken.left) {
         EXPECT_TRUE(FileIs(*broken.left));
     } else {
-        EXPECT_FALSE(std::filesystem::exists(state.SaveDataPath));
+        EXPECT_FALSE(std::filesystem::exists(state.Document.Path()));
     }
     EXPECT_EQ(Entries(), entries);
     EXPECT_EQ(Kept(), kept);
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeepListTest, AfterAFailedOpenOfAnotherFileTheExchangeStaysInTheSaveStillOpen) {
     Select(3);
     ArrangeExchangeOf3And9();
-    const std::filesystem::path first = state.SaveDataPath;
+    const std::filesystem::path first = state.Document.Path();
     const std::filesystem::path other = dir / "other.lde";
     const std::vector<std::uint8_t> good = ExchangeSave();
     WriteAll(other, good);
@@ -399,7 +399,7 @@ TEST_F(KeepListTest, AfterAFailedOpenOfAnotherFileTheExchangeStaysInTheSaveStill
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(2));
     EXPECT_TRUE(IsInformation(asked[1], "セーブデータを開けませんでした。\r\nファイルが他のプログラムで使用中です。"));
-    ASSERT_EQ(state.SaveDataPath, first);
+    ASSERT_EQ(state.Document.Path(), first);
     ASSERT_THAT(Kept(), SizeIs(4)) << "the failed open kept the lists";
 
     Exchange({MessageButton::OK});

@@ -45,21 +45,21 @@ TEST_P(DropTest, TheExtensionInLowerCaseDecides) {
     std::vector<ui::Question> asked = Asked();
     switch (c.outcome) {
         case Outcome::Opens:
-            EXPECT_EQ(state.SaveDataPath, dropped);
+            EXPECT_EQ(state.Document.Path(), dropped);
             EXPECT_EQ(form().captionPath(), dropped);
             EXPECT_THAT(Entries(), SizeIs(demo::OccupiedSlots.size()));
             EXPECT_EQ(form().OpenDialog1.fileName, dropped);
             EXPECT_THAT(asked, IsEmpty());
             break;
         case Outcome::Unreadable:
-            EXPECT_EQ(state.SaveDataPath, save);
+            EXPECT_EQ(state.Document.Path(), save);
             EXPECT_THAT(Entries(), SizeIs(NamesFixture().size()));
             ASSERT_THAT(asked, SizeIs(1));
             EXPECT_TRUE(IsInformation(asked[0], kUnreadable));
             break;
         case Outcome::HandedToImport:
             EXPECT_EQ(form().charFiles().OpenDialog3.fileName, dropped);
-            EXPECT_EQ(state.SaveDataPath, save);
+            EXPECT_EQ(state.Document.Path(), save);
             EXPECT_EQ(form().OpenDialog1.fileName, save);
             EXPECT_THAT(Entries(), SizeIs(NamesFixture().size()));
             EXPECT_THAT(asked, IsEmpty());  // no file dialog
@@ -120,7 +120,7 @@ TEST_P(MultiDropTest, FilesAreHandledOneAfterTheOther) {
             EXPECT_TRUE(IsInformation(asked[i], kUnreadable)) << "question " << i;
         }
     }
-    EXPECT_EQ(state.SaveDataPath, dir / c.open);
+    EXPECT_EQ(state.Document.Path(), dir / c.open);
     EXPECT_TRUE(Loaded(0));
 }
 
@@ -168,7 +168,7 @@ TEST_F(DiscardTest, ADroppedSaveCancelledKeepsTheOldFileAndTheNextDialogStartsWi
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
-    EXPECT_EQ(state.SaveDataPath, save);
+    EXPECT_EQ(state.Document.Path(), save);
     EXPECT_EQ(form().captionPath(), save);
     EXPECT_THAT(Entries(), SizeIs(NamesFixture().size()));
     EXPECT_TRUE(state.Session.Modified());
@@ -184,7 +184,7 @@ TEST_F(DiscardTest, ADroppedSaveCancelledKeepsTheOldFileAndTheNextDialogStartsWi
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
     EXPECT_EQ(asked[1].kind, ui::Question::Kind::OpenDialog);
     EXPECT_EQ(asked[1].dialog.fileName, dropped);
-    EXPECT_EQ(state.SaveDataPath, save);
+    EXPECT_EQ(state.Document.Path(), save);
     EXPECT_TRUE(state.Session.Modified());  // agreeing alone does not drop the edits
 }
 
@@ -198,14 +198,14 @@ TEST_F(DiscardTest, TheFileButtonAsksFirstAndCancelShowsNoDialog) {
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_TRUE(IsDiscardQuestion(asked[0]));
-    EXPECT_EQ(state.SaveDataPath, dir / "save.lde");
+    EXPECT_EQ(state.Document.Path(), dir / "save.lde");
     EXPECT_TRUE(state.Session.Modified());
 
     desktop.AnswerMessage(MessageButton::OK);
     desktop.ChooseFile(other);
     Find<ui::Button>("BBFile").userClick();
     EXPECT_THAT(Asked(), SizeIs(2));
-    EXPECT_EQ(state.SaveDataPath, other);
+    EXPECT_EQ(state.Document.Path(), other);
     EXPECT_TRUE(Loaded(0));
     EXPECT_FALSE(state.Session.Modified());
 }
@@ -215,7 +215,7 @@ TEST_F(DiscardTest, NothingModifiedNothingAsked) {
     std::filesystem::path other = WriteFile("other.lde", demo::BuildSave());
     form().userDropFiles({other});
     EXPECT_THAT(Asked(), IsEmpty());
-    EXPECT_EQ(state.SaveDataPath, other);
+    EXPECT_EQ(state.Document.Path(), other);
 }
 
 struct QuitCase {
@@ -231,7 +231,7 @@ class QuitTest : public MainWindowTest, public ::testing::WithParamInterface<Qui
 TEST_P(QuitTest, AsksAndClosesOnlyOnOK) {
     const QuitCase& c = GetParam();
     StartWith(NamesSave());
-    std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
+    std::vector<std::uint8_t> before = ReadAll(state.Document.Path());
     if (c.modified) EditCharacter();
     desktop.AnswerMessage(c.answer);
     Find<ui::Button>("BBQuit").userClick();
@@ -244,7 +244,7 @@ TEST_P(QuitTest, AsksAndClosesOnlyOnOK) {
     EXPECT_EQ(asked[0].message.defaultButton, MessageButton::OK);
     EXPECT_EQ(form().visible(), !c.closes);
     EXPECT_EQ(state.Session.Modified(), c.modified);
-    EXPECT_EQ(ReadAll(state.SaveDataPath), before);  // nothing is written at exit
+    EXPECT_EQ(ReadAll(state.Document.Path()), before);  // nothing is written at exit
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,7 +262,7 @@ using CloseTest = MainWindowTest;
 // Cancel keeps the window and the edits. Nothing is written either way.
 TEST_F(CloseTest, TheCloseBoxAsksOnlyWithUnsavedEdits) {
     StartWith(NamesSave());
-    std::vector<std::uint8_t> before = ReadAll(state.SaveDataPath);
+    std::vector<std::uint8_t> before = ReadAll(state.Document.Path());
     EditCharacter();
     desktop.AnswerMessage(MessageButton::Cancel);
     form().userClose();
@@ -279,7 +279,7 @@ TEST_F(CloseTest, TheCloseBoxAsksOnlyWithUnsavedEdits) {
     form().userClose();
     EXPECT_THAT(Asked(), SizeIs(1));
     EXPECT_FALSE(form().visible());
-    EXPECT_EQ(ReadAll(state.SaveDataPath), before);
+    EXPECT_EQ(ReadAll(state.Document.Path()), before);
 }
 
 TEST_F(CloseTest, WithoutUnsavedEditsTheCloseBoxClosesWithoutAQuestion) {

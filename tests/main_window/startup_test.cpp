@@ -57,7 +57,7 @@ TEST_F(StartupTest, WithAFileTheListIsFilledAndSlot0Loaded) {
     EXPECT_EQ(form().captionPath(), path);
     EXPECT_EQ(desktop.title(), "KOVA - ");
     EXPECT_EQ(desktop.titlePath(), path);
-    EXPECT_EQ(state.SaveDataPath, path);
+    EXPECT_EQ(state.Document.Path(), path);
 
     ASSERT_THAT(Entries(), SizeIs(demo::OccupiedSlots.size()));
     EXPECT_EQ(Entries().front(), Cp932(" 000: レオン"));
@@ -96,7 +96,7 @@ TEST_F(StartupTest, FurtherParametersAreIgnored) {
     std::filesystem::path first = WriteFile("first.lde", NamesSave());
     std::filesystem::path second = WriteFile("second.lde", demo::BuildSave());
     Start({first, second});
-    EXPECT_EQ(state.SaveDataPath, first);
+    EXPECT_EQ(state.Document.Path(), first);
     EXPECT_THAT(Entries(), SizeIs(NamesFixture().size()));
 }
 
@@ -112,7 +112,7 @@ TEST_P(RelativeStartTest, ARelativePathIsExpandedAgainstTheWorkingFolder) {
     WorkingFolder in(dir.path());
     std::filesystem::path expected = std::filesystem::current_path() / "save.lde";
     Start({GetParam().given});
-    EXPECT_EQ(state.SaveDataPath, expected);
+    EXPECT_EQ(state.Document.Path(), expected);
     EXPECT_EQ(form().captionPath(), expected);
     EXPECT_THAT(Entries(), SizeIs(NamesFixture().size()));
     EXPECT_EQ(form().OpenDialog1.fileName, GetParam().given);  // the dialog keeps the name as given
@@ -174,7 +174,7 @@ TEST_P(BadFileTest, AtStartItIsToldAndTheWindowComesUpEmpty) {
     EXPECT_EQ(form().caption(), "KOVA - ");
     EXPECT_TRUE(form().captionPath().empty());
     EXPECT_TRUE(desktop.titlePath().empty());
-    EXPECT_TRUE(state.SaveDataPath.empty());
+    EXPECT_TRUE(state.Document.Path().empty());
     EXPECT_THAT(Entries(), IsEmpty());
     EXPECT_THAT(Find<ui::ComboBox>("CBMate").Entries(), IsEmpty());
     EXPECT_EQ(SelectedEntry(), -1);
@@ -187,7 +187,7 @@ TEST_P(BadFileTest, AtStartItIsToldAndTheWindowComesUpEmpty) {
 // those of the save still open, which a click goes on reading.
 TEST_P(BadFileTest, OpenedLaterItIsToldAndTheSaveStillOpenStays) {
     StartWith(NamesSave());
-    const std::filesystem::path first = state.SaveDataPath;
+    const std::filesystem::path first = state.Document.Path();
     Find<ui::ListBox>("LBCharList").userSelect(EntryIndexOf(7));
     std::vector<std::string> entries = Entries();
     std::vector<std::string> mates = Find<ui::ComboBox>("CBMate").Entries();
@@ -204,7 +204,7 @@ TEST_P(BadFileTest, OpenedLaterItIsToldAndTheSaveStillOpenStays) {
     EXPECT_TRUE(IsInformation(asked[1], Message()));
     EXPECT_EQ(form().captionPath(), first);
     EXPECT_EQ(desktop.titlePath(), first);
-    EXPECT_EQ(state.SaveDataPath, first);
+    EXPECT_EQ(state.Document.Path(), first);
     EXPECT_EQ(Entries(), entries);
     EXPECT_EQ(Find<ui::ComboBox>("CBMate").Entries(), mates);
     EXPECT_EQ(SelectedEntry(), EntryIndexOf(7));
@@ -223,7 +223,7 @@ TEST_F(StartupTest, WithoutAParameterTheWindowComesUpEmpty) {
     EXPECT_EQ(form().caption(), "KOVA - ");
     EXPECT_TRUE(form().captionPath().empty());
     EXPECT_EQ(desktop.title(), "KOVA - ");
-    EXPECT_TRUE(state.SaveDataPath.empty());
+    EXPECT_TRUE(state.Document.Path().empty());
     EXPECT_THAT(Entries(), IsEmpty());
     EXPECT_THAT(Find<ui::ComboBox>("CBMate").Entries(), IsEmpty());
     EXPECT_EQ(Find<ui::TabNotebook>("TabNote").pageIndex(), 2);
@@ -273,7 +273,7 @@ TEST_F(StartupTest, AJournalThatCannotBeAppliedIsReportedAndTheSaveIsNotRead) {
     const std::filesystem::path path = WriteFile("demo.lde", save.torn);
     WriteAll(JournalPath(path), save.journal);
     FaultPlan faults(FaultPlan::Action::Fail, 1);
-    state.Saves.faults = &faults;
+    state.Document.Run().faults = &faults;
 
     desktop.AnswerMessage(ui::MessageButton::OK);
     Start({path});
@@ -285,7 +285,7 @@ TEST_F(StartupTest, AJournalThatCannotBeAppliedIsReportedAndTheSaveIsNotRead) {
     EXPECT_THAT(Entries(), IsEmpty());
     EXPECT_EQ(ReadAll(path), save.torn);
     EXPECT_EQ(ReadAll(JournalPath(path)), save.journal);
-    state.Saves.faults = nullptr;
+    state.Document.Run().faults = nullptr;
 }
 
 TEST_F(StartupTest, ADamagedJournalIsReportedOnceAndTheWriteBackRefusesToReplaceIt) {
@@ -351,7 +351,7 @@ TEST_F(OpenTest, TheDialogStartsWithTheLastNameAndTheChosenFileOpens) {
     asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].dialog.fileName, demoPath);
-    EXPECT_EQ(state.SaveDataPath, demoPath);
+    EXPECT_EQ(state.Document.Path(), demoPath);
     EXPECT_TRUE(Loaded(7));
 }
 
