@@ -240,7 +240,12 @@ class Kova:
         return {item.name: item.enabled for item in menu.children()}
 
     def choose(self, menu, caption):
-        item = next((i for i in menu.children() if i.name == caption), None)
+        # A menu just shown may still be adding its entries to the accessibility tree.
+        try:
+            item = wait_for(f"the menu entry {caption!r}",
+                            lambda: next((i for i in menu.children() if i.name == caption), None), 2)
+        except AssertionError:
+            item = None
         if item is None:
             raise AssertionError(f"the menu has no entry {caption!r} ({[i.name for i in menu.children()]})")
         if not item.enabled:
