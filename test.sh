@@ -16,8 +16,8 @@ cmake --build --preset dev
 # Qt and fontconfig keep caches for the process' life; leak reports there are not ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-# Five at once on two cores: each X scene spends most of its time waiting on the window.
-ctest --preset dev -j5
+# Four at once on two cores: each X scene spends most of its time waiting on its window.
+ctest --preset dev -j4
 # The Debian package of the release build: its installed files and lintian's verdict on it.
 ./scripts/make-deb.sh >/dev/null
 python3 tests/tools/desktop_files_test.py --build build/release --make-demo build/dev/tools/make-demo \
