@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/cli_field_names.h"
 #include "cli/cli_json_form.h"
 #include "cli/cli_options.h"
 #include "formats/char_diff.h"
@@ -24,10 +25,7 @@ std::string ChangeName(const CharChange& change) {
     if (field.kind == CharFieldKind::Item)
         return FormatText("%s[%d].", {name, change.index}) +
                std::string(ItemFieldTable()[static_cast<std::size_t>(change.itemRow)].name);
-    if (!field.IsArray()) return name;
-    if (field.columns == 1) return FormatText("%s[%d]", {name, change.index});
-    const int rows = field.count / field.columns;
-    return FormatText("%s[%d][%d]", {name, change.index / rows, change.index % rows});
+    return FieldElementName(field, change.index);
 }
 
 Json ValueJson(const FieldValue& value) {

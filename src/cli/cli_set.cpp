@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <ostream>
-#include <utility>
 
+#include "cli/cli_field_names.h"
 #include "cli/cli_options.h"
 #include "formats/char_field_table.h"
 #include "formats/char_rules.h"
@@ -24,46 +24,10 @@ struct Assignment {
     std::string text;  // CP932
 };
 
-// "Name", "Fame[3]", "Ability[2][1]": the field and its element.
-std::pair<const CharField*, int> ParseDesignator(const std::string& designator) {
-    std::size_t bracket = designator.find('[');
-    const std::string name = designator.substr(0, bracket);
-    const CharField* field = FindCharField(name);
-    if (!field) throw CallError{"set: no field '" + name + "' (kova-cli show prints the names)"};
-    if (field->kind == CharFieldKind::Item) throw CallError{"set: the held items in '" + name + "' are not set here"};
-    std::vector<int> indices;
-    while (bracket != std::string::npos) {
-        std::size_t close = designator.find(']', bracket);
-        std::string digits = close == std::string::npos ? "" : designator.substr(bracket + 1, close - bracket - 1);
-        std::optional<int> index = ShortDecimal(digits);
-        if (!index) throw CallError{"set: '" + designator + "' is not a field name with [index]"};
-        indices.push_back(*index);
-        bracket = close + 1 == designator.size() ? std::string::npos : close + 1;
-        if (bracket != std::string::npos && designator[bracket] != '[')
-            throw CallError{"set: '" + designator + "' is not a field name with [index]"};
-    }
-    const int rows = field->count / field->columns;
-    const std::size_t wanted = !field->IsArray() ? 0 : field->columns > 1 ? 2 : 1;
-    if (indices.size() != wanted) {
-        std::string form = wanted == 0 ? name : wanted == 1 ? name + "[i]" : name + "[column][row]";
-        throw CallError{"set: '" + designator + "' must be written " + form};
-    }
-    if (wanted == 0) return {field, 0};
-    if (wanted == 1) {
-        if (indices[0] >= field->count)
-            throw CallError{FormatText("set: '%s': %s has elements 0 to %d", {designator, name, field->count - 1})};
-        return {field, indices[0]};
-    }
-    if (indices[0] >= field->columns || indices[1] >= rows)
-        throw CallError{FormatText(
-            "set: '%s': %s has columns 0 to %d and rows 0 to %d", {designator, name, field->columns - 1, rows - 1})};
-    return {field, indices[0] * rows + indices[1]};
-}
-
 Assignment ParseAssignment(const std::string& argument) {
     std::size_t equals = argument.find('=');
     if (equals == std::string::npos) throw CallError{"set: '" + argument + "' is not FIELD=VALUE"};
-    auto [field, index] = ParseDesignator(argument.substr(0, equals));
+    auto [field, index] = ParseFieldElement("set", argument.substr(0, equals), "not set here");
     const std::string value = argument.substr(equals + 1);
     Assignment assignment{.field = field, .index = index, .number = 0, .text = {}};
     const std::string name(field->name);
