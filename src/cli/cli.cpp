@@ -16,6 +16,7 @@
 #include "cli/cli_item_table.h"
 #include "cli/cli_json.h"
 #include "cli/cli_set.h"
+#include "cli/cli_table.h"
 #include "formats/save_data_file.h"
 #include "kova_version.h"
 
@@ -36,6 +37,7 @@ constexpr CommandEntry Commands[] = {
     {"set", RunSet},         {"apply", RunApply}, {"items", RunItemTable}, {"effects", RunItemTable},
     {"scan", RunItemTable},  {"item", RunItem},   {"export", RunExport},   {"import", RunImport},
     {"profile", RunProfile}, {"diff", RunDiff},   {"backups", RunBackups}, {"restore", RunRestore},
+    {"table", RunTable},
 };
 
 // Writing commands make a copy of the save before they change it unless told not to.

@@ -14,6 +14,7 @@ using namespace std::string_view_literals;
 
 constexpr std::array kListSynopses{"list SAVE"sv};
 constexpr std::array kShowSynopses{"show SAVE SLOT"sv, "show SAVE --all"sv};
+constexpr std::array kTableSynopses{"table SAVE [--fields FIELD,...] [--holding TEXT] [--csv]"sv};
 constexpr std::array kSwapSynopses{"swap SAVE SLOT_A SLOT_B"sv};
 constexpr std::array kFormationSynopses{"formation SAVE [V0 ... V10]"sv};
 constexpr std::array kSetSynopses{"set SAVE SLOT [--recompute] FIELD=VALUE ..."sv};
@@ -30,6 +31,9 @@ constexpr std::array kBackupsSynopses{"backups SAVE [--json]"sv};
 constexpr std::array kRestoreSynopses{"restore SAVE BACKUP"sv};
 
 constexpr std::array kShow{CliOption{"--all", "every occupied slot and the formation, in place of SLOT"}};
+constexpr std::array kTableOptions{CliOption{"--fields FIELD,...", "the columns after the slot (default Name)"},
+                                   CliOption{"--holding TEXT", "only those holding an item whose name contains TEXT"},
+                                   CliOption{"--csv", "CSV: RFC 4180 quoting, CRLF line ends, UTF-8 without BOM"}};
 constexpr std::array kNoBackup{CliOption{"--no-backup", "do not copy the save first"}};
 constexpr std::array kRecompute{
     CliOption{"--recompute", "recompute the derived values (maxima, attack, defence, modifiers) as the editor does"},
@@ -55,6 +59,13 @@ constexpr std::array kCommands{
                "Prints the fields of the slot as one JSON object, named as set takes them. With --all, every "
                "occupied slot and the formation: {\"slots\": {\"SLOT\": ..., ...}, \"formation\": [11 values]}.",
                kShow, "kova-cli show demo.lde 3"},
+    CliCommand{"table", kTableSynopses, "one line per occupied slot with the fields named, for a spreadsheet",
+               "A heading line, then one line per occupied slot in slot order: the slot number, then each FIELD "
+               "as show prints it, named as set takes it (Gold, Fame[3], Ability[column][row]). Lines are "
+               "tab-separated, control characters in texts escaped as JSON writes them. TEXT is compared as "
+               "Shift-JIS bytes, as the editor's list search compares; no character holding one prints the "
+               "heading alone.",
+               kTableOptions, "kova-cli table demo.lde --fields Name,Gold,'Ability[0][0]' --holding 薬草 --csv", true},
     CliCommand{"swap", kSwapSynopses, "exchange two slots (each keeps its number)",
                "Exchanges the records of two slots in the file, as the editor's exchange does; each record "
                "takes the number of the slot it moves to.",
@@ -146,7 +157,8 @@ void PrintCommand(std::ostream& out, const CliCommand& command) {
     for (std::string_view synopsis : command.synopses) out << "  kova-cli " << synopsis << "\n";
     Wrapped(out, std::string(command.summary) + ". " + std::string(command.text), "      ");
     for (const CliOption& option : command.options) {
-        out << FormatText("      %-14s%s\n", {std::string(option.name), std::string(option.text)});
+        // A name as wide as the column still keeps a blank before its text.
+        out << FormatText("      %-13s %s\n", {std::string(option.name), std::string(option.text)});
     }
     out << "      e.g. " << command.example << "\n";
 }

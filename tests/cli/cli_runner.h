@@ -67,8 +67,8 @@ inline void ExpectOneFailureLine(const CliResult& r, const std::string& named) {
 inline std::vector<std::vector<std::string>> CommandsOn(const std::string& save) {
     std::vector<std::string> write = {"formation", save};
     for (int i = 0; i < 11; ++i) write.push_back(std::to_string(i));
-    return {{"list", save}, {"show", save, "3"},         {"swap", save, "3", "200"}, {"formation", save},
-            write,          {"set", save, "3", "Gold=1"}};
+    return {{"list", save}, {"show", save, "3"},          {"swap", save, "3", "200"}, {"formation", save},
+            write,          {"set", save, "3", "Gold=1"}, {"table", save, "--csv"}};
 }
 
 // One fixture for the command tests of every file: their suite is one, CliTest.

@@ -85,7 +85,7 @@ TEST_F(CliTest, AnyCommandRestoresFromAValidJournalAndSaysSoOnStandardError) {
         {{SlotOffset(3), {old.span().begin(), old.span().end()}, {half.span().begin(), half.span().end()}}}};
     const std::string save = Save(torn);
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"list", save}, {"show", save, "0"}, {"formation", save}, {"swap", save, "0", "1"}}) {
+             {"list", save}, {"show", save, "0"}, {"formation", save}, {"table", save}, {"swap", save, "0", "1"}}) {
         SCOPED_TRACE(args[0]);
         WriteAll(save, torn);
         WriteAll(JournalPath(save), EncodeJournal(journal));
@@ -103,6 +103,10 @@ TEST_F(CliTest, AnyCommandRestoresFromAValidJournalAndSaysSoOnStandardError) {
     EXPECT_EQ(list.code, 0);
     EXPECT_EQ(list.out, "003 three\n");
     EXPECT_NE(list.err.find("is damaged or does not belong to the file as it is now"), std::string::npos) << list.err;
+    Result table = Cli({"table", save});
+    EXPECT_EQ(table.code, 0);
+    EXPECT_EQ(table.out, "Slot\tName\n3\tthree\n");
+    EXPECT_EQ(table.err, list.err);
     Result swap = Cli({"swap", save, "3", "4"});
     EXPECT_EQ(swap.code, 1);
     EXPECT_NE(swap.err.find("a damaged rollback journal stands beside the file"), std::string::npos) << swap.err;
