@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kBytesPerRow = 16;
 
-using Page = MainWindowLink::Page;
+using Page = DialogTarget::Page;
 
 bool ItemPage(Page page) { return page == Page::Belongings || page == Page::ItemTable; }
 
@@ -28,8 +28,8 @@ std::pair<int, int> CellOf(std::size_t offset) {
 
 }  // namespace
 
-DumpDialog::DumpDialog(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
-    : ui::Form("TForm3", desktop), state_(state), main_(main) {
+DumpDialog::DumpDialog(AppState& state, ui::Desktop& desktop, const DialogTarget& target)
+    : ui::Form("TForm3", desktop), state_(state), target_(target) {
     SetCaption("Dump");
     borderStyle = ui::BorderStyle::Dialog;
     clientWidth = 361;
@@ -59,7 +59,7 @@ DumpDialog::DumpDialog(AppState& state, ui::Desktop& desktop, MainWindowLink& ma
 
 void DumpDialog::FormCreate() { SGDump->SetColWidth(0, SGDump->ColWidth(0) + 12); }
 
-DumpDialog::Mode DumpDialog::CurrentMode() const { return ItemPage(main_.ShownPage()) ? Mode::Item : Mode::Character; }
+DumpDialog::Mode DumpDialog::CurrentMode() const { return ItemPage(target_.page) ? Mode::Item : Mode::Character; }
 
 std::span<const std::uint8_t> DumpDialog::BufferOf(Mode mode) const {
     if (mode == Mode::Item) return state_.CurrentItem.bytes();
@@ -71,10 +71,10 @@ void DumpDialog::FormShow() {
     const int generation = ++fillGeneration_;
     filling_ = true;
     complete_ = false;
-    const Page page = main_.ShownPage();
+    const Page page = target_.page;
     const Mode mode = CurrentMode();
     const std::span<const std::uint8_t> shown = BufferOf(mode);
-    filled_ = {page, page == Page::Belongings ? main_.SelectedHeldLine() : -1, {shown.begin(), shown.end()}};
+    filled_ = {page, page == Page::Belongings ? target_.heldLine : -1, {shown.begin(), shown.end()}};
     SGDump->SetEditable(page != Page::ItemTable && !state_.Catalogue.Sealed());
     SGDump->BeginUpdate();
     for (int c = 1; c <= kBytesPerRow; ++c) SGDump->SetCell(c, 0, FormatText("+%0.01x", {c - 1}));
@@ -98,11 +98,11 @@ void DumpDialog::FormShow() {
 }
 
 bool DumpDialog::MatchesFill() {
-    const Page page = main_.ShownPage();
+    const Page page = target_.page;
     if (!complete_) return false;
     if (ItemPage(page) != ItemPage(filled_.page)) return false;
     if (page == Page::Belongings) {
-        const int line = main_.SelectedHeldLine();
+        const int line = target_.heldLine;
         if (filled_.page != Page::Belongings || line != filled_.heldLine) return false;
         // The held item must still be the one shown: another character may have been loaded.
         if (line >= 0) {
@@ -119,7 +119,7 @@ bool DumpDialog::MatchesFill() {
 
 bool DumpDialog::ReadBack() {
     if (filling_) return false;  // never from the grid of an unfinished fill
-    if (main_.ShownPage() == Page::ItemTable) return true;
+    if (target_.page == Page::ItemTable) return true;
     if (!MatchesFill()) {
         ui::Inform(desktop(),
                    Cp932("ダンプを表示した後にページ、持ち物の選択かデータが変わったため、書き込みませんでした。\r\n"

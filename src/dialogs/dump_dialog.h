@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "dialogs/main_window_link.h"
+#include "dialogs/dialog_target.h"
 #include "editing/app_state.h"
 #include "ui/form.h"
 
@@ -17,7 +17,8 @@ class DumpDialog : public ui::Form {
 public:
     enum class Mode { Item, Character };
 
-    DumpDialog(AppState& state, ui::Desktop& desktop, MainWindowLink& main);
+    // `target`: what the main window shows, kept current by it.
+    DumpDialog(AppState& state, ui::Desktop& desktop, const DialogTarget& target);
 
     void FormCreate();
     void FormShow();
@@ -41,7 +42,7 @@ public:
 private:
     // What the grid was filled from: a read-back goes into that buffer and held item only.
     struct Source {
-        MainWindowLink::Page page = MainWindowLink::Page::Character;
+        DialogTarget::Page page = DialogTarget::Page::Character;
         int heldLine = -1;
         std::vector<std::uint8_t> bytes;  // the buffer as the grid shows it, after each read-back too
     };
@@ -52,7 +53,7 @@ private:
     std::span<const std::uint8_t> BufferOf(Mode mode) const;
 
     AppState& state_;
-    MainWindowLink& main_;
+    const DialogTarget& target_;
     Source filled_;
     bool filling_ = false;
     bool complete_ = false;

@@ -23,8 +23,8 @@ std::int32_t CodeOfShownValue(const std::string& text) {
 
 }  // namespace
 
-ItemDialog::ItemDialog(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
-    : ui::Form("TForm2", desktop), state_(state), main_(main) {
+ItemDialog::ItemDialog(AppState& state, ui::Desktop& desktop, const DialogTarget& target)
+    : ui::Form("TForm2", desktop), state_(state), target_(target) {
     SetCaption("Item");
     borderStyle = ui::BorderStyle::Dialog;
     clientWidth = 282;
@@ -106,15 +106,15 @@ void ItemDialog::FormShow() {
     LBEffectPop->Clear();
     for (const std::string& entry : state_.Catalogue.Effects()) LBEffectPop->Add(entry);
     LBEffectPop->EndUpdate();
-    if (main_.ShownPage() == MainWindowLink::Page::ItemTable) {
-        int number = main_.SelectedTableItem();
+    if (target_.page == DialogTarget::Page::ItemTable) {
+        int number = target_.tableItem;
         if (number == -1 || !state_.Catalogue.ReadItem(number, state_.CurrentItem)) return;
         SGItem->SetEditable(false);  // the catalogue is only looked at, whatever the seal
         heldSource_.reset();
         FillItemGrid();
         return;
     }
-    int line = main_.SelectedHeldLine();
+    int line = target_.heldLine;
     if (line >= 0) {
         const EditSession& session = state_.Session;
         state_.CurrentItem = session.Record().Held(line + 1);
@@ -155,12 +155,12 @@ std::optional<ItemRecord> ItemDialog::HeldItemOfTheSource() const {
 }
 
 bool ItemDialog::StillShowsTheHeldItem() const {
-    return main_.SelectedHeldLine() == heldSource_->line && HeldItemOfTheSource() == heldSource_->shown;
+    return target_.heldLine == heldSource_->line && HeldItemOfTheSource() == heldSource_->shown;
 }
 
 bool ItemDialog::ApplyItem() {
-    if (main_.ShownPage() == MainWindowLink::Page::ItemTable) return true;
-    int line = main_.SelectedHeldLine();
+    if (target_.page == DialogTarget::Page::ItemTable) return true;
+    int line = target_.heldLine;
     if (line < 0) return true;
     // Another character, or a paste, delete or import since the fill: the grid is stale.
     if (heldSource_ && !StillShowsTheHeldItem()) {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "dialogs/main_window_link.h"
+#include "dialogs/dialog_target.h"
 #include "editing/app_state.h"
 #include "ui/form.h"
 
@@ -15,7 +15,8 @@ namespace kova {
 
 class ItemDialog : public ui::Form {
 public:
-    ItemDialog(AppState& state, ui::Desktop& desktop, MainWindowLink& main);
+    // `target`: what the main window shows, kept current by it.
+    ItemDialog(AppState& state, ui::Desktop& desktop, const DialogTarget& target);
 
     void FormCreate();
     void FormShow();
@@ -64,7 +65,7 @@ private:
     bool StillShowsTheHeldItem() const;
 
     AppState& state_;
-    MainWindowLink& main_;
+    const DialogTarget& target_;
     std::optional<HeldSource> heldSource_;
 };
 

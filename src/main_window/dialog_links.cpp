@@ -1,5 +1,7 @@
 #include "main_window/dialog_links.h"
 
+#include <utility>
+
 #include "dialogs/dump_dialog.h"
 #include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
@@ -9,10 +11,10 @@ namespace kova {
 namespace {
 
 // A dialog is made on first use and gets its view then.
-template <typename Dialog, typename... Main>
-Dialog& MadeOnFirstUse(std::unique_ptr<Dialog>& dialog, AppState& state, ui::Desktop& desktop, Main&... main) {
+template <typename Dialog, typename... Target>
+Dialog& MadeOnFirstUse(std::unique_ptr<Dialog>& dialog, AppState& state, ui::Desktop& desktop, Target&... target) {
     if (!dialog) {
-        dialog = std::make_unique<Dialog>(state, desktop, main...);
+        dialog = std::make_unique<Dialog>(state, desktop, target...);
         desktop.FormCreated(*dialog);
     }
     return *dialog;
@@ -20,8 +22,7 @@ Dialog& MadeOnFirstUse(std::unique_ptr<Dialog>& dialog, AppState& state, ui::Des
 
 }  // namespace
 
-DialogLinks::DialogLinks(AppState& state, ui::Desktop& desktop, MainWindowLink& main)
-    : state_(state), desktop_(desktop), main_(main) {
+DialogLinks::DialogLinks(AppState& state, ui::Desktop& desktop) : state_(state), desktop_(desktop) {
     // An undo or a redo shows the record as it stood, in the dialogs too, and the dump's Apply
     // the item buffer it wrote. Other changes leave them as they are, keeping what was typed
     // into them: their own guards refuse to write over a record changed since their fill.
@@ -38,9 +39,9 @@ DialogLinks::DialogLinks(AppState& state, ui::Desktop& desktop, MainWindowLink& 
 
 DialogLinks::~DialogLinks() = default;
 
-ItemDialog& DialogLinks::Item() { return MadeOnFirstUse(itemDialog_, state_, desktop_, main_); }
+ItemDialog& DialogLinks::Item() { return MadeOnFirstUse(itemDialog_, state_, desktop_, std::as_const(target_)); }
 
-DumpDialog& DialogLinks::Dump() { return MadeOnFirstUse(dumpDialog_, state_, desktop_, main_); }
+DumpDialog& DialogLinks::Dump() { return MadeOnFirstUse(dumpDialog_, state_, desktop_, std::as_const(target_)); }
 
 ProfileDialog& DialogLinks::Profile() { return MadeOnFirstUse(profileDialog_, state_, desktop_); }
 
@@ -69,11 +70,11 @@ void DialogLinks::RefreshDumpDialog() {
 }
 
 void DialogLinks::BBDumpClick(ui::Control&) {
-    if (main_.ShownPage() == MainWindowLink::Page::ItemTable) {
-        int number = main_.SelectedTableItem();
-        if (number != -1) state_.Catalogue.ReadItem(number, state_.CurrentItem);  // a failed read keeps it
-    } else if (main_.ShownPage() == MainWindowLink::Page::Belongings && main_.SelectedHeldLine() >= 0) {
-        state_.CurrentItem = state_.Session.Record().Held(main_.SelectedHeldLine() + 1);
+    if (target_.page == DialogTarget::Page::ItemTable) {
+        if (target_.tableItem != -1)
+            state_.Catalogue.ReadItem(target_.tableItem, state_.CurrentItem);  // a failed read keeps it
+    } else if (target_.page == DialogTarget::Page::Belongings && target_.heldLine >= 0) {
+        state_.CurrentItem = state_.Session.Record().Held(target_.heldLine + 1);
     }
     RefreshItemGrid();
     Dump().Show();  // a dialog already shown comes to the front without a new fill

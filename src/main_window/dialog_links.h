@@ -1,11 +1,12 @@
 // The main window's dialogs: it makes each on first use, shows them (the buttons "ﾀﾞﾝﾌﾟ" and
-// "ﾌｫｰﾒｰｼｮﾝ", the item menu's "詳細表示") and refreshes them while they are visible. The
-// dialogs see the main window through its MainWindowLink only.
+// "ﾌｫｰﾒｰｼｮﾝ", the item menu's "詳細表示") and refreshes them while they are visible. It keeps
+// the target the item and dump dialogs are opened on, which the window and its areas tell as
+// their page and selections change; the dialogs know nothing else of the main window.
 #pragma once
 
 #include <memory>
 
-#include "dialogs/main_window_link.h"
+#include "dialogs/dialog_target.h"
 #include "editing/app_state.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
@@ -19,10 +20,15 @@ class FormationDialog;
 
 class DialogLinks {
 public:
-    DialogLinks(AppState& state, ui::Desktop& desktop, MainWindowLink& main);
+    DialogLinks(AppState& state, ui::Desktop& desktop);
     ~DialogLinks();
 
     void BBDumpClick(ui::Control& sender);
+    // What the main window shows now.
+    void ShowingPage(DialogTarget::Page page) { target_.page = page; }
+    void HeldLineSelected(int line) { target_.heldLine = line; }
+    void TableItemSelected(int number) { target_.tableItem = number; }
+    const DialogTarget& Target() const { return target_; }
     void BBFormationClick(ui::Control& sender);
 
     ItemDialog& Item();
@@ -44,7 +50,7 @@ public:
 private:
     AppState& state_;
     ui::Desktop& desktop_;
-    MainWindowLink& main_;
+    DialogTarget target_;
     std::unique_ptr<ItemDialog> itemDialog_;
     std::unique_ptr<DumpDialog> dumpDialog_;
     std::unique_ptr<ProfileDialog> profileDialog_;

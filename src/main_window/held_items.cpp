@@ -9,11 +9,9 @@
 
 namespace kova {
 
-HeldItems::HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, const CharList& charList,
-                     const MainWindowLink& main, DialogLinks& dialogs)
+HeldItems::HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, const CharList& charList, DialogLinks& dialogs)
     : state_(state),
       charList_(charList),
-      main_(main),
       dialogs_(dialogs),
       LBHold(form.Add<ui::ListBox>("LBHold", &page, ui::Rect{12, 4, 209, 201})) {
     const char* names[] = {"CBWeapon", "CBShield", "CBHelmet", "CBArmour", "CBMisc"};
@@ -66,7 +64,7 @@ std::string HeldItems::HeldLine(int k, const std::string& name, std::int32_t num
     return FormatText("%3d: %s(%d)", {k, name, number});
 }
 
-bool HeldItems::OnItemTablePage() const { return main_.ShownPage() == MainWindowLink::Page::ItemTable; }
+bool HeldItems::OnItemTablePage() const { return dialogs_.Target().page == DialogTarget::Page::ItemTable; }
 
 void HeldItems::FillHeldItems() {
     const CharRecord& r = state_.Session.Record();
@@ -93,11 +91,18 @@ void HeldItems::FillHeldItems() {
     }
 }
 
-void HeldItems::LBHoldClick(ui::Control&) { dialogs_.RefreshItemDialog(); }
+void HeldItems::LBHoldClick(ui::Control& sender) {
+    if (&sender == &LBHold) dialogs_.HeldLineSelected(LBHold.itemIndex());
+    dialogs_.RefreshItemDialog();
+}
 
-void HeldItems::MItemEditClick(ui::Control*) { dialogs_.ShowItemDialog(); }
+void HeldItems::MItemEditClick(ui::Control* sender) {
+    if (sender == &LBHold) dialogs_.HeldLineSelected(LBHold.itemIndex());
+    dialogs_.ShowItemDialog();
+}
 
 void HeldItems::LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at) {
+    if (&sender == &LBHold) dialogs_.HeldLineSelected(LBHold.itemIndex());  // a right click marks a line
     if (button != ui::MouseButton::Right) return;
     PMItem->Popup(sender, at);
 }
@@ -105,7 +110,7 @@ void HeldItems::LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::P
 void HeldItems::PMItemPopup() {
     for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = false;
     if (OnItemTablePage()) {
-        if (main_.SelectedTableItem() != -1) MItemCopy->enabled = MItemEdit->enabled = true;
+        if (dialogs_.Target().tableItem != -1) MItemCopy->enabled = MItemEdit->enabled = true;
     } else if (LBHold.itemIndex() >= 0) {
         for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = true;
     }
@@ -114,7 +119,7 @@ void HeldItems::PMItemPopup() {
 
 void HeldItems::MItemCopyClick() {
     if (OnItemTablePage()) {
-        int number = main_.SelectedTableItem();
+        int number = dialogs_.Target().tableItem;
         if (number != -1) state_.Catalogue.ReadItem(number, state_.ItemClipboard);  // a failed read keeps the clipboard
         return;
     }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/main_window_link.h"
 #include "editing/app_state.h"
 #include "main_window/field_controls.h"
 #include "ui/controls.h"
@@ -22,14 +21,14 @@ class DialogLinks;
 
 class HeldItems {
 public:
-    // `main`: which page is shown, the catalogue's selection and the seal.
-    HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, const CharList& charList, const MainWindowLink& main,
-              DialogLinks& dialogs);
+    // The dialogs' target tells which page is shown and the catalogue's selection.
+    HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, const CharList& charList, DialogLinks& dialogs);
 
     // The line of held item k in LBHold: "%3d: %s(%d)" with k, the name and the number.
     static std::string HeldLine(int k, const std::string& name, std::int32_t number);
 
-    // Also the catalogue's: the item dialog and the item menu serve both lists.
+    // Also the catalogue's: the item dialog and the item menu serve both lists, which tell the
+    // dialogs' target their selection first.
     void LBHoldClick(ui::Control& sender);
     void LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at);
     // `sender` is null for the menu's "詳細表示".
@@ -53,7 +52,6 @@ private:
 
     AppState& state_;
     const CharList& charList_;
-    const MainWindowLink& main_;
     DialogLinks& dialogs_;
     ui::ListBox& LBHold;
     std::array<FieldControl, CharRecord::EquipCount> equipLists_{};  // weapon, shield, helmet, armour, other

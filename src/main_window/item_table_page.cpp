@@ -43,11 +43,18 @@ ItemTablePage::ItemTablePage(ui::Form& form, ui::TabPage& page, AppState& state,
         MMItemFindKeyDown(sender, key, shift);
     });
     // The catalogue shares the held items' events: the item dialog and the item menu.
-    LBItemList->OnMouseUp.Set([&heldItems](ui::Control& sender, ui::MouseButton button, ui::Point at) {
+    LBItemList->OnMouseUp.Set([this, &heldItems](ui::Control& sender, ui::MouseButton button, ui::Point at) {
+        TellSelection();
         heldItems.LBHoldMouseUp(sender, button, at);
     });
-    LBItemList->OnClick.Set([&heldItems](ui::Control& sender) { heldItems.LBHoldClick(sender); });
-    LBItemList->OnDblClick.Set([&heldItems](ui::Control& sender) { heldItems.MItemEditClick(&sender); });
+    LBItemList->OnClick.Set([this, &heldItems](ui::Control& sender) {
+        TellSelection();
+        heldItems.LBHoldClick(sender);
+    });
+    LBItemList->OnDblClick.Set([this, &heldItems](ui::Control& sender) {
+        TellSelection();
+        heldItems.MItemEditClick(&sender);
+    });
     seal.OnOpened([this] { ListItemTable(); });
 }
 
@@ -78,6 +85,7 @@ void ItemTablePage::ListItemTable() {
     LBItemList->EndUpdate();
     LBEffect->EndUpdate();
     state_.Catalogue.SetEffects(LBEffect->Entries());
+    TellSelection();
 }
 
 void ItemTablePage::BBNextClick(ui::Control&) {
@@ -93,6 +101,8 @@ void ItemTablePage::BBNextClick(ui::Control&) {
     ListItemTable();
 }
 
+void ItemTablePage::TellSelection() { dialogs_.TableItemSelected(SelectedTableItem()); }
+
 int ItemTablePage::SelectedTableItem() const {
     int index = LBItemList->itemIndex();
     return index < 0 ? -1 : ItemNumberOfEntry(LBItemList->Entry(index));
@@ -102,6 +112,7 @@ void ItemTablePage::FindNextItem(bool fromEnter) {
     int found = NextMatch(*LBItemList, MMItemFind->text(), fromEnter);
     if (found < 0) return;
     LBItemList->SetItemIndex(found);
+    TellSelection();
     dialogs_.RefreshItemDialog();
 }
 

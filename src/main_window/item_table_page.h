@@ -37,6 +37,8 @@ public:
 
 private:
     void FindNextItem(bool fromEnter);
+    // The selected record to the dialogs' target.
+    void TellSelection();
 
     AppState& state_;
     ui::Desktop& desktop_;

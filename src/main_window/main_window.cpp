@@ -31,11 +31,11 @@ MainWindow::Areas::Areas(MainWindow& form, AppState& state)
       keepList(form, state, form.desktop(), charList, charFiles),
       seal(form, form.desktop(), state.Catalogue),
       pages(form, form.NotebookPage(Ability), form.NotebookPage(Family), state, form.desktop(), charList),
-      heldItems(form, form.NotebookPage(Belongings), state, charList, form, dialogs),
+      heldItems(form, form.NotebookPage(Belongings), state, charList, dialogs),
       relations(form, form.NotebookPage(Relations), state, form.desktop(), charList),
       itemTable(form, form.NotebookPage(Items), state, form.desktop(), seal, heldItems, dialogs),
       writeBack(state, form.desktop(), charList),
-      dialogs(state, form.desktop(), form) {}
+      dialogs(state, form.desktop()) {}
 
 MainWindow::MainWindow(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters)
     : ui::Form("TForm1", desktop), state_(state) {
@@ -48,6 +48,8 @@ MainWindow::MainWindow(AppState& state, ui::Desktop& desktop, const std::vector<
     BuildFrame();
     areas_ = std::make_unique<Areas>(*this, state_);
     OrderTheFrame();
+    // The item and dump dialogs follow the page in front.
+    TabNote->OnChange.Set([this](ui::Control&) { dialogs().ShowingPage(ShownPage()); });
     // The pages' fields leave their typing to the session's one history.
     CanUndoStep = [this](bool redo) { return redo ? state_.Session.CanRedo() : state_.Session.CanUndo(); };
     OnKeyDown.Set([this](ui::Form&, int& key, ui::ShiftState shift) { FormKeyDown(key, shift); });
@@ -80,7 +82,10 @@ void MainWindow::BuildFrame() {
     };
     button("BBFile", "ﾌｧｲル指定", 8).OnClick.Set([this](ui::Control& sender) { BBFileClick(&sender); });
     button("BBSave", "ｷｬﾗ書戻", 40).OnClick.Set([this](ui::Control& sender) { writeBack().BBSaveClick(sender); });
-    button("BBDump", "ﾀﾞﾝﾌﾟ", 72).OnClick.Set([this](ui::Control& sender) { dialogs().BBDumpClick(sender); });
+    button("BBDump", "ﾀﾞﾝﾌﾟ", 72).OnClick.Set([this](ui::Control& sender) {
+        TellDialogsWhatIsShown();
+        dialogs().BBDumpClick(sender);
+    });
     button("BBFormation", "ﾌｫｰﾒｰｼｮﾝ", 104).OnClick.Set([this](ui::Control& sender) {
         dialogs().BBFormationClick(sender);
     });
@@ -161,14 +166,19 @@ void MainWindow::SetListCaption() {
     desktop().SetApplicationTitle(Cp932("KOVA - "), state_.Document.Path());
 }
 
-MainWindowLink::Page MainWindow::ShownPage() const {
+DialogTarget::Page MainWindow::ShownPage() const {
     switch (TabNote->pageIndex()) {
-        case Belongings: return Page::Belongings;
-        case Items: return Page::ItemTable;
-        default: return Page::Character;
+        case Belongings: return DialogTarget::Page::Belongings;
+        case Items: return DialogTarget::Page::ItemTable;
+        default: return DialogTarget::Page::Character;
     }
 }
-int MainWindow::SelectedHeldLine() const { return areas_->heldItems.SelectedLine(); }
-int MainWindow::SelectedTableItem() const { return areas_->itemTable.SelectedTableItem(); }
+
+void MainWindow::TellDialogsWhatIsShown() {
+    DialogLinks& links = dialogs();
+    links.ShowingPage(ShownPage());
+    links.HeldLineSelected(heldItems().SelectedLine());
+    links.TableItemSelected(itemTable().SelectedTableItem());
+}
 
 }  // namespace kova

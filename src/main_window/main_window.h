@@ -2,15 +2,15 @@
 // the right, the version panel), makes one object per area, each building, wiring and keeping its
 // own controls (char_list, keep_list, item_seal, char_pages, held_items, relations_page,
 // item_table_page, write_back, char_files, dialog_links), and keeps the window's own handlers:
-// start-up, opening a file, dropped files, undo and redo, the page keys, quit. The dialogs see it
-// through MainWindowLink, the character being edited through the edit session.
+// start-up, opening a file, dropped files, undo and redo, the page keys, quit. The item and
+// dump dialogs are opened on the target it keeps current (the page in front, the selections);
+// the character being edited they reach through the edit session.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "dialogs/main_window_link.h"
 #include "editing/app_state.h"
 #include "main_window/char_files.h"
 #include "main_window/char_list.h"
@@ -26,7 +26,7 @@
 
 namespace kova {
 
-class MainWindow : public ui::Form, public MainWindowLink {
+class MainWindow : public ui::Form {
 public:
     // `parameters`: the command line after the program name.
     MainWindow(AppState& state, ui::Desktop& desktop, const std::vector<std::filesystem::path>& parameters);
@@ -57,7 +57,7 @@ public:
         RelationsPage relations;  // "関係"
         ItemTablePage itemTable;  // "ｱｲﾃﾑ"
         WriteBack writeBack;
-        // Last: the dialogs go first, while the areas they call through MainWindowLink stand.
+        // Last: the dialogs go first, while the areas whose records they show stand.
         DialogLinks dialogs;
     };
     DialogLinks& dialogs() { return areas_->dialogs; }
@@ -79,10 +79,9 @@ private:
     void OrderTheFrame();
     void SetListCaption();
 
-    // What the dialogs see.
-    Page ShownPage() const override;
-    int SelectedHeldLine() const override;
-    int SelectedTableItem() const override;
+    // What the item and dump dialogs are opened on: the page in front and the selections.
+    DialogTarget::Page ShownPage() const;
+    void TellDialogsWhatIsShown();
 
     // The notebook's pages in their order: "能力", "家系", "持ち物", "関係", "ｱｲﾃﾑ".
     enum PageIndex { Ability, Family, Belongings, Relations, Items };
