@@ -63,8 +63,8 @@ constexpr std::array kCommands{
                "A heading line, then one line per occupied slot in slot order: the slot number, then each FIELD "
                "as show prints it, named as set takes it (Gold, Fame[3], Ability[column][row]). Lines are "
                "tab-separated, control characters in texts escaped as JSON writes them. TEXT is compared as "
-               "Shift-JIS bytes, as the editor's list search compares; no character holding one prints the "
-               "heading alone.",
+               "Shift-JIS bytes, as the editor's list search compares; when nobody holds one, the heading "
+               "stands alone.",
                kTableOptions, "kova-cli table demo.lde --fields Name,Gold,'Ability[0][0]' --holding 薬草 --csv", true},
     CliCommand{"swap", kSwapSynopses, "exchange two slots (each keeps its number)",
                "Exchanges the records of two slots in the file, as the editor's exchange does; each record "

@@ -48,6 +48,13 @@ TEST_F(CliTest, HelpOfACommandIsThatCommandsAloneBothWays) {
         EXPECT_EQ(asked.out, flag.out);
         EXPECT_EQ(asked.err + flag.err, "");
         EXPECT_NE(asked.out.find("e.g. " + std::string(command.example)), std::string::npos);
+        for (const CliOption& option : command.options) {
+            // "      --name VALUE   its text": a blank between them however wide the name.
+            const std::size_t at = asked.out.find("\n      " + std::string(option.name) + " ");
+            ASSERT_NE(at, std::string::npos) << option.name;
+            const std::size_t start = asked.out.find_first_not_of(' ', at + 7 + option.name.size());
+            EXPECT_EQ(asked.out.substr(start, asked.out.find('\n', start) - start), option.text) << option.name;
+        }
         for (const CliCommand& other : CliCommands()) {
             if (other.name != command.name) {
                 EXPECT_EQ(asked.out.find("kova-cli " + std::string(other.synopses[0]) + "\n"), std::string::npos)
@@ -67,7 +74,9 @@ TEST_F(CliTest, SetsHelpListsTheFieldsWithThePagesWords) {
     std::size_t listed = 0;
     for (std::size_t at = help.find("fields:\n"); (at = help.find("\n  ", at + 1)) != std::string::npos;) ++listed;
     EXPECT_EQ(listed, static_cast<std::size_t>(CharFieldCount));
-    EXPECT_EQ(Cli({"help", "show"}).out.find("fields:"), std::string::npos) << "set's alone";
+    EXPECT_NE(Cli({"help", "table"}).out.find("fields:\n  SlotNo        スロット\n"), std::string::npos)
+        << "table takes the same names";
+    EXPECT_EQ(Cli({"help", "show"}).out.find("fields:"), std::string::npos) << "set's and table's alone";
 }
 
 TEST_F(CliTest, VersionAndWrongCallsForHelp) {
