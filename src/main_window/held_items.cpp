@@ -64,8 +64,6 @@ std::string HeldItems::HeldLine(int k, const std::string& name, std::int32_t num
     return FormatText("%3d: %s(%d)", {k, name, number});
 }
 
-bool HeldItems::OnItemTablePage() const { return dialogs_.Target().page == DialogTarget::Page::ItemTable; }
-
 void HeldItems::FillHeldItems() {
     const CharRecord& r = state_.Session.Record();
     int heldLine = LBHold.itemIndex();
@@ -102,15 +100,22 @@ void HeldItems::MItemEditClick(ui::Control* sender) {
 }
 
 void HeldItems::LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at) {
-    if (&sender == &LBHold) dialogs_.HeldLineSelected(LBHold.itemIndex());  // a right click marks a line
+    dialogs_.HeldLineSelected(LBHold.itemIndex());  // a right click marks a line
     if (button != ui::MouseButton::Right) return;
+    menuTableItem_.reset();
+    PMItem->Popup(sender, at);
+}
+
+void HeldItems::CatalogueMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at, int tableItem) {
+    if (button != ui::MouseButton::Right) return;
+    menuTableItem_ = tableItem;
     PMItem->Popup(sender, at);
 }
 
 void HeldItems::PMItemPopup() {
     for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = false;
     if (OnItemTablePage()) {
-        if (dialogs_.Target().tableItem != -1) MItemCopy->enabled = MItemEdit->enabled = true;
+        if (*menuTableItem_ != -1) MItemCopy->enabled = MItemEdit->enabled = true;
     } else if (LBHold.itemIndex() >= 0) {
         for (ui::MenuItem* item : {MItemCopy, MItemPaste, MItemDel, MItemEdit}) item->enabled = true;
     }
@@ -119,7 +124,7 @@ void HeldItems::PMItemPopup() {
 
 void HeldItems::MItemCopyClick() {
     if (OnItemTablePage()) {
-        int number = dialogs_.Target().tableItem;
+        int number = *menuTableItem_;
         if (number != -1) state_.Catalogue.ReadItem(number, state_.ItemClipboard);  // a failed read keeps the clipboard
         return;
     }

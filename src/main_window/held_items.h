@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "editing/app_state.h"
@@ -31,6 +32,8 @@ public:
     // dialogs' target their selection first.
     void LBHoldClick(ui::Control& sender);
     void LBHoldMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at);
+    // The catalogue's list opens the item menu on its selected record (-1 for none).
+    void CatalogueMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at, int tableItem);
     // `sender` is null for the menu's "詳細表示".
     void MItemEditClick(ui::Control* sender);
 
@@ -48,7 +51,7 @@ private:
     void FillHeldItems();
     // The entries of held item k alone: its line and its entry in each equipment list.
     void ShowHeldItem(int k, bool removed);
-    bool OnItemTablePage() const;
+    bool OnItemTablePage() const { return menuTableItem_.has_value(); }
 
     AppState& state_;
     const CharList& charList_;
@@ -60,6 +63,8 @@ private:
     ui::MenuItem* MItemPaste = nullptr;
     ui::MenuItem* MItemDel = nullptr;
     ui::MenuItem* MItemEdit = nullptr;
+    // The catalogue record the menu was opened on; none when it serves the held items.
+    std::optional<int> menuTableItem_;
 };
 
 }  // namespace kova

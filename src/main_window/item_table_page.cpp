@@ -45,7 +45,7 @@ ItemTablePage::ItemTablePage(ui::Form& form, ui::TabPage& page, AppState& state,
     // The catalogue shares the held items' events: the item dialog and the item menu.
     LBItemList->OnMouseUp.Set([this, &heldItems](ui::Control& sender, ui::MouseButton button, ui::Point at) {
         TellSelection();
-        heldItems.LBHoldMouseUp(sender, button, at);
+        heldItems.CatalogueMouseUp(sender, button, at, SelectedTableItem());
     });
     LBItemList->OnClick.Set([this, &heldItems](ui::Control& sender) {
         TellSelection();
