@@ -13,6 +13,12 @@ namespace kova::ui {
 
 class Form;
 
+// The edges of its parent's area a control keeps its distance to when the area is resized:
+// held at left and right it grows with the width, held at right alone it moves.
+struct Anchors {
+    bool left = true, top = true, right = false, bottom = false;
+};
+
 enum class ControlKind {
     Label,
     Panel,
@@ -59,6 +65,7 @@ public:
     // The form's undo history serves what is typed here: the view keeps no undo of its own
     // for the control, and its undo and redo (keys, menu entries) are the form's keys.
     bool undoByForm = false;
+    Anchors anchors;
 
     // Whether the control can hold the keyboard focus (labels, panels, speed buttons
     // and pages cannot).

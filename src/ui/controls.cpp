@@ -173,6 +173,7 @@ void StringGrid::SetSize(int cols, int rows) {
     col_ = std::min(col_, cols - 1);
     row_ = std::min(row_, rows - 1);
     topRow_ = std::clamp(topRow_, std::min(fixedRows, rows - 1), rows - 1);
+    scrolledCols_ = std::clamp(scrolledCols_, 0, std::max(0, cols - 1 - fixedCols));
     Changed();
 }
 
@@ -208,7 +209,12 @@ Rect StringGrid::CellRect(int col, int row) const {
     Index(col, row);
     const int line = 1;  // grid line width
     int x = 0;
-    for (int c = 0; c < col; ++c) x += ColWidth(c) + line;
+    // Fixed columns stay; the rest scroll with the left column.
+    for (int c = 0; c < fixedCols && c < col; ++c) x += ColWidth(c) + line;
+    if (col >= fixedCols) {
+        if (col < leftCol()) return Rect{};
+        for (int c = leftCol(); c < col; ++c) x += ColWidth(c) + line;
+    }
     int y = 0;
     // Fixed rows stay; the rest scroll with the top row.
     for (int r = 0; r < fixedRows && r < row; ++r) y += RowHeight(r) + line;
@@ -217,6 +223,24 @@ Rect StringGrid::CellRect(int col, int row) const {
         for (int r = topRow_; r < row; ++r) y += RowHeight(r) + line;
     }
     return Rect{x, y, ColWidth(col), RowHeight(row)};
+}
+
+GridCoord StringGrid::MouseToCell(Point at) const {
+    const int line = 1;
+    auto find = [line](int offset, int fixed, int first, int count, auto size) {
+        int edge = 0;
+        for (int i = 0; i < count; ++i) {
+            if (i >= fixed && i < first) continue;
+            edge += size(i) + line;
+            if (offset < edge) return i;
+        }
+        return -1;
+    };
+    if (at.x < 0 || at.y < 0) return {};
+    const int col = find(at.x, fixedCols, leftCol(), colCount_, [this](int c) { return ColWidth(c); });
+    const int row = find(at.y, fixedRows, topRow_, rowCount_, [this](int r) { return RowHeight(r); });
+    if (col < 0 || row < 0) return {};
+    return {col, row};
 }
 
 void StringGrid::SetOption(GridOption o, bool on) {
@@ -248,6 +272,20 @@ void StringGrid::SetTopRow(int row) {
     topRow_ = row;
     Changed();
     OnTopLeftChanged.Raise(*this);
+}
+
+void StringGrid::SetLeftCol(int col) {
+    const int scrolled = std::clamp(col - fixedCols, 0, std::max(0, colCount_ - 1 - fixedCols));
+    if (scrolledCols_ == scrolled) return;
+    scrolledCols_ = scrolled;
+    Changed();
+    OnTopLeftChanged.Raise(*this);
+}
+
+void StringGrid::userClickFixedCell(int col, int row) {
+    if (!Showing() || col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
+    if (col >= fixedCols && row >= fixedRows) return;
+    OnFixedCellClick.Raise(*this, col, row);
 }
 
 bool StringGrid::userSelectCell(int col, int row) {

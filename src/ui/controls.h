@@ -192,6 +192,7 @@ enum class GridOption : std::uint32_t {
     AlwaysShowEditor = 1u << 6,
     ThumbTracking = 1u << 7,
     Tabs = 1u << 8,
+    RowSelect = 1u << 9,  // the whole row of the selected cell is marked
 };
 
 struct CellColor {
@@ -202,6 +203,12 @@ struct CellColor {
 // How a cell is decorated beyond its text (the dump's frames).
 struct CellDecoration {
     std::optional<CellColor> frame;
+    std::optional<CellColor> background = std::nullopt;
+};
+
+struct GridCoord {
+    int col = -1, row = -1;
+    friend bool operator==(const GridCoord&, const GridCoord&) = default;
 };
 
 enum class ScrollBars { None, Horizontal, Vertical, Both };
@@ -227,8 +234,11 @@ public:
     void SetColWidth(int col, int width);
     int RowHeight(int row) const;
     void SetRowHeight(int row, int height);
-    // The cell's rectangle in the grid's coordinates, counted from the top row shown.
+    // The cell's rectangle in the grid's coordinates, counted from the top row and the left
+    // column shown; empty for a cell scrolled out above or to the left.
     Rect CellRect(int col, int row) const;
+    // The cell at a point of the grid's coordinates, or {-1, -1} beyond the last cells.
+    GridCoord MouseToCell(Point at) const;
 
     bool HasOption(GridOption o) const { return (options_ & static_cast<std::uint32_t>(o)) != 0; }
     void SetOption(GridOption o, bool on);
@@ -241,16 +251,25 @@ public:
     void SetSelection(int col, int row);  // from code: no event
     int topRow() const { return topRow_; }
     void SetTopRow(int row);
+    // The first column shown right of the fixed ones.
+    int leftCol() const { return fixedCols + scrolledCols_; }
+    void SetLeftCol(int col);
+    // The view paints every cell again (a decoration that changed).
+    void Invalidate() { Changed(); }
 
     // The user selects a cell; OnSelectCell may refuse.
     bool userSelectCell(int col, int row);
     // The user edits a cell in place (editable grids, cells outside the fixed ones).
     void userEditCell(int col, int row, std::string text);
     void userScrollTo(int topRow);
+    void userScrollLeftTo(int leftCol) { SetLeftCol(leftCol); }
+    // The user clicks a fixed cell (a heading): OnFixedCellClick.
+    void userClickFixedCell(int col, int row);
 
     Event<Control&, int, int, bool&> OnSelectCell;  // col, row, may select
     Event<Control&, int, int, const std::string&> OnSetEditText;
     Event<Control&> OnTopLeftChanged;
+    Event<Control&, int, int> OnFixedCellClick;  // col, row
     // Asked by the view for every cell it paints.
     std::function<CellDecoration(int col, int row)> DecorateCell;
     // The most bytes the user may type into a cell (0: as many as CP932 holds), asked when
@@ -264,6 +283,7 @@ private:
     std::vector<int> colWidths_, rowHeights_;
     std::uint32_t options_;
     int col_ = 1, row_ = 1, topRow_ = 1;
+    int scrolledCols_ = 0;  // columns scrolled out to the left
 };
 
 class TabPage : public Control {

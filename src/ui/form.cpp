@@ -65,6 +65,29 @@ void Form::Show() {
     OnShow.Raise(*this);
 }
 
+void Form::userResize(int width, int height) {
+    if (borderStyle != BorderStyle::Sizeable) return;
+    width = std::max(width, minClientWidth);
+    height = std::max(height, minClientHeight);
+    const int dx = width - clientWidth, dy = height - clientHeight;
+    if (dx == 0 && dy == 0) return;
+    clientWidth = width;
+    clientHeight = height;
+    // A page's controls stay where the notebook puts them; only the form's own follow.
+    for (const auto& control : controls_) {
+        if (control->parent()) continue;
+        const Anchors& a = control->anchors;
+        Rect r = control->bounds();
+        if (a.right && a.left) r.width = std::max(0, r.width + dx);
+        if (a.right && !a.left) r.left += dx;
+        if (a.bottom && a.top) r.height = std::max(0, r.height + dy);
+        if (a.bottom && !a.top) r.top += dy;
+        control->SetBounds(r);
+    }
+    Changed();
+    OnResize.Raise(*this);
+}
+
 void Form::Hide() {
     if (!visible_) return;
     visible_ = false;

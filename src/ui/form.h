@@ -36,6 +36,8 @@ public:
     void SetCaption(std::string caption, std::filesystem::path path = {});
 
     int clientWidth = 300, clientHeight = 200;
+    // The least a Sizeable form may be resized to.
+    int minClientWidth = 0, minClientHeight = 0;
     BorderStyle borderStyle = BorderStyle::Sizeable;
     BorderIcons borderIcons;
     bool stayOnTop = false;
@@ -101,8 +103,13 @@ public:
     Control* NextTabStop(const Control* from, bool forward) const;
     bool acceptDrops = false;
     void userDropFiles(const std::vector<std::filesystem::path>& paths);
+    // The user resized a Sizeable form: the controls on the form itself follow their anchors
+    // (a form of fixed size keeps its size), then OnResize.
+    void userResize(int width, int height);
+    // The form became the active window (shown, clicked, switched to).
+    void userActivate() { OnActivate.Raise(*this); }
 
-    Event<Form&> OnShow, OnHide, OnClose;
+    Event<Form&> OnShow, OnHide, OnClose, OnResize, OnActivate;
     Event<Form&, bool&> OnCloseQuery;
     Event<Form&, int&, ShiftState> OnKeyDown;
     Event<Form&, const std::vector<std::filesystem::path>&> OnDropFiles;

@@ -137,3 +137,62 @@ TEST_F(GridTest, ResizingKeepsTheCellsThatRemain) {
 
 }  // namespace
 }  // namespace kova::ui
+
+namespace kova::ui {
+namespace {
+
+// The cell under a point and the heading's clicks, with columns scrolled out to the left.
+TEST(GridHeadingsTest, MouseToCellCountsFromTheLeftColumnAndTheTopRowShownAndHeadingsClick) {
+    ScriptedDesktop desktop;
+    Form form{"F", desktop};
+    StringGrid& grid = form.Add<StringGrid>("SG", nullptr, Rect{0, 0, 200, 100});
+    grid.fixedCols = 0;
+    grid.SetSize(6, 5);
+    for (int c = 0; c < 6; ++c) grid.SetColWidth(c, 20);
+    for (int r = 0; r < 5; ++r) grid.SetRowHeight(r, 10);
+    std::vector<std::pair<int, int>> clicks;
+    grid.OnFixedCellClick.Set([&](Control&, int col, int row) { clicks.emplace_back(col, row); });
+
+    EXPECT_EQ(grid.MouseToCell({0, 0}), (GridCoord{0, 0}));
+    EXPECT_EQ(grid.MouseToCell({21, 11}), (GridCoord{1, 1}));  // past a cell and its line
+    grid.userScrollLeftTo(2);
+    grid.userScrollTo(3);
+    EXPECT_EQ(grid.leftCol(), 2);
+    EXPECT_EQ(grid.MouseToCell({5, 5}), (GridCoord{2, 0}));  // the heading stays, scrolled
+    EXPECT_EQ(grid.MouseToCell({5, 15}), (GridCoord{2, 3}));
+    EXPECT_EQ(grid.CellRect(3, 0), (Rect{21, 0, 20, 10}));
+    EXPECT_EQ(grid.CellRect(1, 0), Rect{});  // scrolled out
+    EXPECT_EQ(grid.MouseToCell({500, 5}), (GridCoord{}));
+
+    grid.userClickFixedCell(4, 0);
+    grid.userClickFixedCell(4, 2);  // no fixed cell: no click
+    EXPECT_THAT(clicks, ElementsAre(std::make_pair(4, 0)));
+}
+
+TEST(FormResizeTest, OnlyASizeableFormResizesAndItsControlsFollowTheirAnchors) {
+    ScriptedDesktop desktop;
+    Form form{"F", desktop};
+    form.clientWidth = 300;
+    form.clientHeight = 200;
+    form.minClientWidth = 250;
+    Control& grows = form.Add<Edit>("E1", nullptr, Rect{10, 10, 100, 50});
+    grows.anchors = {true, true, true, true};
+    Control& moves = form.Add<Edit>("E2", nullptr, Rect{200, 150, 50, 20});
+    moves.anchors = {false, false, true, true};
+    Control& stays = form.Add<Edit>("E3", nullptr, Rect{5, 5, 20, 20});
+    int resized = 0;
+    form.OnResize.Set([&](Form&) { ++resized; });
+    form.userResize(200, 260);  // narrower than it may be
+    EXPECT_EQ(form.clientWidth, 250);
+    EXPECT_EQ(grows.bounds(), (Rect{10, 10, 50, 110}));
+    EXPECT_EQ(moves.bounds(), (Rect{150, 210, 50, 20}));
+    EXPECT_EQ(stays.bounds(), (Rect{5, 5, 20, 20}));
+    EXPECT_EQ(resized, 1);
+    form.borderStyle = BorderStyle::Single;
+    form.userResize(400, 400);
+    EXPECT_EQ(form.clientWidth, 250);
+    EXPECT_EQ(resized, 1);
+}
+
+}  // namespace
+}  // namespace kova::ui
