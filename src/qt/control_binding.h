@@ -37,6 +37,11 @@ public:
     // Where children of this control go (the pages of a notebook).
     virtual QWidget* ContainerFor(const ui::Control&) const { return nullptr; }
     virtual QWidget* MouseArea() const { return widget_; }
+    // A point of a mouse event on `watched` (one of the control's widgets) in the control's own
+    // coordinates; none where the control takes no mouse events.
+    virtual std::optional<QPoint> MousePoint(const QObject* watched, QPoint local) const {
+        return watched == MouseArea() ? std::optional<QPoint>(local) : std::nullopt;
+    }
     // The widget that holds the control's keyboard focus.
     virtual QWidget* FocusArea() const { return widget_; }
     // Where the menu key opens the control's pop-up menu, in MouseArea() coordinates; none

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -74,9 +75,10 @@ FormView::FormView(ui::Form& form, bool deferHiddenPages, QWidget* parent) : QWi
     // manager would otherwise offer to maximise.
     if (form.borderStyle != ui::BorderStyle::Sizeable) flags |= Qt::MSWindowsFixedSizeDialogHint;
     setWindowFlags(flags);
-    if (form.borderStyle == ui::BorderStyle::Sizeable)
+    if (form.borderStyle == ui::BorderStyle::Sizeable) {
+        setMinimumSize(form.minClientWidth, form.minClientHeight);
         resize(form.clientWidth, form.clientHeight);
-    else
+    } else
         setFixedSize(form.clientWidth, form.clientHeight);
     setAcceptDrops(true);
     Build(deferHiddenPages);
@@ -289,8 +291,11 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             // A grid's double click lands in its always-shown cell editor as often as on the
             // cells; it reaches the model once, from whichever widget gets it first.
+            // A heading's double click is two clicks on the heading, no double click on a cell.
+            const bool onHeading = qobject_cast<QHeaderView*>(watched->parent()) != nullptr;
             if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton && control &&
-                control->kind() == ui::ControlKind::StringGrid && mouse->timestamp() != lastGridDoubleClick_) {
+                control->kind() == ui::ControlKind::StringGrid && !onHeading &&
+                mouse->timestamp() != lastGridDoubleClick_) {
                 lastGridDoubleClick_ = mouse->timestamp();
                 control->userDoubleClick();
             }
@@ -299,11 +304,11 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             ui::Control* control = ControlOf(watched);
-            if (!control) break;
-            QWidget* area = MouseAreaOf(*control);
-            if (watched != area) break;
-            QPoint at = mouse->position().toPoint();
-            control->userMouseUp(ButtonOf(mouse->button()), ui::Point{at.x(), at.y()});
+            ControlBinding* binding = control ? BindingOf(*control) : nullptr;
+            if (!binding) break;
+            std::optional<QPoint> at = binding->MousePoint(watched, mouse->position().toPoint());
+            if (!at) break;
+            control->userMouseUp(ButtonOf(mouse->button()), ui::Point{at->x(), at->y()});
             break;
         }
         default: break;
@@ -340,8 +345,15 @@ void FormView::SyncForm() {
     emit FormChanged();
 }
 
+void FormView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The model's controls follow their anchors; a form of fixed size ignores it.
+    form_.userResize(width(), height());
+}
+
 void FormView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) form_.userActivate();
     // A window of fixed size stays at its size when the window manager is asked to maximise
     // it (a title's double click, a desktop's key): its controls do not grow with it.
     if (event->type() == QEvent::WindowStateChange && form_.borderStyle != ui::BorderStyle::Sizeable &&

@@ -87,6 +87,10 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const int col = index.column() + grid_.fixedCols, row = index.row() + grid_.fixedRows;
     // The cell's own rectangle, without the line the view adds to every section.
     const QRect cell(option.rect.topLeft(), QSize(grid_.ColWidth(col), grid_.RowHeight(row)));
+    const ui::CellDecoration decoration = grid_.DecorateCell ? grid_.DecorateCell(col, row) : ui::CellDecoration{};
+    // A selected cell keeps the style's mark.
+    if (decoration.background && !item.state.testFlag(QStyle::State_Selected))
+        painter->fillRect(cell, QColor(decoration.background->r, decoration.background->g, decoration.background->b));
     // The Windows style marks a selected cell with a light panel and keeps the text's colour
     // (the palette's highlighted text is white on it); the others draw on the highlight.
     const bool onHighlight = item.state.testFlag(QStyle::State_Selected) &&
@@ -94,8 +98,6 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->setFont(item.font);
     DrawCellText(painter, cell, text, Qt::AlignLeft | Qt::AlignVCenter,
                  item.palette.color(QPalette::Normal, onHighlight ? QPalette::HighlightedText : QPalette::Text));
-    if (!grid_.DecorateCell) return;
-    ui::CellDecoration decoration = grid_.DecorateCell(col, row);
     if (!decoration.frame) return;
     // The outline runs from the cell's left edge and one pixel below its top to one pixel left
     // of its right edge and onto its last row: a 1-pixel pen on a QRect covers its width + 1 pixels.
@@ -188,6 +190,9 @@ GridBinding::GridBinding(FormView& v, ui::StringGrid& c, QWidget* parent) : Cont
     table->setModel(&model_);
     table->setItemDelegate(new GridDelegate(c, table));
     table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A scroll bar's step is a row or a column, as the grid's top row and left column count.
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     if (!c.fontName.empty()) {
         int rowHeight = c.defaultRowHeight;
         for (int r = 0; r < c.rowCount(); ++r) rowHeight = std::min(rowHeight, c.RowHeight(r));
@@ -203,6 +208,22 @@ GridBinding::GridBinding(FormView& v, ui::StringGrid& c, QWidget* parent) : Cont
     QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, table, [this](int value) {
         if (!syncing()) grid_.userScrollTo(value + grid_.fixedRows);
     });
+    QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, table, [this](int value) {
+        if (!syncing()) grid_.userScrollLeftTo(value + grid_.fixedCols);
+    });
+    // A click on a heading is the grid's click on its fixed cell.
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table,
+                     [this](int section) { grid_.userClickFixedCell(section + grid_.fixedCols, 0); });
+    QObject::connect(table->verticalHeader(), &QHeaderView::sectionClicked, table,
+                     [this](int section) { grid_.userClickFixedCell(0, section + grid_.fixedRows); });
+}
+
+std::optional<QPoint> GridBinding::MousePoint(const QObject* watched, QPoint local) const {
+    auto* table = static_cast<QTableView*>(widget_);
+    const auto* inner = qobject_cast<const QWidget*>(watched);
+    if (!inner || (inner != table && !table->isAncestorOf(inner))) return std::nullopt;
+    const int frame = table->frameWidth();
+    return inner->mapTo(table, local) - QPoint(frame, frame);
 }
 
 void GridBinding::SyncKind() {
@@ -243,10 +264,14 @@ void GridBinding::SyncKind() {
     table->setHorizontalScrollBarPolicy(horizontal);
     table->setEditTriggers(grid_.Editable() ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     table->setTabKeyNavigation(grid_.HasOption(ui::GridOption::Tabs));
+    table->setSelectionBehavior(
+        grid_.HasOption(ui::GridOption::RowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     QModelIndex current = model_.index(grid_.row() - grid_.fixedRows, grid_.col() - grid_.fixedCols);
     if (current.isValid() && table->currentIndex() != current) table->setCurrentIndex(current);
     if (table->verticalScrollBar()->value() != grid_.topRow() - grid_.fixedRows)
         table->verticalScrollBar()->setValue(grid_.topRow() - grid_.fixedRows);
+    if (table->horizontalScrollBar()->value() != grid_.leftCol() - grid_.fixedCols)
+        table->horizontalScrollBar()->setValue(grid_.leftCol() - grid_.fixedCols);
     table->viewport()->update();
 }
 

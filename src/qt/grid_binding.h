@@ -46,6 +46,9 @@ class GridBinding : public ControlBinding {
 public:
     GridBinding(FormView& v, ui::StringGrid& c, QWidget* parent);
     void SyncKind() override;
+    // Anywhere on the grid, its headings and cells: the point in the grid's coordinates, from
+    // the top left of its fixed cells.
+    std::optional<QPoint> MousePoint(const QObject* watched, QPoint local) const override;
 
 private:
     // The fixed row and column as the view's headers, shown only where the grid has them.
