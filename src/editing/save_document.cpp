@@ -31,11 +31,27 @@ FileError SaveDocument::ReadSlot(int slot, CharRecord& record) {
     return error;
 }
 
+FileError SaveDocument::ReadOccupiedRecords(std::vector<SlotRecord>& records) {
+    if (!IsOpen()) return FileError::NoPath;
+    std::vector<SlotRecord> read;
+    FormationTable formation{};
+    if (FileError error = ReadOccupiedSlots(run_, path_, read, formation); error != FileError::None) return error;
+    records = std::move(read);
+    return FileError::None;
+}
+
+void SaveDocument::Written() {
+    for (const auto& listener : writeListeners_) listener();
+}
+
 FileError SaveDocument::WriteSlot(int slot, const CharRecord& record, std::optional<SlotFingerprint> expected,
                                   CharRecord* onDisk) {
     FileError error = kova::WriteSlot(run_, path_, slot, record, expected, onDisk);
     // What is on disk now is ours, also should a reread of the list fail.
-    if (error == FileError::None) slotsAsRead_[static_cast<std::size_t>(slot)] = FingerprintOf(record);
+    if (error == FileError::None) {
+        slotsAsRead_[static_cast<std::size_t>(slot)] = FingerprintOf(record);
+        Written();
+    }
     return error;
 }
 
@@ -44,6 +60,7 @@ FileError SaveDocument::ExchangeSlots(int a, int b, bool guarded, CharRecord& no
     if (error != FileError::None) return error;
     slotsAsRead_[static_cast<std::size_t>(a)] = FingerprintOf(nowInA);
     slotsAsRead_[static_cast<std::size_t>(b)] = FingerprintOf(nowInB);
+    Written();
     return FileError::None;
 }
 
@@ -51,7 +68,9 @@ FileError SaveDocument::ReadFormation(FormationTable& table) { return kova::Read
 
 FileError SaveDocument::WriteFormation(const FormationTable& table, const FormationTable* expected,
                                        FormationTable* onDisk) {
-    return kova::WriteFormation(run_, path_, table, expected, onDisk);
+    FileError error = kova::WriteFormation(run_, path_, table, expected, onDisk);
+    if (error == FileError::None) Written();
+    return error;
 }
 
 }  // namespace kova

@@ -31,7 +31,12 @@ public:
 
     // Called after each new list, in the order of subscription.
     void Subscribe(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    void Detach() { listeners_.clear(); }
+    // Called after each write into the save (a slot, an exchange, the formation).
+    void SubscribeWrites(std::function<void()> listener) { writeListeners_.push_back(std::move(listener)); }
+    void Detach() {
+        listeners_.clear();
+        writeListeners_.clear();
+    }
 
     // Makes `path` the save and reads its list. A file that cannot be read leaves the save
     // open before, its list and its fingerprints as they were.
@@ -42,6 +47,9 @@ public:
     FileError Reread() { return Open(path_); }
     // On failure `record` keeps what it held.
     FileError ReadSlot(int slot, CharRecord& record);
+    // Every occupied slot's record as the file holds it now, in slot order, from one open; the
+    // list and the fingerprints as read stay (what the windows read them for is theirs).
+    FileError ReadOccupiedRecords(std::vector<SlotRecord>& records);
     // With `expected`, a slot whose bytes on disk have another fingerprint is left alone
     // (ChangedOnDisk) and handed back in `onDisk`.
     FileError WriteSlot(int slot, const CharRecord& record, std::optional<SlotFingerprint> expected,
@@ -59,7 +67,10 @@ private:
     std::vector<SlotName> occupied_;
     SlotFingerprints slotsAsRead_{};
     SaveRun run_;
+    void Written();
+
     std::vector<std::function<void()>> listeners_;
+    std::vector<std::function<void()>> writeListeners_;
 };
 
 }  // namespace kova
