@@ -154,4 +154,13 @@ void CharList::JumpToEntry(const ui::ListBox& list) {
     dialogs_.RefreshDumpDialog();
 }
 
+void CharList::GoToSlot(int slot) {
+    if (slot == state_.EditedSlot()) return;
+    if (!ConfirmDiscard(desktop_, state_)) return;
+    if (!state_.Document.NameOfSlot(slot)) state_.Document.Reread();  // the list follows its notice
+    SelectSlot(slot);
+    LoadSlot(slot);
+    dialogs_.RefreshDumpDialog();
+}
+
 }  // namespace kova

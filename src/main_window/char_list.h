@@ -42,6 +42,10 @@ public:
     // After the discard question, to the character an entry of `list` stands for (the keep
     // list's, the party's, the likes'): selected here and loaded.
     void JumpToEntry(const ui::ListBox& list);
+    // After the discard question, to a slot's character (a row of the table): selected here and
+    // loaded. The character being edited stays as it is; a slot the list does not hold yet
+    // (written by another program since) has the list read again first.
+    void GoToSlot(int slot);
 
     // Called once the list's entries stand for a new list of the save, before its selected
     // slot is loaded; `keepKeepList` as LoadCharList was given it (false for another file).

@@ -6,6 +6,7 @@
 #include "dialogs/formation_dialog.h"
 #include "dialogs/item_dialog.h"
 #include "dialogs/profile_dialog.h"
+#include "dialogs/table_dialog.h"
 
 namespace kova {
 namespace {
@@ -81,5 +82,11 @@ void DialogLinks::BBDumpClick(ui::Control&) {
 }
 
 void DialogLinks::BBFormationClick(ui::Control&) { Formation().Show(); }
+
+void DialogLinks::ShowTable(std::function<void(int slot)> goToSlot) {
+    TableDialog& table = MadeOnFirstUse(tableDialog_, state_, desktop_, goToSlot);
+    if (table.visible()) table.Refill(true);
+    table.Show();  // a first showing reads it
+}
 
 }  // namespace kova

@@ -4,6 +4,7 @@
 // their page and selections change; the dialogs know nothing else of the main window.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "dialogs/dialog_target.h"
@@ -17,6 +18,7 @@ class ItemDialog;
 class DumpDialog;
 class ProfileDialog;
 class FormationDialog;
+class TableDialog;
 
 class DialogLinks {
 public:
@@ -46,6 +48,10 @@ public:
     void RefreshItemGrid();
     // The dump's fill when it is visible.
     void RefreshDumpDialog();
+    // Shows "一覧表" (read afresh when it already shows); `goToSlot` is its rows' way to a
+    // character, given when it is made.
+    void ShowTable(std::function<void(int slot)> goToSlot);
+    TableDialog* TableIfMade() const { return tableDialog_.get(); }
 
 private:
     AppState& state_;
@@ -55,6 +61,7 @@ private:
     std::unique_ptr<DumpDialog> dumpDialog_;
     std::unique_ptr<ProfileDialog> profileDialog_;
     std::unique_ptr<FormationDialog> formationDialog_;
+    std::unique_ptr<TableDialog> tableDialog_;
 };
 
 }  // namespace kova

@@ -50,6 +50,7 @@ void KeepList::BuildMenu(ui::Form& form) {
     MSort = &PMChar->AddItem("MSort", Cp932("名前順"));
     MUndo = &PMChar->AddItem("MUndo", Cp932("元に戻す"));
     MRedo = &PMChar->AddItem("MRedo", Cp932("やり直し"));
+    MTable = &PMChar->AddItem("MTable", Cp932("一覧表"));
     MKeep->OnClick.Set([this](ui::MenuItem&) { MKeepClick(); });
     MDelete->OnClick.Set([this](ui::MenuItem&) { MDeleteClick(); });
     MExchange->OnClick.Set([this](ui::MenuItem&) { MExchangeClick(); });
@@ -61,6 +62,7 @@ void KeepList::BuildMenu(ui::Form& form) {
     });
     MUndo->OnClick.Set([this](ui::MenuItem&) { state_.Session.Undo(); });
     MRedo->OnClick.Set([this](ui::MenuItem&) { state_.Session.Redo(); });
+    MTable->OnClick.Set([this](ui::MenuItem&) { MTableClick(); });
 }
 
 void KeepList::MKeepClick() {

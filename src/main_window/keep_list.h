@@ -2,6 +2,8 @@
 // character pop-up menu that both lists open with the right button.
 #pragma once
 
+#include <functional>
+
 #include "editing/app_state.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
@@ -25,6 +27,11 @@ public:
     void LBCharListMouseUp(ui::Control& sender, ui::MouseButton button, ui::Point at);
 
     bool CanExchange() const;
+    // The menu's "一覧表": what the window gave for it.
+    void OnShowTable(std::function<void()> handler) { showTable_ = std::move(handler); }
+    void MTableClick() {
+        if (showTable_) showTable_();
+    }
 
 private:
     void BuildMenu(ui::Form& form);
@@ -46,6 +53,8 @@ private:
     ui::MenuItem* MSort = nullptr;  // its check mark: the list by name
     ui::MenuItem* MUndo = nullptr;
     ui::MenuItem* MRedo = nullptr;
+    ui::MenuItem* MTable = nullptr;
+    std::function<void()> showTable_;
 };
 
 }  // namespace kova

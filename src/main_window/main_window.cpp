@@ -48,6 +48,8 @@ MainWindow::MainWindow(AppState& state, ui::Desktop& desktop, const std::vector<
     BuildFrame();
     areas_ = std::make_unique<Areas>(*this, state_);
     OrderTheFrame();
+    // "一覧表" of the character menu, as Ctrl+L; its rows go to a character as the list does.
+    keepList().OnShowTable([this] { dialogs().ShowTable([this](int slot) { charList().GoToSlot(slot); }); });
     // The item and dump dialogs follow the page in front.
     TabNote->OnChange.Set([this](ui::Control&) { dialogs().ShowingPage(ShownPage()); });
     // The pages' fields leave their typing to the session's one history.
@@ -147,6 +149,11 @@ void MainWindow::FormCloseQuery(bool& canClose) {
 }
 
 void MainWindow::FormKeyDown(int& key, ui::ShiftState shift) {
+    if (shift.ctrl && !shift.alt && !shift.shift && key == 'L') {
+        keepList().MTableClick();
+        key = 0;
+        return;
+    }
     if (shift.ctrl && !shift.alt && (key == 'Z' || key == 'Y')) {
         const bool redo = key == 'Y' || shift.shift;
         if (redo ? state_.Session.Redo() : state_.Session.Undo()) key = 0;

@@ -128,12 +128,13 @@ TEST_P(MenuStateTest, EntriesAreSetAsTheMenuOpens) {
     std::vector<ui::Question> asked = Asked();
     ASSERT_THAT(asked, SizeIs(1));
     const std::vector<ui::MenuItemState>& items = asked[0].items;
-    ASSERT_THAT(items, SizeIs(8));
+    ASSERT_THAT(items, SizeIs(9));
     std::vector<std::string> names;
     for (const auto& item : items) names.push_back(item.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"MKeep", "MDelete", "MExchange", "MLoad", "MSave", "MSort", "MUndo", "MRedo"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "MKeep", "MDelete", "MExchange", "MLoad", "MSave", "MSort", "MUndo", "MRedo", "MTable"}));
     EXPECT_FALSE(items[6].enabled || items[7].enabled) << "nothing edited: nothing to undo or redo";
+    EXPECT_TRUE(items[8].enabled) << "the table opens from either list";
     States shown{items[0].enabled, items[1].enabled, items[2].enabled, items[3].enabled,
                  items[4].enabled, items[5].enabled, items[5].checked};
     EXPECT_EQ(shown, c.states);

@@ -206,8 +206,9 @@ TEST_F(MainWindowView, RightClickOnTheListOpensTheCharacterMenu) {
         bool enabled;
     };
     // Sealed, with nothing kept: no exchange and no import.
-    const Entry expected[] = {{"一時保持", true},    {"削除", false},  {"ｷｬﾗ交換", false},  {"ｷｬﾗ読み込み", false},
-                              {"ｷｬﾗ書き出し", true}, {"名前順", true}, {"元に戻す", false}, {"やり直し", false}};
+    const Entry expected[] = {
+        {"一時保持", true}, {"削除", false},     {"ｷｬﾗ交換", false},  {"ｷｬﾗ読み込み", false}, {"ｷｬﾗ書き出し", true},
+        {"名前順", true},   {"元に戻す", false}, {"やり直し", false}, {"一覧表", true}};
     ASSERT_EQ(shown.entries.size(), std::size(expected));
     for (std::size_t i = 0; i < shown.entries.size(); ++i) {
         SCOPED_TRACE(i);
@@ -223,7 +224,7 @@ TEST_F(MainWindowView, RightClickOnTheListOpensTheCharacterMenu) {
     // Open again: the order now chosen is ticked; Escape chooses nothing.
     shown = test::ChooseFromMenu(QString(), [&] { QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at); });
     ASSERT_TRUE(shown.shown);
-    ASSERT_EQ(shown.entries.size(), 8u);
+    ASSERT_EQ(shown.entries.size(), std::size(expected));
     EXPECT_TRUE(shown.entries[5].checkable);
     EXPECT_TRUE(shown.entries[5].checked);
     EXPECT_EQ(ListTexts(), NameEntries());
