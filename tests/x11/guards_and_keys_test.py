@@ -377,10 +377,58 @@ def scene_fixed_frame(sc):
         k.turn_to("家系")
 
 
+def scene_table(sc):
+    """Ctrl+L opens 一覧表 with a row per occupied slot; a click on a heading sorts the rows by it,
+    typing in its find field keeps the rows whose name (title, held item) holds the text, and a double click on a row
+    loads that character in the main window."""
+    save = sb.read(sc.save)
+    slots = sb.occupied(save)
+    names = {slot: sb.name(sb.record(save, slot)) for slot in slots}
+    k = sc.start(sc.save)
+    with sc.step("Ctrl+L over the character list opens the table, one row per occupied slot"):
+        k.click_entry("LBCharList", f" {slots[0]:03d}:")
+        k.wait_text("EDName", names[slots[0]])
+        k.desk.key("ctrl+l")
+        table = k.app.window("一覧表 - ", WAIT, exact=False)
+        k.mapped("^一覧表 - ")
+        grid = k.control("SGTable", table).acc.queryTable()
+
+        def column(c):
+            return [k.cell("SGTable", r, c, table).name for r in range(grid.nRows)]
+        k.until("the table's rows", lambda: column(0) == [str(s) for s in slots] or None)
+        expect_equal(column(1), [names[s] for s in slots], "the names")
+    with sc.step("a click on 名前's heading sorts by name, a second reverses"):
+        heading = a11y.Node(grid.getColumnHeader(1))
+        by_name = sorted(slots, key=lambda s: (names[s].encode("cp932"), s))
+        k.click(heading)
+        k.until("the rows by name", lambda: column(0) == [str(s) for s in by_name] or None)
+        expect(a11y.Node(grid.getColumnHeader(1)).name == "名前 ▲", "the heading shows the order")
+        k.click(heading)
+        reverse = sorted(slots, key=lambda s: (names[s].encode("cp932"), -s), reverse=True)
+        k.until("the rows by name reversed", lambda: column(0) == [str(s) for s in reverse] or None)
+    with sc.step("typing in the find field keeps the rows whose name holds the text"):
+        target = slots[len(slots) // 2]
+        text = names[target][:2]
+        def holds(s):
+            rec = sb.record(save, s)
+            items = [sb.item_name(sb.held(rec, h)) for h in range(1, 17) if sb.item_number(sb.held(rec, h)) != -1]
+            return any(text in t for t in [names[s], sb.text(rec, 25, 15)] + items)
+        found = [s for s in reverse if holds(s)]
+        k.click(k.control("EDTableFind", table))
+        k.desk.type(text)
+        k.until(f"the rows holding {text!r}", lambda: column(0) == [str(s) for s in found] or None)
+    with sc.step("a double click on a row loads that character in the main window"):
+        row = found.index(target)
+        k.click(k.cell("SGTable", row, 1, table), repeat=2)
+        k.wait_text("EDName", names[target])
+        k.wait_selected("LBCharList", [sb.list_entry(target, sb.record(save, target))])
+        expect(sb.read(sc.save) == save, "the save changed")
+
+
 SCENES = [("stale_item", scene_stale_item), ("wheel", scene_wheel_and_digits), ("pick_list", scene_pick_list),
           ("open_failures", scene_open_failures), ("menu_key", scene_menu_key_and_close), ("undo", scene_undo),
           ("undo_typing", scene_undo_typing),
-          ("fixed_frame", scene_fixed_frame)]
+          ("fixed_frame", scene_fixed_frame), ("table", scene_table)]
 
 if __name__ == "__main__":
     sys.exit(session.main(SCENES, __doc__))
