@@ -611,7 +611,8 @@ def scene_keep(sc):
         k.wait_text("EDName", sb.name(rb))
         menu = k.open_menu(k.entry("LBCharList", f" {b:03d}:"))
         expect_equal(k.menu_states(menu), {"一時保持": True, "削除": False, "ｷｬﾗ交換": False, "ｷｬﾗ読み込み": False,
-                                           "ｷｬﾗ書き出し": True, "名前順": True, "元に戻す": False, "やり直し": False},
+                                           "ｷｬﾗ書き出し": True, "名前順": True, "元に戻す": False, "やり直し": False,
+                                           "一覧表": True},
                      "the character menu (enabled)")
         k.choose(menu, "一時保持")
         wait_for("the keep list", lambda: k.entries("LBKeep") == [sb.list_entry(b, rb)] or None)
