@@ -43,6 +43,7 @@ WAIT = 15  # Wine and an ASan build on a busy machine
 MAIN_CLIENT = (504, 357)
 # Places in the main window's client area, in its logical pixels (x, y, width, height).
 LBCharList = (8, 28, 153, 253)
+VersionPanel = (420, 332, 77, 17)  # "Ver 2.0": a click there only activates the window
 LBKeep = (8, 284, 153, 65)
 BBSave = (420, 40, 77, 29)
 BBDump = (420, 72, 77, 29)
@@ -54,6 +55,7 @@ EDGold = (36, 112, 77, 20)   # on page 能力, from the page's corner
 # The profile dialog and the formation dialog.
 ProfileOK = (160, 160, 77, 25)
 FormationOK = (32, 204, 77, 25)
+TableCsv = (555, 6, 77, 25)        # "CSV 保存" of 一覧表, at the right of its 640-pixel client
 SGForm = (9, 7, 267, 187)
 # The dump's first data cell, behind the offsets' column (30 + 1) and below "+0" … "+F" (14 + 1),
 # and a cell's size without its line.
@@ -175,7 +177,9 @@ class Program:
         except xdesk.Timeout:
             title = ""
         time.sleep(0.5)  # the dialog lists the folder before it takes keys
+        # A proposed name goes first: Wine's dialog leaves its caret before it, unselected.
         self.desk.key("ctrl+a")
+        self.desk.key("End", "shift+Home", "BackSpace")
         self.paste(path)
         self.desk.key("Return")
         self.gone(dialog, 2 * WAIT)
@@ -568,6 +572,30 @@ class Session:
             only_changes(before, after, set(range(sb.FORMATION, sb.FORMATION + 44)), "the formation's write")
             state["save"] = after
 
+        def table_csv():
+            # Ctrl+L anywhere in the main window; "CSV 保存" through the save dialog.
+            k.click(k.main, VersionPanel)
+            self.desk.key("ctrl+l")
+            table = k.window("^一覧表")
+            csv_path = os.path.join(self.folder, "一覧表.csv")
+            k.click(table, TableCsv)
+            k.file_dialog({k.main, table}, self.platform.path(csv_path))
+            k.answer()
+            data = sb.read(csv_path)
+            expect(data.startswith(b"\xef\xbb\xbf"), "the CSV does not begin with a BOM")
+            expect(data.endswith(b"\r\n") and b"\n" not in data.replace(b"\r\n", b""), "the CSV's lines do not end in CRLF")
+            lines = data[3:].decode("utf-8").split("\r\n")[:-1]
+            heading = lines[0].split(",")
+            expect_equal(heading[:3], ["番号", "名前", "称号"], "the CSV's first headings")
+            save = state["save"]
+            expect_equal([int(line.split(",")[0]) for line in lines[1:]], sb.occupied(save), "the CSV's slots")
+            for line in lines[1:]:
+                slot = int(line.split(",")[0])
+                expect_equal(line.split(",")[1], sb.name(sb.record(save, slot)), f"the name of slot {slot} in the CSV")
+            self.desk.key("alt+F4")
+            k.gone(table)
+            expect(sb.read(self.save) == save, "the table changed the save")
+
         def drop_character():
             before = state["save"]
             select(occupied.index(dropped_into))
@@ -610,6 +638,8 @@ class Session:
             (f"the seal opened, ｷｬﾗ読み込み into slot {imported_into} and ｷｬﾗ書戻 write the file's record there", import_),
             (f"一時保持 and ｷｬﾗ交換 swap slots {exchanged} and {imported_into} in the file", exchange),
             ("ﾌｫｰﾒｰｼｮﾝ: a typed value and OK write the formation table", formation),
+            ("一覧表 by Ctrl+L: CSV 保存 and the save dialog write every occupied slot in UTF-8 with a BOM and CRLF",
+             table_csv),
             (f"the character file dragged from a file manager onto the window imports into slot {dropped_into}; "
              "ｷｬﾗ書戻 writes it", drop_character),
             ("a save dragged onto the window opens: the caption names it", drop_save),
