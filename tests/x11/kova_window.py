@@ -275,4 +275,11 @@ class Kova:
         self.desk.key("ctrl+a")
         self.desk.type(os.fspath(path))
         self.desk.key("Return")
-        self.app.window_gone(title, 2 * WAIT)
+        try:
+            self.app.window_gone(title, WAIT)
+        except AssertionError:
+            # The name field's completer, late on a busy machine, took that Enter for itself;
+            # the dialog still shows the path.
+            if any(w.name == title for w in self.app.windows()):
+                self.desk.key("Return")
+            self.app.window_gone(title, 2 * WAIT)
