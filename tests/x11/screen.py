@@ -81,7 +81,7 @@ class _XEvent(ctypes.Union):
 
 def request_maximise(display_name, window):
     """Asks the window manager to maximise a window, as a title's double click or a desktop's
-    key does: the _NET_WM_STATE message of the window-manager specification."""
+    key does: the _NET_WM_STATE client message of EWMH."""
     xlib = _lib()
     xlib.XInternAtom.restype = ctypes.c_ulong
     xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
