@@ -48,10 +48,7 @@ FileError SaveDocument::WriteSlot(int slot, const CharRecord& record, std::optio
                                   CharRecord* onDisk) {
     FileError error = kova::WriteSlot(run_, path_, slot, record, expected, onDisk);
     // What is on disk now is ours, also should a reread of the list fail.
-    if (error == FileError::None) {
-        slotsAsRead_[static_cast<std::size_t>(slot)] = FingerprintOf(record);
-        Written();
-    }
+    if (error == FileError::None) slotsAsRead_[static_cast<std::size_t>(slot)] = FingerprintOf(record);
     return error;
 }
 
@@ -60,7 +57,6 @@ FileError SaveDocument::ExchangeSlots(int a, int b, bool guarded, CharRecord& no
     if (error != FileError::None) return error;
     slotsAsRead_[static_cast<std::size_t>(a)] = FingerprintOf(nowInA);
     slotsAsRead_[static_cast<std::size_t>(b)] = FingerprintOf(nowInB);
-    Written();
     return FileError::None;
 }
 

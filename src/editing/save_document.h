@@ -31,7 +31,8 @@ public:
 
     // Called after each new list, in the order of subscription.
     void Subscribe(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    // Called after each write into the save (a slot, an exchange, the formation).
+    // Called after a write of the formation. A slot's write and an exchange are followed by
+    // the list's reread, whose notice the views follow: the table reads the save once.
     void SubscribeWrites(std::function<void()> listener) { writeListeners_.push_back(std::move(listener)); }
     void Detach() {
         listeners_.clear();

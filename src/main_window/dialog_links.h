@@ -30,7 +30,6 @@ public:
     void ShowingPage(DialogTarget::Page page) { target_.page = page; }
     void HeldLineSelected(int line) { target_.heldLine = line; }
     void TableItemSelected(int number) { target_.tableItem = number; }
-    const DialogTarget& Target() const { return target_; }
     void BBFormationClick(ui::Control& sender);
 
     ItemDialog& Item();
