@@ -34,8 +34,7 @@ using test::SaveFixture;
 using test::WriteAll;
 
 using Result = test::CliResult;
-
-Result Cli(const std::vector<std::string>& args) { return test::RunCliCaught(args); }
+using test::Cli;
 
 class ApplyTest : public ::testing::Test {
 protected:

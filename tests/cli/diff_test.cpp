@@ -32,8 +32,7 @@ using test::SaveFixture;
 using test::WriteAll;
 
 using Result = test::CliResult;
-
-Result Cli(const std::vector<std::string>& args) { return test::RunCliCaught(args); }
+using test::Cli;
 
 void SetHeld(CharRecord& r, int k, const std::function<void(ItemRecord&)>& change) {
     ItemRecord item = r.Held(k);

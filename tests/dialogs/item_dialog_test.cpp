@@ -83,15 +83,15 @@ protected:
 
 // ---- what a show loads ----
 
-enum class Prior { None, TableRecord7, Held2 };
+enum class ShownBefore { None, TableRecord7, Held2 };
 enum class Shows { TableRecord9, Held3, Prior };
 
 struct ShowCase {
     const char* name;
     bool listed;
-    Prior prior;   // what the dialog showed before (then hidden with Cancel)
-    int heldLine;  // line of LBHold clicked for the case, -1 none
-    int page;      // the page the dialog is opened from
+    ShownBefore prior;  // what the dialog showed before (then hidden with Cancel)
+    int heldLine;       // line of LBHold clicked for the case, -1 none
+    int page;           // the page the dialog is opened from
     bool sealed;
     bool exeGone;  // the executable removed after listing
     Shows shows;
@@ -100,21 +100,21 @@ struct ShowCase {
 
 const ShowCase kShowCases[] = {
     // On "ｱｲﾃﾑ" the catalogue entry counts, never the held line, and the seal is not consulted.
-    {"CatalogueUnsealed", true, Prior::None, 2, kItemsPage, false, false, Shows::TableRecord9, false},
-    {"CatalogueSealed", true, Prior::Held2, -1, kItemsPage, true, false, Shows::TableRecord9, false},
-    {"HeldItemUnsealed", true, Prior::TableRecord7, 2, kBelongingsPage, false, false, Shows::Held3, true},
-    {"HeldItemSealed", false, Prior::None, 2, kBelongingsPage, true, false, Shows::Held3, false},
-    {"HeldItemFromTheAbilityPage", false, Prior::None, 2, kAbilityPage, false, false, Shows::Held3, true},
-    {"HeldItemFromTheRelationsPageSealed", true, Prior::TableRecord7, 2, kRelationsPage, true, false, Shows::Held3,
-     false},
+    {"CatalogueUnsealed", true, ShownBefore::None, 2, kItemsPage, false, false, Shows::TableRecord9, false},
+    {"CatalogueSealed", true, ShownBefore::Held2, -1, kItemsPage, true, false, Shows::TableRecord9, false},
+    {"HeldItemUnsealed", true, ShownBefore::TableRecord7, 2, kBelongingsPage, false, false, Shows::Held3, true},
+    {"HeldItemSealed", false, ShownBefore::None, 2, kBelongingsPage, true, false, Shows::Held3, false},
+    {"HeldItemFromTheAbilityPage", false, ShownBefore::None, 2, kAbilityPage, false, false, Shows::Held3, true},
+    {"HeldItemFromTheRelationsPageSealed", true, ShownBefore::TableRecord7, 2, kRelationsPage, true, false,
+     Shows::Held3, false},
     // Nothing to load: the record and cells stay; only the seal makes the grid read-only.
-    {"NoHeldLineKeepsTheCatalogueItemReadOnly", true, Prior::TableRecord7, -1, kBelongingsPage, false, false,
+    {"NoHeldLineKeepsTheCatalogueItemReadOnly", true, ShownBefore::TableRecord7, -1, kBelongingsPage, false, false,
      Shows::Prior, false},
-    {"NoHeldLineFirstShowUnsealed", false, Prior::None, -1, kFamilyPage, false, false, Shows::Prior, true},
-    {"NoHeldLineFirstShowSealed", false, Prior::None, -1, kBelongingsPage, true, false, Shows::Prior, false},
-    {"NothingListedKeepsTheHeldItemEditableThoughSealed", false, Prior::Held2, -1, kItemsPage, true, false,
+    {"NoHeldLineFirstShowUnsealed", false, ShownBefore::None, -1, kFamilyPage, false, false, Shows::Prior, true},
+    {"NoHeldLineFirstShowSealed", false, ShownBefore::None, -1, kBelongingsPage, true, false, Shows::Prior, false},
+    {"NothingListedKeepsTheHeldItemEditableThoughSealed", false, ShownBefore::Held2, -1, kItemsPage, true, false,
      Shows::Prior, true},
-    {"ExecutableGoneKeepsTheHeldItem", true, Prior::Held2, -1, kItemsPage, true, true, Shows::Prior, true},
+    {"ExecutableGoneKeepsTheHeldItem", true, ShownBefore::Held2, -1, kItemsPage, true, true, Shows::Prior, true},
 };
 
 class ItemDialogShowTest : public ItemDialogTest, public ::testing::WithParamInterface<ShowCase> {};
@@ -125,16 +125,16 @@ TEST_P(ItemDialogShowTest, LoadsByThePageTheSelectionAndTheSeal) {
     if (c.listed) ListExe();
     ItemRecord prior = state.CurrentItem;
     bool filled = false;
-    if (c.prior == Prior::TableRecord7) {
+    if (c.prior == ShownBefore::TableRecord7) {
         OpenTableRecord(7);
         prior = TableRecord(7);
         filled = true;
-    } else if (c.prior == Prior::Held2) {
+    } else if (c.prior == ShownBefore::Held2) {
         OpenHeld(2);
         prior = original.Held(2);
         filled = true;
     }
-    if (c.prior != Prior::None) {
+    if (c.prior != ShownBefore::None) {
         ASSERT_TRUE(SameBytes(state.CurrentItem.bytes(), prior.bytes()));
         dialog().BBCancel->userClick();
         ASSERT_FALSE(dialog().visible());

@@ -13,15 +13,10 @@
 namespace kova {
 namespace {
 
+using test::PatternItem;
+
 using K = ItemFieldKind;
 using C = ItemChoiceList;
-
-ItemRecord PatternItem(std::uint32_t seed) {
-    ItemRecord item;
-    std::vector<std::uint8_t> bytes = test::PatternBytes(ItemRecord::Size, seed);
-    std::copy(bytes.begin(), bytes.end(), item.bytes().begin());
-    return item;
-}
 
 std::vector<std::size_t> DifferingBytes(const ItemRecord& a, const ItemRecord& b) {
     std::vector<std::size_t> offsets;

@@ -10,12 +10,7 @@
 namespace kova {
 namespace {
 
-ItemRecord PatternItem(std::uint32_t seed) {
-    ItemRecord item;
-    std::vector<std::uint8_t> bytes = test::PatternBytes(ItemRecord::Size, seed);
-    std::copy(bytes.begin(), bytes.end(), item.bytes().begin());
-    return item;
-}
+using test::PatternItem;
 
 std::vector<std::size_t> ChangedOutside(const ItemRecord& a, const ItemRecord& b, std::size_t from, std::size_t to) {
     std::vector<std::size_t> changed;

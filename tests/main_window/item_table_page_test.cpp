@@ -161,11 +161,11 @@ TEST_F(ItemTablePageTest, CancellingTheDialogChangesNothing) {
     EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 9);
 }
 
-struct UnreadableCase {
+struct UnreadableExeCase {
     const char* name;
 };
 
-class UnreadableExeTest : public ItemTablePageTest, public ::testing::WithParamInterface<UnreadableCase> {};
+class UnreadableExeTest : public ItemTablePageTest, public ::testing::WithParamInterface<UnreadableExeCase> {};
 
 // A listing that cannot open the file leaves both lists and the selection as they were.
 TEST_P(UnreadableExeTest, AListingThatCannotOpenTheFileChangesNothing) {
@@ -193,10 +193,10 @@ TEST_P(UnreadableExeTest, AListingThatCannotOpenTheFileChangesNothing) {
     EXPECT_EQ(Find<ui::ListBox>("LBItemList").itemIndex(), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, UnreadableExeTest,
-    ::testing::Values(UnreadableCase{"Removed"}, UnreadableCase{"Locked"}, UnreadableCase{"AnotherMissingFile"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableExeTest,
+                         ::testing::Values(UnreadableExeCase{"Removed"}, UnreadableExeCase{"Locked"},
+                                           UnreadableExeCase{"AnotherMissingFile"}),
+                         CaseName());
 
 TEST_F(ItemTablePageTest, AFileEndingInsideTheTableListsTheWholeRecordsBeforeTheEnd) {
     std::vector<std::uint8_t> bytes = TableExe();

@@ -31,7 +31,7 @@
 namespace kova {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 class DialogsView : public ::testing::Test {
 protected:

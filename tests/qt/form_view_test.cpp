@@ -48,9 +48,8 @@ namespace {
 
 using test::CommitText;
 using test::TypeText;
+using test::U;
 using ui::Rect;
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Public: the tables of cases act on the fixture from outside it.
 class SmallForm : public ::testing::Test {

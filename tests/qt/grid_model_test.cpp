@@ -12,12 +12,13 @@
 
 #include "qt/grid_model.h"
 #include "qt/qt_desktop.h"
+#include "qt_test_support.h"
 #include "text/cp932.h"
 
 namespace kova::qt {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 class GridModelTest : public ::testing::Test {
 protected:

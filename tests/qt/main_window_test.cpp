@@ -33,7 +33,7 @@
 namespace kova {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 std::filesystem::path WriteDemoSave(const test::TempDir& dir) {
     std::filesystem::path path = dir / "demo.lde";

@@ -12,6 +12,9 @@
 
 namespace kova::test {
 
+// A QString of a UTF-8 literal, as the tests write the windows' Japanese texts.
+inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
 // Key presses that carry the text, one character at a time (QTest::keyClicks only knows
 // Latin-1).
 void TypeText(QWidget* widget, const QString& text);

@@ -12,11 +12,13 @@
 #include <string>
 
 #include "qt/qt_text.h"
+#include "qt_test_support.h"
 
 namespace kova::qt {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
+
 std::filesystem::path P(const char8_t* utf8) { return std::filesystem::path(utf8); }
 
 TEST(QtPaths, APathWithJapaneseNamesCrossesWhole) {

@@ -38,7 +38,7 @@
 namespace kova {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 class Seams : public ::testing::Test {
 public:

@@ -23,6 +23,13 @@ CharRecord PatternRecord(std::uint32_t seed) {
     return record;
 }
 
+ItemRecord PatternItem(std::uint32_t seed) {
+    ItemRecord item;
+    std::vector<std::uint8_t> bytes = PatternBytes(ItemRecord::Size, seed);
+    std::copy(bytes.begin(), bytes.end(), item.bytes().begin());
+    return item;
+}
+
 std::vector<std::size_t> DifferingBytes(const CharRecord& a, const CharRecord& b) {
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < CharRecord::Size; ++i)

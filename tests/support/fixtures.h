@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/char_record.h"
+#include "formats/item_record.h"
 #include "formats/save_data_file.h"
 
 namespace kova::test {
@@ -23,6 +24,7 @@ std::uint16_t Word16At(const Block& block, std::size_t offset) {
 
 // A record whose every byte is varied.
 CharRecord PatternRecord(std::uint32_t seed);
+ItemRecord PatternItem(std::uint32_t seed);
 
 // The offsets at which two records differ, in ascending order.
 std::vector<std::size_t> DifferingBytes(const CharRecord& a, const CharRecord& b);
