@@ -19,6 +19,7 @@ _LEAF_ROLES = {"list", "table", "combo box", "page tab list", "menu"}
 
 
 _menus = []  # popup menus as they were shown, newest last
+_focused = []  # the objects that took the focus, newest last (a few)
 _context = None
 
 
@@ -41,12 +42,24 @@ def connect(env):
             pass
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 
+    def on_focused(event):
+        if event.detail1:
+            _focused[:] = _focused[-4:] + [event.source]
+    pyatspi.Registry.registerEventListener(on_focused, "object:state-changed:focused")
+
 
 def pump():
     """Delivers the events that arrived (they come through GLib's loop)."""
     if _context is not None:
         while _context.iteration(False):
             pass
+
+
+def focused():
+    """The controls that took the focus last, newest first: a grid's cell editor, which has
+    no name to be found by, and then the grid's cell, which Qt reports after it."""
+    pump()
+    return [Node(acc) for acc in reversed(_focused)]
 
 
 def menu_count():

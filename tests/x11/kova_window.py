@@ -140,6 +140,24 @@ class Kova:
         self.click(self.control(name, window))
         self.desk.key("ctrl+a")
         self.desk.type(value)
+        self.typed(value)
+
+    def typed(self, value):
+        """Waits for the focused control to show what was typed. Qt holds each key until the
+        accessibility bus has answered for it, but not a click: on a busy machine the next
+        click would overtake the typing."""
+        def shows():
+            seen = []
+            for node in a11y.focused():
+                try:
+                    text = node.text()
+                except Exception:  # noqa: BLE001 - an editor closed meanwhile
+                    continue
+                if value in text:
+                    return True
+                seen.append(f"{node}: {text!r}")
+            raise LookupError("the focused controls show " + ", ".join(seen) if seen else "nothing has the focus")
+        wait_for(f"{value!r} typed into the focused control", shows)
 
     def cell(self, grid, row, column, window=None):
         """A data cell of a grid (rows and columns counted without the fixed ones)."""
@@ -165,6 +183,7 @@ class Kova:
         self.click(node)
         self.desk.key("ctrl+a")
         self.desk.type(value)
+        self.typed(value)
         return node
 
     def mapped(self, pattern, timeout=WAIT):
