@@ -144,8 +144,12 @@ TEST_F(TableWindowTest, TheHeadingsMenuAddsAndRemovesColumnsAndOpensOnTheHeading
     ASSERT_THAT(asked, SizeIs(1));
     EXPECT_EQ(asked[0].name, "PMTableColumns");
     for (const ui::MenuItemState& item : asked[0].items) {
-        if (item.name == "MTableColName" || item.name == "MTableColStay") EXPECT_TRUE(item.checked) << item.name;
-        if (item.name == "MTableColLife") EXPECT_FALSE(item.checked);
+        if (item.name == "MTableColName" || item.name == "MTableColStay") {
+            EXPECT_TRUE(item.checked) << item.name;
+        }
+        if (item.name == "MTableColLife") {
+            EXPECT_FALSE(item.checked);
+        }
     }
     EXPECT_EQ(CellOf(table, 0, "寿命"), std::to_string(char_field::Life.Number(FileRecord(state.Document.Path(), 0))));
     EXPECT_EQ(table.SGTable->colCount(), 12);
