@@ -124,7 +124,9 @@ TEST(CharTableCells, CodedFieldsShowThePagesTextsAndNumbersAreNumbers) {
         EXPECT_EQ(Cp932ToUtf8(cell.text), c.shown) << c.field->name << " " << c.value;
         const bool number = c.field->kind == CharFieldKind::Number;
         EXPECT_EQ(cell.number.has_value(), number) << c.field->name;
-        if (number) EXPECT_EQ(*cell.number, c.value);
+        if (number) {
+            EXPECT_EQ(*cell.number, c.value);
+        }
     }
 }
 

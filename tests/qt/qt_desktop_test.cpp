@@ -219,7 +219,9 @@ TEST(QtDesktopFileDialog, StartsInTheFolderGivenUntilAFileNamesItsOwn) {
                              });
         ASSERT_TRUE(chosen);
         EXPECT_EQ(shown, QDir(PathToQString(c.shownFolder)).absolutePath());
-        if (*c.proposed) EXPECT_EQ(proposed, QString::fromLatin1(c.proposed));
+        if (*c.proposed) {
+            EXPECT_EQ(proposed, QString::fromLatin1(c.proposed));
+        }
         EXPECT_EQ(dialog.fileName, c.fileName) << "a dialog cancelled keeps its name";
     }
 }
