@@ -19,7 +19,8 @@ _LEAF_ROLES = {"list", "table", "combo box", "page tab list", "menu"}
 
 
 _menus = []  # popup menus as they were shown, newest last
-_focused = []  # the objects that took the focus, newest last (a few)
+_focused = []  # (serial, object) of the last few that took the focus, newest last
+_focus_serial = 0
 _context = None
 
 
@@ -43,8 +44,10 @@ def connect(env):
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 
     def on_focused(event):
+        global _focus_serial
         if event.detail1:
-            _focused[:] = _focused[-4:] + [event.source]
+            _focus_serial += 1
+            _focused[:] = _focused[-4:] + [(_focus_serial, event.source)]
     pyatspi.Registry.registerEventListener(on_focused, "object:state-changed:focused")
 
 
@@ -55,11 +58,19 @@ def pump():
             pass
 
 
-def focused():
-    """The controls that took the focus last, newest first: a grid's cell editor, which has
-    no name to be found by, and then the grid's cell, which Qt reports after it."""
+def focus_serial():
+    """A mark for focused(): how many times the focus has moved so far."""
     pump()
-    return [Node(acc) for acc in reversed(_focused)]
+    return _focus_serial
+
+
+def focused(since):
+    """The controls that took the focus after the mark `since`, newest first (a grid's cell
+    editor, which has no name to be found by, and then the grid's cell, which Qt reports
+    after it); while none has, the one that had the focus then."""
+    pump()
+    after = [acc for serial, acc in reversed(_focused) if serial > since]
+    return [Node(acc) for acc in after or [acc for _, acc in _focused[-1:]]]
 
 
 def menu_count():

@@ -416,6 +416,7 @@ def scene_table(sc):
         found = [s for s in reverse if holds(s)]
         k.click(k.control("EDTableFind", table))
         k.desk.type(text)
+        k.wait_text("EDTableFind", text, table)
         k.until(f"the rows holding {text!r}", lambda: column(0) == [str(s) for s in found] or None)
     with sc.step("a double click on a row loads that character in the main window"):
         row = found.index(target)

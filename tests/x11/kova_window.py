@@ -137,18 +137,19 @@ class Kova:
     def retype(self, name, value, window=None):
         """Puts `value` into a field as a person does: click into it, select all, type. (X
         delivers the keys after the click, so nothing is waited for in between.)"""
+        mark = a11y.focus_serial()
         self.click(self.control(name, window))
         self.desk.key("ctrl+a")
         self.desk.type(value)
-        self.typed(value)
+        self.typed(value, mark)
 
-    def typed(self, value):
-        """Waits for the focused control to show what was typed. Qt holds each key until the
-        accessibility bus has answered for it, but not a click: on a busy machine the next
-        click would overtake the typing."""
+    def typed(self, value, mark):
+        """Waits for the control focused since `mark` to show what was typed. Qt holds each
+        key until the accessibility bus has answered for it, but not a click: on a busy
+        machine the next click would overtake the typing."""
         def shows():
             seen = []
-            for node in a11y.focused():
+            for node in a11y.focused(mark):
                 try:
                     text = node.text()
                 except Exception:  # noqa: BLE001 - an editor closed meanwhile
@@ -180,10 +181,11 @@ class Kova:
 
     def edit_cell(self, grid, row, column, value, window=None):
         node = self.cell(grid, row, column, window)
+        mark = a11y.focus_serial()
         self.click(node)
         self.desk.key("ctrl+a")
         self.desk.type(value)
-        self.typed(value)
+        self.typed(value, mark)
         return node
 
     def mapped(self, pattern, timeout=WAIT):
