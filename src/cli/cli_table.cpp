@@ -9,6 +9,7 @@
 #include "formats/char_field_table.h"
 #include "formats/save_data_file.h"
 #include "text/cp932.h"
+#include "text/csv_field.h"
 #include "text/path_text.h"
 
 namespace kova::cli {
@@ -40,14 +41,6 @@ bool Holds(const CharRecord& record, std::string_view text) {
 std::string Cell(const CharRecord& record, const FieldElement& column) {
     if (column.field->kind == CharFieldKind::Text) return Cp932ToUtf8(column.field->Text(record));
     return std::to_string(column.field->Number(record, column.index));
-}
-
-// RFC 4180: quoted when it holds a comma, a quote, CR or LF, its quotes doubled.
-std::string CsvField(const std::string& value) {
-    if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
-    std::string quoted = "\"";
-    for (char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
 }
 
 class TableWriter {

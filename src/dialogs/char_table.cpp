@@ -1,9 +1,9 @@
 #include "dialogs/char_table.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "text/cp932.h"
+#include "text/csv_field.h"
 #include "text/format_text.h"
 
 namespace kova {
@@ -14,17 +14,6 @@ std::string Decimal(std::int64_t value) { return FormatText("%d", {static_cast<s
 // A value for which the page's list has no entry shows as itself, in brackets, so that it is
 // not mistaken for an empty text.
 TableCell Unlisted(std::int32_t value) { return {"(" + Decimal(value) + ")", std::nullopt}; }
-
-std::string CsvField(const std::string& cp932) {
-    std::string text = Cp932ToUtf8(cp932);
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
 
 }  // namespace
 
@@ -198,7 +187,8 @@ void CharTable::Arrange() {
 std::string CharTable::Csv() const {
     std::string csv = "\xEF\xBB\xBF";
     auto line = [&csv](auto cellOf, int count) {
-        for (int column = 0; column < count; ++column) csv += (column ? "," : "") + CsvField(cellOf(column));
+        for (int column = 0; column < count; ++column)
+            csv += (column ? "," : "") + CsvField(Cp932ToUtf8(cellOf(column)));
         csv += "\r\n";
     };
     line([this](int column) { return Words(column); }, ColumnCount());

@@ -133,7 +133,7 @@ bool DumpDialog::ReadBack() {
     // Only the cells the user changed go in, so that a value typed into a page field and not
     // yet left, which goes in first as its own step, stays.
     std::vector<ByteRange> changed;
-    const std::size_t heldOffset = mode == Mode::Item && heldLine >= 0 ? char_field::Held.ElementOffset(heldLine) : 0;
+    const std::size_t heldOffset = mode == Mode::Item && heldLine >= 0 ? CharRecord::HeldItemOffset(heldLine + 1) : 0;
     std::span<std::uint8_t> buffer =
         mode == Mode::Item ? std::span<std::uint8_t>(state_.CurrentItem.span()) : std::span<std::uint8_t>{};
     for (std::size_t at = 0; at < filled_.bytes.size(); ++at) {

@@ -35,14 +35,9 @@ std::int32_t Stepped(std::int32_t value, bool down) {
 void EditSession::Load(const CharRecord& record, int slot, const std::filesystem::path& file,
                        SlotFingerprint fingerprint) {
     record_ = record;
-    asRead_ = record;
     slot_ = slot;
     file_ = file;
-    fingerprint_ = fingerprint;
-    imported_ = false;
-    countsAsEdit_ = false;
-    typing_.clear();
-    history_.Start(record_);
+    Written(fingerprint);  // as read, the record is what the slot holds on disk
     Notify(Notice::Loaded);
 }
 

@@ -1,7 +1,6 @@
 #include "main_window/char_pages.h"
 
 #include "formats/char_rules.h"
-#include "main_window/char_list.h"
 #include "main_window/page_label.h"
 #include "main_window/page_words.h"
 #include "text/cp932.h"
@@ -11,11 +10,8 @@
 
 namespace kova {
 CharPages::CharPages(ui::Form& form, ui::TabPage& abilityPage, ui::TabPage& familyPage, AppState& state,
-                     ui::Desktop& desktop, CharList& charList)
-    : state_(state),
-      desktop_(desktop),
-      charList_(charList),
-      Label28(form.Add<ui::Label>("Label28", nullptr, ui::Rect{420, 280, 42, 12})) {
+                     ui::Desktop& desktop)
+    : state_(state), desktop_(desktop), Label28(form.Add<ui::Label>("Label28", nullptr, ui::Rect{420, 280, 42, 12})) {
     Label28.SetVisible(false);
     BuildAbilityPage(form, abilityPage);
     BuildFamilyPage(form, familyPage);

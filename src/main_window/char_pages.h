@@ -15,12 +15,9 @@
 
 namespace kova {
 
-class CharList;
-
 class CharPages {
 public:
-    CharPages(ui::Form& form, ui::TabPage& abilityPage, ui::TabPage& familyPage, AppState& state, ui::Desktop& desktop,
-              CharList& charList);
+    CharPages(ui::Form& form, ui::TabPage& abilityPage, ui::TabPage& familyPage, AppState& state, ui::Desktop& desktop);
 
     // The slot behind each mate-list entry after "[配偶者なし]", in slot order.
     const std::vector<int>& MateSlots() const { return mateSlots_; }
@@ -42,7 +39,6 @@ private:
 
     AppState& state_;
     ui::Desktop& desktop_;
-    CharList& charList_;
     ui::Label& Label28;  // the name of the character shown
     ui::StringGrid* SGProp = nullptr;
     ui::Edit* EDShirk = nullptr;  // computed, never gathered

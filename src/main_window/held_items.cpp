@@ -1,6 +1,5 @@
 #include "main_window/held_items.h"
 
-#include "main_window/char_list.h"
 #include "main_window/dialog_links.h"
 #include "main_window/page_label.h"
 #include "main_window/page_words.h"
@@ -9,11 +8,8 @@
 
 namespace kova {
 
-HeldItems::HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, const CharList& charList, DialogLinks& dialogs)
-    : state_(state),
-      charList_(charList),
-      dialogs_(dialogs),
-      LBHold(form.Add<ui::ListBox>("LBHold", &page, ui::Rect{12, 4, 209, 201})) {
+HeldItems::HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, DialogLinks& dialogs)
+    : state_(state), dialogs_(dialogs), LBHold(form.Add<ui::ListBox>("LBHold", &page, ui::Rect{12, 4, 209, 201})) {
     const char* names[] = {"CBWeapon", "CBShield", "CBHelmet", "CBArmour", "CBMisc"};
     for (int place = 0; place < CharRecord::EquipCount; ++place) {
         auto& list = form.Add<ui::ComboBox>(names[place], &page, ui::Rect{76, 208 + 20 * place, 145, 20});

@@ -17,13 +17,12 @@
 
 namespace kova {
 
-class CharList;
 class DialogLinks;
 
 class HeldItems {
 public:
     // The dialogs' target tells which page is shown and the catalogue's selection.
-    HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, const CharList& charList, DialogLinks& dialogs);
+    HeldItems(ui::Form& form, ui::TabPage& page, AppState& state, DialogLinks& dialogs);
 
     // The line of held item k in LBHold: "%3d: %s(%d)" with k, the name and the number.
     static std::string HeldLine(int k, const std::string& name, std::int32_t number);
@@ -54,7 +53,6 @@ private:
     bool OnItemTablePage() const { return menuTableItem_.has_value(); }
 
     AppState& state_;
-    const CharList& charList_;
     DialogLinks& dialogs_;
     ui::ListBox& LBHold;
     std::array<FieldControl, CharRecord::EquipCount> equipLists_{};  // weapon, shield, helmet, armour, other

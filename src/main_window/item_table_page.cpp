@@ -1,5 +1,9 @@
 #include "main_window/item_table_page.h"
 
+#include <filesystem>
+#include <string>
+#include <utility>
+
 #include "dialogs/window_messages.h"
 #include "formats/item_table_file.h"
 #include "main_window/dialog_links.h"

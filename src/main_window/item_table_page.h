@@ -2,12 +2,7 @@
 // name, its search, and the scan for the table's position.
 #pragma once
 
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "editing/app_state.h"
-#include "formats/item_record.h"
 #include "ui/controls.h"
 #include "ui/desktop.h"
 #include "ui/form.h"
