@@ -1,5 +1,6 @@
 #include "cli/cli_table.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -27,14 +28,11 @@ std::vector<FieldElement> ParseFieldList(const std::string& list) {
     }
 }
 
-// As the character list's search compares: CP932 bytes from a character start. A place whose
-// number is -1 holds nothing, whatever name its bytes still carry.
+// As the character list's search compares: CP932 bytes from a character start.
 bool Holds(const CharRecord& record, std::string_view text) {
-    for (int k = 1; k <= CharRecord::HeldCount; ++k) {
-        const ItemRecord item = record.Held(k);
-        if (!item.IsEmpty() && Cp932Find(item.ItemName(), text) != std::string::npos) return true;
-    }
-    return false;
+    return std::ranges::any_of(record.HeldItemNames(), [&](const std::string& name) {
+        return Cp932Find(name, text) != std::string::npos;
+    });
 }
 
 // The value as show prints it: a text in UTF-8, a number in decimal.

@@ -66,10 +66,8 @@ void CharTable::SetRecords(std::vector<SlotRecord> records) {
     findable_.reserve(records_.size());
     for (const SlotRecord& entry : records_) {
         std::vector<std::string> texts{entry.record.Name(), char_field::NickName.Text(entry.record)};
-        for (int k = 1; k <= 16; ++k) {
-            const ItemRecord item = entry.record.Held(k);
-            if (!item.IsEmpty()) texts.push_back(item.ItemName());  // an empty place's bytes name nothing
-        }
+        const std::vector<std::string> held = entry.record.HeldItemNames();
+        texts.insert(texts.end(), held.begin(), held.end());
         findable_.push_back(std::move(texts));
     }
     Recompute();

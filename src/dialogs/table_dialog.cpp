@@ -1,7 +1,7 @@
 #include "dialogs/table_dialog.h"
 
 #include <algorithm>
-#include <system_error>
+#include <filesystem>
 
 #include "dialogs/window_messages.h"
 #include "storage/whole_file.h"
@@ -16,11 +16,6 @@ constexpr int kRowHeight = 16;
 // The half-width character of the window's 12-pixel font is 6 pixels wide.
 constexpr int kByteWidth = 6;
 constexpr ui::CellColor kEditedRow{255, 244, 200};
-
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error) && !error;
-}
 
 }  // namespace
 
@@ -193,12 +188,7 @@ void TableDialog::BBTableCsvClick() {
     }
     if (!desktop().RunSaveDialog(SaveDialogCsv)) return;
     const std::filesystem::path target = SaveDialogCsv.fileName;
-    if (SameFile(target, state_.Document.Path())) {
-        // The table over the save's bytes would ruin it.
-        ui::Inform(desktop(), Cp932("開いているセーブデータには書き出せません。\r\n別のファイル名を指定してください。"),
-                   kInformation);
-        return;
-    }
+    if (RefuseTheOpenSave(desktop(), target, state_.Document.Path())) return;
     const std::string csv = table_.Csv();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(csv.data());
     if (FileError error = WriteWholeFile(target, {bytes, csv.size()}); error != FileError::None) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "text/cp932.h"
 #include "text/format_text.h"
@@ -44,6 +45,15 @@ std::string Reason(FileError error, bool writing) {
 }
 
 }  // namespace
+
+bool RefuseTheOpenSave(ui::Desktop& desktop, const std::filesystem::path& target, const std::filesystem::path& save) {
+    // A path that does not exist names no file, the open save included.
+    std::error_code error;
+    if (target.empty() || save.empty() || !std::filesystem::equivalent(target, save, error) || error) return false;
+    ui::Inform(desktop, Cp932("開いているセーブデータには書き出せません。\r\n別のファイル名を指定してください。"),
+               kInformation);
+    return true;
+}
 
 void ReportNotWritten(ui::Desktop& desktop, FileError error) {
     ui::Inform(desktop, Cp932("データを書き込めませんでした。\r\n" + Reason(error, true)), kInformation);

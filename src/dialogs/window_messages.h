@@ -3,6 +3,7 @@
 // dialog.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "editing/app_state.h"
@@ -20,6 +21,9 @@ bool ConfirmDiscard(ui::Desktop& desktop, const AppState& state);
 // Whether the program may end: "終了しますか？", or with unsaved changes a question that says so.
 // `onlyWhenModified`: true without a question when there are none.
 bool ConfirmQuit(ui::Desktop& desktop, const AppState& state, bool onlyWhenModified);
+// True, after telling the user, when `target` is the open save `save`: a character or a table
+// written over its bytes would ruin it.
+bool RefuseTheOpenSave(ui::Desktop& desktop, const std::filesystem::path& target, const std::filesystem::path& save);
 // "Nothing was written", and why.
 void ReportNotWritten(ui::Desktop& desktop, FileError error);
 // A save that could not be opened, and why; the one open stays.

@@ -17,6 +17,13 @@ ItemRecord CharRecord::Held(int k) const {
     return item;
 }
 
+std::vector<std::string> CharRecord::HeldItemNames() const {
+    std::vector<std::string> names;
+    for (int k = 1; k <= HeldCount; ++k)
+        if (const ItemRecord item = Held(k); !item.IsEmpty()) names.push_back(item.ItemName());
+    return names;
+}
+
 void CharRecord::SetHeld(int k, const ItemRecord& item) {
     std::copy(item.bytes().begin(), item.bytes().end(),
               bytes().begin() + static_cast<std::ptrdiff_t>(HeldItemOffset(k)));

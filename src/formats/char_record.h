@@ -6,6 +6,9 @@
 // interprets are never touched, so a record read and written back is byte-identical.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "formats/byte_block.h"
 #include "formats/char_field_table.h"
 #include "formats/item_record.h"
@@ -55,6 +58,9 @@ public:
     static std::size_t HeldItemOffset(int k) { return char_field::Held.ElementOffset(k - 1); }
     ItemRecord Held(int k) const;
     void SetHeld(int k, const ItemRecord& item);
+    // The names of the places that hold an item, in place order: an empty place's bytes name
+    // nothing, whatever they still carry.
+    std::vector<std::string> HeldItemNames() const;
 
     // Indexed by slot number; -1 / PartyNone mean none.
     std::int32_t Like(int slot) const { return char_field::Like.Number(*this, slot); }

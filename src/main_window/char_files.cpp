@@ -1,6 +1,6 @@
 #include "main_window/char_files.h"
 
-#include <system_error>
+#include <filesystem>
 
 #include "dialogs/profile_dialog.h"
 #include "dialogs/window_messages.h"
@@ -9,16 +9,6 @@
 #include "text/cp932.h"
 
 namespace kova {
-namespace {
-
-// Whether two paths name one file; a path that does not exist names none.
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error) && !error;
-}
-
-}  // namespace
-
 void CharFiles::StartInTheSavesFolder(ui::FileDialog& dialog) const {
     // Character files are kept beside the save; once one was chosen, the dialog starts there.
     if (state_.Document.IsOpen()) dialog.initialDir = std::filesystem::absolute(state_.Document.Path()).parent_path();
@@ -35,12 +25,7 @@ void CharFiles::MSaveClick() {
     StartInTheSavesFolder(SaveDialog1);
     if (!desktop_.RunSaveDialog(SaveDialog1)) return;
     const std::filesystem::path target = SaveDialog1.fileName;
-    if (SameFile(target, state_.Document.Path())) {
-        // 6464 bytes of a character over the save's first bytes would ruin it.
-        ui::Inform(desktop_, Cp932("開いているセーブデータには書き出せません。\r\n別のファイル名を指定してください。"),
-                   kInformation);
-        return;
-    }
+    if (RefuseTheOpenSave(desktop_, target, state_.Document.Path())) return;  // 6464 bytes over its first ones
     if (WriteCharacterFile(target, state_.Session.Record(), state_.Profile) != FileError::None) {
         ui::Inform(desktop_, Cp932("保存に失敗しました"), kInformation);
         return;
